@@ -1,0 +1,142 @@
+#include "main/driver.h"
+
+#include <unistd.h>
+
+#include <exception>
+#include <new>
+
+#include "freq/frequency_list.h"
+#include "main/maintainers.h"
+#include "order/compare.h"
+#include "order/sort_list.h"
+#include "runtime/console.h"
+#include "runtime/encoding.h"
+#include "runtime/failure.h"
+#include "runtime/fatal_report.h"
+#include "runtime/text_pool.h"
+#include "source/description.h"
+#include "source/entry.h"
+#include "source/read_source.h"
+#include "writer/write_table.h"
+
+namespace tabulor {
+
+std::string InFileName;
+std::string OutFileName;
+
+namespace {
+
+bool Exists(const std::string& path) { return ::euidaccess(path.c_str(), F_OK) == 0; }
+
+// The part of a path after its last "/".
+std::string BareFileName(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool Stop(int error_kind) {
+  if (error_kind != 0) ConsoleWriteLine(ErrorText(error_kind));
+  ShowUsage();
+  return false;
+}
+
+bool AskOverwrite(const std::string& out_file_name) {
+  ConsoleWrite("Do you really want to overwrite ");
+  ConsoleWrite(BareFileName(out_file_name));
+  ConsoleWrite("?(y/n) (Return for NO)");
+  std::string answer = ConsoleReadLine();
+  return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
+}
+
+void SortEntries() {
+#ifdef TABULOR_PLAIN_PATHS
+  SortList(EntryList.Items(), CompareEntries);
+#else
+  SortList(EntryList.Items(), CompareEntriesConverted);
+#endif
+}
+
+void Report(FailureKind kind, const void* address, const char* message) {
+  WriteFatalReport(KindName(kind), address, message);
+}
+
+}  // namespace
+
+void ShowBanner() {
+  ConsoleWriteLine("TABULOR ver. 20050402");
+  ConsoleWriteLine("Converts input-method code tables to SCIM text tables.");
+  ConsoleWriteLine(maintainers::kWebAddress);
+  ConsoleWriteLine(maintainers::kContactAddress);
+  ConsoleWriteLine("");
+}
+
+void ShowUsage() { ConsoleWriteLine("usage: tabulor InFileName OutFileName"); }
+
+std::string ErrorText(int kind) {
+  switch (kind) {
+    case 1:
+      return "FILE NOT FIND!";
+    case 2:
+      return "CANNOT WRITE TO THE TARGET FILE!";
+    default:
+      return "";
+  }
+}
+
+bool CheckParams(const std::vector<std::string>& arguments, std::string& in_file_name,
+                 std::string& out_file_name) {
+  constexpr int kMissingFile = 1;
+  constexpr int kRefusedOverwrite = 2;
+  ShowBanner();
+  if (!Exists("pv.txt") || !Exists("header.txt")) return Stop(kMissingFile);
+  if (arguments.size() != 2) return Stop(0);
+  in_file_name = arguments[0];
+  if (!Exists(in_file_name)) return Stop(kMissingFile);
+  out_file_name = arguments[1];
+  if (Exists(out_file_name) && !AskOverwrite(out_file_name)) return Stop(kRefusedOverwrite);
+  EntryList.Clear();
+  FrequencyList.clear();
+  return true;
+}
+
+void ReleaseEntries() { EntryList.Clear(); }
+
+void FinalizeGlobals() {
+  MBInfo = TMBInfo{};
+  MBRule = TMBRule{};
+  OutFileName.clear();
+  FrequencyList = TFrequencyList();
+  ReleaseTexts();
+}
+
+int RunTabulor(int argc, char** argv) {
+  SetLocaleFromEnvironment();
+  SetProgramName(argc > 0 ? argv[0] : "tabulor");
+  InstallSignalHandlers();
+  int status = kExitCompleted;
+  try {
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (CheckParams(arguments, InFileName, OutFileName)) {
+      LoadFrequencyList(FrequencyList);
+      ReadSource(InFileName);
+      SortEntries();
+      WriteTable(OutFileName, EntryList);
+      ReleaseEntries();
+    } else {
+      status = kExitStopped;
+    }
+  } catch (const Failure& failure) {
+    WriteFatalReport(KindName(failure.kind()), failure.address(), failure.what());
+    status = kExitStopped;
+  } catch (const std::bad_alloc&) {
+    Report(FailureKind::kOutOfMemory, __builtin_return_address(0), "Out of memory");
+    status = kExitStopped;
+  } catch (const std::length_error&) {
+    Report(FailureKind::kOutOfMemory, __builtin_return_address(0), "Out of memory");
+    status = kExitStopped;
+  }
+  FinalizeGlobals();
+  return status;
+}
+
+}  // namespace tabulor

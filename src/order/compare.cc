@@ -1,0 +1,60 @@
+#include "order/compare.h"
+
+#include <algorithm>
+#include <string>
+
+#include "runtime/encoding.h"
+
+namespace tabulor {
+namespace {
+
+constexpr unsigned char Fold(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 0x20) : byte;
+}
+
+std::int32_t LengthDifference(std::size_t first, std::size_t second) {
+  if (first == second) return 0;
+  return first < second ? -1 : 1;
+}
+
+// The comparison of key sequences; `same` is set when they are identical byte for byte.
+std::int32_t CompareCodes(std::string_view first, std::string_view second, bool& same) {
+  same = false;
+  if (first.size() != second.size()) return LengthDifference(first.size(), second.size());
+  if (first == second) {
+    same = true;
+    return 0;
+  }
+  return CompareNoCase(first, second);
+}
+
+}  // namespace
+
+std::int32_t CompareNoCase(std::string_view first, std::string_view second) {
+  std::size_t common = std::min(first.size(), second.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    int a = Fold(first[i]);
+    int b = Fold(second[i]);
+    if (a != b) return a - b;
+  }
+  return LengthDifference(first.size(), second.size());
+}
+
+std::int32_t CompareEntries(const TCChar* first, const TCChar* second) {
+  bool same;
+  std::int32_t order = CompareCodes(first->Code.view(), second->Code.view(), same);
+  if (!same) return order;
+  std::string second_word = WideToNarrow(second->Chars.view());
+  std::string first_word = WideToNarrow(first->Chars.view());
+  return CompareNoCase(first_word, second_word);
+}
+
+std::int32_t CompareEntriesConverted(const TCChar* first, const TCChar* second) {
+  bool same;
+  std::int32_t order = CompareCodes(first->Code.view(), second->Code.view(), same);
+  if (!same) return order;
+  return CompareNoCase(first->NarrowChars.view(), second->NarrowChars.view());
+}
+
+}  // namespace tabulor

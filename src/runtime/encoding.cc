@@ -1,0 +1,211 @@
+#include "runtime/encoding.h"
+
+#include <langinfo.h>
+
+#include <bit>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "runtime/iconv_converter.h"
+#include "runtime/utf16.h"
+#include "runtime/utf8.h"
+
+static_assert(std::endian::native == std::endian::little,
+              "wide strings are handed to iconv as UTF-16LE");
+
+namespace tabulor {
+namespace {
+
+using encoding::Method;
+
+constexpr const char* kUtf16 = "UTF-16LE";
+
+// Converters and method for the character set seen last; rebuilt when it changes.
+struct LocaleState {
+  std::string charset;
+  Method method = Method::kIconvPerString;
+  IconvConverter to_narrow;
+  IconvConverter to_wide;
+};
+
+std::optional<Method> forced_method;
+
+Method MethodFor(const std::string& charset) {
+#ifdef TABULOR_PLAIN_PATHS
+  (void)charset;
+  return Method::kIconvPerString;
+#else
+  if (charset == "UTF-8") return Method::kUtf8;
+  if (charset == "ANSI_X3.4-1968") return Method::kAscii;
+  return Method::kIconv;
+#endif
+}
+
+LocaleState& State() {
+  static LocaleState state;
+  const char* charset = nl_langinfo(CODESET);
+  if (state.charset != charset || state.charset.empty()) {
+    state.charset = charset;
+    state.to_narrow.Close();
+    state.to_wide.Close();
+  }
+  state.method = forced_method ? *forced_method : MethodFor(state.charset);
+  return state;
+}
+
+// Skips a narrow piece that the character set refuses, as iconv's callers do: by the length
+// mblen gives, or one byte.
+std::size_t RefusedNarrowPiece(std::string_view rest) {
+  int length = std::mblen(rest.data(), rest.size());
+  if (length > 0) return static_cast<std::size_t>(length);
+  std::mblen(nullptr, 0);
+  return 1;
+}
+
+std::string AsciiFromUtf16(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char16_t unit = text[i];
+    if (unit < 0x80) {
+      out += static_cast<char>(unit);
+      continue;
+    }
+    if (utf16::IsHighSurrogate(unit) && i + 1 < text.size() &&
+        utf16::IsLowSurrogate(text[i + 1])) {
+      ++i;  // a pair is one character, refused as a whole
+    }
+    out += '?';
+  }
+  return out;
+}
+
+// Decodes narrow text in-process; `decode` gives the length of an accepted character at the
+// start of its argument (0 for none) and appends its UTF-16 form.
+template <typename Decode>
+std::u16string DecodeNarrow(std::string_view text, Decode decode) {
+  std::u16string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    std::size_t length = decode(text, out);
+    if (length == 0) {
+      length = RefusedNarrowPiece(text);
+      out += u'?';
+    }
+    text.remove_prefix(length);
+  }
+  return out;
+}
+
+std::size_t DecodeUtf8(std::string_view text, std::u16string& out) {
+  char32_t cp;
+  std::size_t length = utf8::DecodeCharacter(text, cp);
+  if (length == 0) return 0;
+  if (cp < 0x10000) {
+    out += static_cast<char16_t>(cp);
+  } else {
+    out += utf16::HighOf(cp);
+    out += utf16::LowOf(cp);
+  }
+  return length;
+}
+
+std::size_t DecodeAscii(std::string_view text, std::u16string& out) {
+  auto byte = static_cast<unsigned char>(text[0]);
+  if (byte >= 0x80) return 0;
+  out += static_cast<char16_t>(byte);
+  return 1;
+}
+
+IconvConverter& Ready(IconvConverter& converter, const char* to, const char* from) {
+  if (!converter.is_open()) converter.Open(to, from);
+  converter.Reset();  // every string starts from the initial shift state
+  return converter;
+}
+
+}  // namespace
+
+void SetLocaleFromEnvironment() { std::setlocale(LC_ALL, ""); }
+
+std::string WideToNarrow(std::u16string_view text) {
+  if (text.empty()) return {};
+  LocaleState& state = State();
+  switch (state.method) {
+    case Method::kUtf8: {
+      std::string out;
+      utf8::AppendFromUtf16(text, out);
+      return out;
+    }
+    case Method::kAscii:
+      return AsciiFromUtf16(text);
+    case Method::kIconv:
+      return Ready(state.to_narrow, state.charset.c_str(), kUtf16).FromUtf16(text);
+    case Method::kIconvPerString:
+      break;
+  }
+  IconvConverter converter;
+  converter.Open(state.charset.c_str(), kUtf16);
+  return converter.FromUtf16(text);
+}
+
+std::u16string NarrowToWide(std::string_view text) {
+  if (text.empty()) return {};
+  LocaleState& state = State();
+  switch (state.method) {
+    case Method::kUtf8:
+      return DecodeNarrow(text, DecodeUtf8);
+    case Method::kAscii:
+      return DecodeNarrow(text, DecodeAscii);
+    case Method::kIconv:
+      return Ready(state.to_wide, kUtf16, state.charset.c_str()).ToUtf16(text);
+    case Method::kIconvPerString:
+      break;
+  }
+  IconvConverter converter;
+  converter.Open(kUtf16, state.charset.c_str());
+  return converter.ToUtf16(text);
+}
+
+std::string WideToUtf8(std::u16string_view text) {
+  std::string out;
+  utf8::AppendFromUtf16(text, out);
+  return out;
+}
+
+void AppendWideToUtf8(std::u16string_view text, std::string& out) {
+  utf8::AppendFromUtf16(text, out);
+}
+
+void AppendNarrowToUtf8(std::string_view text, std::string& out) {
+  if (text.empty()) return;
+  Method method = State().method;
+  if (method != Method::kUtf8 && method != Method::kAscii) {
+    utf8::AppendFromUtf16(NarrowToWide(text), out);
+    return;
+  }
+  // Accepted characters are already their own UTF-8; refused pieces become "?".
+  while (!text.empty()) {
+    char32_t cp;
+    std::size_t length = method == Method::kUtf8
+                             ? utf8::DecodeCharacter(text, cp)
+                             : (static_cast<unsigned char>(text[0]) < 0x80 ? 1 : 0);
+    if (length == 0) {
+      length = RefusedNarrowPiece(text);
+      out += '?';
+    } else {
+      out.append(text.data(), length);
+    }
+    text.remove_prefix(length);
+  }
+}
+
+namespace encoding {
+
+Method CurrentMethod() { return State().method; }
+void ForceMethod(Method method) { forced_method = method; }
+void ClearForcedMethod() { forced_method.reset(); }
+
+}  // namespace encoding
+}  // namespace tabulor

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tabulor {
+
+/// Makes the locale that the environment names the current one.
+void SetLocaleFromEnvironment();
+
+/// Converts UTF-16 text to the locale's character set; each piece the character set cannot hold
+/// becomes "?". A refused character set is the codeset conversion failure.
+std::string WideToNarrow(std::u16string_view text);
+/// Converts text in the locale's character set to UTF-16; each illegal or incomplete piece
+/// becomes "?". A refused character set is the codeset conversion failure.
+std::u16string NarrowToWide(std::string_view text);
+/// Encodes UTF-16 text as UTF-8; lone surrogates become "?". Never fails.
+std::string WideToUtf8(std::u16string_view text);
+/// Appends WideToUtf8(text) to `out`.
+void AppendWideToUtf8(std::u16string_view text, std::string& out);
+/// Appends WideToUtf8(NarrowToWide(text)) to `out`, without the detour where the locale allows.
+void AppendNarrowToUtf8(std::string_view text, std::string& out);
+
+namespace encoding {
+
+/// How the locale conversions are made.
+enum class Method {
+  kUtf8,   ///< in-process, for a UTF-8 locale
+  kAscii,  ///< in-process, for the C locale's ASCII
+  kIconv,  ///< through iconv, one converter per direction kept open
+  kIconvPerString,  ///< through iconv, a fresh converter for every string
+};
+
+/// The method used for the current locale's character set.
+Method CurrentMethod();
+/// Forces a method (for tests that compare the methods); the in-process ones only where they
+/// fit the locale.
+void ForceMethod(Method method);
+/// Goes back to choosing the method from the locale.
+void ClearForcedMethod();
+
+}  // namespace encoding
+}  // namespace tabulor

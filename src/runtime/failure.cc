@@ -1,0 +1,73 @@
+#include "runtime/failure.h"
+
+namespace tabulor {
+
+const char* KindName(FailureKind kind) {
+  switch (kind) {
+    case FailureKind::kInOut:
+      return "EInOutError";
+    case FailureKind::kConvert:
+      return "EConvertError";
+    case FailureKind::kListIndex:
+      return "EListError";
+    case FailureKind::kCodesetConversion:
+      return "ECodesetConversion";
+    case FailureKind::kControlC:
+      return "EControlC";
+    case FailureKind::kQuit:
+      return "EQuit";
+    case FailureKind::kOutOfMemory:
+      return "EOutOfMemory";
+  }
+  return "Exception";
+}
+
+std::string InOutMessage(int code) {
+  switch (code) {
+    case 2:
+      return "File not found";
+    case 3:
+      return "Invalid filename";
+    case 4:
+      return "Too many open files";
+    case 5:
+      return "File access denied";
+    case kReadBeyondEnd:
+      return "Read beyond end of file";
+    case 101:
+      return "Disk full";
+    case 106:
+      return "Invalid numeric input";
+    default:
+      return "I/O error " + std::to_string(code);
+  }
+}
+
+Failure::Failure(FailureKind kind, const std::string& message, const void* address)
+    : std::runtime_error(message),
+      kind_(kind),
+      address_(address != nullptr ? address : __builtin_return_address(0)) {}
+
+// Each helper reports its own caller, the place where the fault was found.
+
+void ThrowInOut(int code) {
+  throw Failure(FailureKind::kInOut, InOutMessage(code), __builtin_return_address(0));
+}
+
+void ThrowConvert(const std::string& text) {
+  throw Failure(FailureKind::kConvert, "'" + text + "' is not a valid integer value",
+                __builtin_return_address(0));
+}
+
+void ThrowListIndex(long long position) {
+  throw Failure(FailureKind::kListIndex,
+                "List index out of bounds (" + std::to_string(position) + ")",
+                __builtin_return_address(0));
+}
+
+void ThrowCodesetConversion() {
+  throw Failure(FailureKind::kCodesetConversion, "Codeset conversion failure",
+                __builtin_return_address(0));
+}
+
+}  // namespace tabulor

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <iconv.h>
+
+#include <string>
+#include <string_view>
+
+namespace tabulor {
+
+/// Owns one iconv converter; closes it on destruction.
+class IconvConverter {
+ public:
+  IconvConverter() = default;
+  IconvConverter(const IconvConverter&) = delete;
+  IconvConverter& operator=(const IconvConverter&) = delete;
+  ~IconvConverter() { Close(); }
+
+  /// Opens a converter from `from` to `to`; a refused pair is the codeset conversion failure.
+  void Open(const char* to, const char* from);
+  bool is_open() const { return handle_ != kClosed; }
+  void Close();
+  /// Returns the converter to its initial shift state.
+  void Reset();
+
+  /// Converts UTF-16 text: each illegal or incomplete piece becomes one "?" (a surrogate pair
+  /// the target cannot hold counts as one piece).
+  std::string FromUtf16(std::u16string_view text);
+  /// Converts to UTF-16: each illegal or incomplete piece becomes one "?", its length taken
+  /// from mblen in the current locale.
+  std::u16string ToUtf16(std::string_view text);
+
+ private:
+  static inline const iconv_t kClosed = reinterpret_cast<iconv_t>(-1);
+  iconv_t handle_ = kClosed;
+};
+
+}  // namespace tabulor

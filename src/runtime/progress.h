@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tabulor {
+
+/// A row of "#" marks on the console: one whenever the share done, as a percentage, exceeds the
+/// percentage of the last mark by more than 2.
+class ProgressMarks {
+ public:
+  /// Takes note that `done` of `total` (> 0) are done, and writes a mark when one is due.
+  void Update(std::uint64_t done, std::uint64_t total);
+
+ private:
+  std::int32_t last_percent_ = 0;
+};
+
+/// Whether a mark is due at `done` of `total` after a mark at `last_percent`.
+bool MarkDue(std::uint64_t done, std::uint64_t total, std::int32_t last_percent);
+
+}  // namespace tabulor

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/fd.h"
+
+namespace tabulor {
+
+/// One narrow text file, open for reading line by line or for writing bytes.
+/// An empty path names the console: standard input for reading, standard output for writing.
+struct TextFile {
+  enum class State { kClosed, kReading, kWriting };
+
+  std::string path;
+  State state = State::kClosed;
+  int descriptor = -1;
+  Fd owned;  ///< the descriptor of a real file; empty for the console
+  std::vector<char> buffer;
+  std::size_t position = 0;  ///< next byte of the buffer to use
+  std::size_t fill = 0;      ///< valid bytes in the buffer
+};
+
+/// Buffer size for console streams: one read delivers at most one typed line.
+inline constexpr std::size_t kConsoleBufferSize = 128;
+
+void TextOpenRead(TextFile& file, std::string_view path);
+/// True when no byte is left to read.
+bool TextAtEnd(TextFile& file);
+/// The bytes of the current line, without its line end, which stays unread.
+/// A CR before LF ends the line; any other CR is dropped. At the end of the file: "".
+std::string TextReadLine(TextFile& file);
+/// Moves past the end of the current line.
+void TextSkipLine(TextFile& file);
+/// Creates the file (mode 0666 less the umask), or cuts an existing one to length 0.
+void TextCreate(TextFile& file, std::string_view path);
+void TextWrite(TextFile& file, std::string_view bytes);
+/// Writes out what is buffered without closing.
+void TextFlush(TextFile& file);
+/// Writes out what is buffered and closes the file (the console stays open).
+void TextClose(TextFile& file);
+
+/// Writes all bytes to a descriptor, retrying interrupted and partial writes.
+void WriteAll(int descriptor, std::string_view bytes);
+
+}  // namespace tabulor

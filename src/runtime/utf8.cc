@@ -1,0 +1,82 @@
+#include "runtime/utf8.h"
+
+#include "runtime/utf16.h"
+
+namespace tabulor::utf8 {
+namespace {
+
+void AppendCodePoint(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+constexpr bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+}  // namespace
+
+void AppendFromUtf16(std::u16string_view text, std::string& out) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t unit = text[i];
+    if (unit < 0x80) {
+      out += static_cast<char>(unit);
+    } else if (!utf16::IsSurrogate(unit)) {
+      AppendCodePoint(unit, out);
+    } else if (utf16::IsHighSurrogate(unit) && i + 1 < text.size() &&
+               utf16::IsLowSurrogate(text[i + 1])) {
+      AppendCodePoint(utf16::Combine(unit, text[i + 1]), out);
+      ++i;
+    } else {
+      out += '?';
+    }
+  }
+}
+
+std::size_t DecodeCharacter(std::string_view bytes, char32_t& code_point) {
+  if (bytes.empty()) return 0;
+  auto b0 = static_cast<unsigned char>(bytes[0]);
+  if (b0 < 0x80) {
+    code_point = b0;
+    return 1;
+  }
+  std::size_t length;
+  char32_t min_second = 0x80, max_second = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    length = 2;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    length = 3;
+    if (b0 == 0xE0) min_second = 0xA0;  // overlong below U+0800
+    if (b0 == 0xED) max_second = 0x9F;  // surrogates
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    length = 4;
+    if (b0 == 0xF0) min_second = 0x90;  // overlong below U+10000
+    if (b0 == 0xF4) max_second = 0x8F;  // beyond U+10FFFF
+  } else {
+    return 0;
+  }
+  if (bytes.size() < length) return 0;
+  auto b1 = static_cast<unsigned char>(bytes[1]);
+  if (b1 < min_second || b1 > max_second) return 0;
+  char32_t cp = b0 & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    auto b = static_cast<unsigned char>(bytes[i]);
+    if (!IsContinuation(b)) return 0;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  code_point = cp;
+  return length;
+}
+
+}  // namespace tabulor::utf8

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tabulor::utf8 {
+
+/// Appends the UTF-8 form of UTF-16 text: a surrogate pair becomes one four-byte sequence and a
+/// lone surrogate "?", so the result is always valid UTF-8. A zero unit stays a zero byte.
+void AppendFromUtf16(std::u16string_view text, std::string& out);
+
+/// Length of the well-formed UTF-8 character at the start of `bytes` (at most U+10FFFF, no
+/// surrogates, no overlong forms), and its code point; 0 when none starts there.
+std::size_t DecodeCharacter(std::string_view bytes, char32_t& code_point);
+
+}  // namespace tabulor::utf8

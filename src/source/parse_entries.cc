@@ -1,0 +1,75 @@
+#include "source/parse_entries.h"
+
+#include <algorithm>
+
+#include "freq/frequency_list.h"
+#include "runtime/console.h"
+#include "runtime/encoding.h"
+#include "runtime/progress.h"
+#include "source/description.h"
+#include "source/source_file.h"
+
+namespace tabulor {
+namespace {
+
+constexpr std::size_t kMaxCharCount = 4;
+
+bool IsLowerLatin(char16_t unit) { return unit >= u'a' && unit <= u'z'; }
+
+// Position of the first lower-case Latin letter from the second unit on, or npos.
+std::size_t WordEnd(std::u16string_view line) {
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    if (IsLowerLatin(line[i])) return i;
+  }
+  return std::u16string_view::npos;
+}
+
+}  // namespace
+
+void AddLineEntries(std::u16string_view line, TEntryList& list) {
+  std::size_t word_end = WordEnd(line);
+  if (word_end == std::u16string_view::npos) return;
+  std::u16string_view word = line.substr(0, word_end);
+  std::u16string_view rest = line.substr(word_end);
+
+  TCChar entry;
+  entry.Chars = WideText::Store(word);
+  entry.CharCount = static_cast<std::uint8_t>(std::min(word.size(), kMaxCharCount));
+  std::string narrow_word = WideToNarrow(word);
+  entry.NarrowChars = NarrowText::Store(narrow_word);
+  entry.Freq = LookupFrequencyOf(narrow_word);
+  bool keeps_element_text = word.size() == 1 && MBInfo.MaxElement == 2;
+
+  // Every piece that a space follows is a key sequence, even an empty one; so is non-empty
+  // text after the last space.
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t space = rest.find(u' ', start);
+    bool ends_line = space == std::u16string_view::npos;
+    std::u16string_view key = rest.substr(start, ends_line ? rest.size() - start : space - start);
+    if (ends_line && key.empty()) break;
+    std::string code = WideToNarrow(key);
+    entry.Code = NarrowText::Store(code);
+    if (keeps_element_text) {
+      entry.ElementText =
+          ends_line ? entry.Code : NarrowText::Store(WideToNarrow(rest.substr(space + 1)));
+    }
+    list.Add(entry);
+    if (ends_line) break;
+    start = space + 1;
+  }
+}
+
+void ParseEntries(TEntryList& list) {
+  ConsoleWrite("Reading...  ");
+  ProgressMarks marks;
+  std::u16string line;
+  while (!SourceFile.AtEnd()) {
+    if (!ReadSourceLine(line)) break;
+    marks.Update(SourceFile.Position(), SourceFile.Size());
+    AddLineEntries(line, list);
+  }
+  ConsoleWriteLine("");
+}
+
+}  // namespace tabulor

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "source/entry.h"
+
+namespace tabulor {
+
+/// Turns the entry lines of SourceFile into entries, one per key sequence, appended to `list`
+/// in file order, with "Reading...  " and progress marks on the console.
+void ParseEntries(TEntryList& list);
+
+/// Adds the entries of one entry line to `list`; a line without a word end adds nothing.
+void AddLineEntries(std::u16string_view line, TEntryList& list);
+
+}  // namespace tabulor

@@ -1,0 +1,58 @@
+#include "writer/header.h"
+
+#include "runtime/encoding.h"
+#include "runtime/text_file.h"
+
+namespace tabulor {
+
+std::u16string ReadHeaderFile(const std::string& file_name) {
+  TextFile file;
+  TextOpenRead(file, file_name);
+  std::u16string text;
+  while (!TextAtEnd(file)) {
+    std::string line = TextReadLine(file);
+    TextSkipLine(file);
+    text += NarrowToWide(line);
+    text += u'\n';
+  }
+  TextClose(file);
+  return text;
+}
+
+std::u16string BuildCharPrompts(const TEntryList& list) {
+  list.At(0);  // an empty list has no first entry
+  std::u16string prompts;
+  bool have_key = false;
+  char key = 0;
+  for (const TCChar* entry : list.Items()) {
+    std::string_view code = entry->Code.view();
+    if (code.empty()) continue;  // an empty key sequence has no key to prompt for
+    if (code.size() > 1) {
+      if (have_key && code[0] == key) continue;
+      break;
+    }
+    if (!have_key || code[0] != key) {
+      prompts += NarrowToWide(code);
+      prompts += u' ';
+      prompts += entry->Chars.view();
+      prompts += u'\n';
+    }
+    key = code[0];
+    have_key = true;
+  }
+  return prompts;
+}
+
+std::u16string BuildHeader(const TEntryList& list) {
+  std::u16string header = ReadHeaderFile("header.txt");
+  header += BuildCharPrompts(list);
+  header +=
+      u"END_CHAR_PROMPTS_DEFINITION\n"
+      u"END_DEFINITION\n"
+      u"\n"
+      u"### Begin Table data.\n"
+      u"BEGIN_TABLE\n";
+  return header;
+}
+
+}  // namespace tabulor

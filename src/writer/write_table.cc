@@ -1,0 +1,49 @@
+#include "writer/write_table.h"
+
+#include <charconv>
+
+#include "runtime/console.h"
+#include "runtime/encoding.h"
+#include "runtime/progress.h"
+#include "runtime/text_file.h"
+#include "writer/header.h"
+
+namespace tabulor {
+
+void AppendTableLine(const TCChar& entry, std::string& out) {
+  // The key sequence and its tab are converted as one narrow string, as is the frequency.
+  std::string code = std::string(entry.Code.view()) + '\t';
+  AppendNarrowToUtf8(code, out);
+  AppendWideToUtf8(entry.Chars.view(), out);
+  out += '\t';
+  char digits[16];
+  auto end = std::to_chars(digits, digits + sizeof digits, entry.Freq).ptr;
+  AppendNarrowToUtf8(std::string_view(digits, static_cast<std::size_t>(end - digits)), out);
+  out += '\n';
+}
+
+void WriteTable(const std::string& out_file_name, const TEntryList& list) {
+  std::string header = WideToUtf8(BuildHeader(list));
+
+  TextFile file;
+  TextCreate(file, out_file_name);
+  TextWrite(file, header);
+  header = std::string();
+
+  ConsoleWrite("Writing...  ");
+  ProgressMarks marks;
+  const auto& items = list.Items();
+  std::string line;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    marks.Update(i, items.size());
+    line.clear();
+    AppendTableLine(*items[i], line);
+    TextWrite(file, line);
+  }
+  TextWrite(file, "END_TABLE\n");
+  TextClose(file);
+  ConsoleWriteLine("");
+  ConsoleWriteLine("OK");
+}
+
+}  // namespace tabulor

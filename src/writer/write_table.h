@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "source/entry.h"
+
+namespace tabulor {
+
+/// Writes the output table in UTF-8: the header, one line per entry in list order and
+/// "END_TABLE", with "Writing...  ", progress marks and "OK" on the console. The header is
+/// assembled before the file is created, so a failure there leaves an existing file untouched.
+void WriteTable(const std::string& out_file_name, const TEntryList& list);
+
+/// Appends the table line of an entry: key sequence, tab, word, tab, frequency, LF.
+void AppendTableLine(const TCChar& entry, std::string& out);
+
+}  // namespace tabulor
