@@ -64,6 +64,11 @@ std::size_t RefusedNarrowPiece(std::string_view rest) {
   return 1;
 }
 
+// iconv drops the Unicode tag characters silently where the target cannot hold them.
+constexpr bool IsTagCharacter(char32_t code_point) {
+  return code_point >= 0xE0000 && code_point <= 0xE007F;
+}
+
 std::string AsciiFromUtf16(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -75,7 +80,8 @@ std::string AsciiFromUtf16(std::u16string_view text) {
     }
     if (utf16::IsHighSurrogate(unit) && i + 1 < text.size() &&
         utf16::IsLowSurrogate(text[i + 1])) {
-      ++i;  // a pair is one character, refused as a whole
+      char32_t code_point = utf16::Combine(unit, text[++i]);  // a pair is one character
+      if (IsTagCharacter(code_point)) continue;
     }
     out += '?';
   }

@@ -18,10 +18,14 @@ bool MarkDue(std::uint64_t done, std::uint64_t total, std::int32_t last_percent)
   return difference > 2.0L;
 }
 
-void ProgressMarks::Update(std::uint64_t done, std::uint64_t total) {
-  if (!MarkDue(done, total, last_percent_)) return;
+bool ProgressMarks::Advance(std::uint64_t done, std::uint64_t total) {
+  if (!MarkDue(done, total, last_percent_)) return false;
   last_percent_ = static_cast<std::int32_t>(done * 100 / total);
-  ConsoleWrite("#");
+  return true;
+}
+
+void ProgressMarks::Update(std::uint64_t done, std::uint64_t total) {
+  if (Advance(done, total)) ConsoleWrite("#");
 }
 
 }  // namespace tabulor

@@ -10,6 +10,8 @@ class ProgressMarks {
  public:
   /// Takes note that `done` of `total` (> 0) are done, and writes a mark when one is due.
   void Update(std::uint64_t done, std::uint64_t total);
+  /// Takes note as Update does; returns whether a mark is due instead of writing it.
+  bool Advance(std::uint64_t done, std::uint64_t total);
 
  private:
   std::int32_t last_percent_ = 0;

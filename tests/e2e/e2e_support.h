@@ -1,0 +1,70 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "e2e/program_run.h"
+#include "test_support.h"
+
+namespace tabulor::testing {
+
+/// The five banner lines.
+inline const std::string kBanner =
+    "TABULOR ver. 20050402\n"
+    "Converts input-method code tables to SCIM text tables.\n"
+    "https://tabulor.example.org/\n"
+    "maintainers@tabulor.example.org\n"
+    "\n";
+inline const std::string kUsage = "usage: tabulor InFileName OutFileName\n";
+
+/// The fatal report with its address replaced by ADDRESS, which varies between builds.
+inline std::string MaskAddress(const std::string& report) {
+  static const std::regex address(" at [0-9A-F]{8}\\.\n");
+  return std::regex_replace(report, address, " at ADDRESS.\n");
+}
+
+/// The fatal report text as the program writes it, with the masked address.
+inline std::string Report(const std::string& kind, const std::string& message) {
+  return "Exception " + kind + " in module tabulor at ADDRESS.\n" + message + "\n";
+}
+
+/// Runs the built program in a fresh directory holding the files a test puts there.
+class ProgramTest : public ::testing::Test {
+ protected:
+  void Put(const std::string& name, const std::string& bytes) { WriteFile(*dir_ / name, bytes); }
+  std::string Get(const std::string& name) { return ReadFile(*dir_ / name); }
+  bool Has(const std::string& name) { return std::filesystem::exists(*dir_ / name); }
+  /// Puts companion files that hold nothing special.
+  void PutCompanions() {
+    Put("pv.txt", "END\n");
+    Put("header.txt", "HEADER\n");
+  }
+
+  RunSpec Spec(std::vector<std::string> arguments, std::string input = "") {
+    RunSpec spec;
+    spec.binary = binary_;
+    spec.arguments = std::move(arguments);
+    spec.directory = dir_->path();
+    spec.input = std::move(input);
+    return spec;
+  }
+
+  RunResult Run(std::vector<std::string> arguments, std::string input = "") {
+    RunResult result = RunProgram(Spec(std::move(arguments), std::move(input)));
+    result.err = MaskAddress(result.err);
+    return result;
+  }
+
+  /// Starts over in a new, empty directory.
+  void FreshDirectory() { dir_ = std::make_unique<ScopedTempDir>(); }
+  std::string Path(const std::string& name) const { return *dir_ / name; }
+
+  std::string binary_ = TABULOR_BINARY;
+  std::unique_ptr<ScopedTempDir> dir_ = std::make_unique<ScopedTempDir>();
+};
+
+}  // namespace tabulor::testing

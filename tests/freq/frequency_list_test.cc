@@ -1,0 +1,78 @@
+#include "freq/frequency_list.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace tabulor {
+namespace {
+
+using testing::ScopedLocale;
+
+// Loads pv.txt text from a scratch directory made the current one.
+class FrequencyListTest : public ::testing::Test {
+ protected:
+  void SetUp() override { previous_ = std::filesystem::current_path(); }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    FrequencyList.clear();
+  }
+  void Load(const std::string& text) {
+    std::filesystem::current_path(dir_.path());
+    testing::WriteFile("pv.txt", text);
+    FrequencyList.clear();
+    LoadFrequencyList(FrequencyList);
+    std::filesystem::current_path(previous_);
+  }
+  std::vector<std::pair<std::string, std::int32_t>> LoadedRows() const {
+    std::vector<std::pair<std::string, std::int32_t>> rows;
+    for (const TWordPV& row : FrequencyList) rows.emplace_back(row.Word.view(), row.PV);
+    return rows;
+  }
+
+  testing::ScopedTempDir dir_;
+  std::filesystem::path previous_;
+};
+
+using Rows = std::vector<std::pair<std::string, std::int32_t>>;
+
+TEST_F(FrequencyListTest, LoadsRowsUpToEnd) {
+  Load("\xEF\xBB\xBFw 1\r\n 5\nb  +6\nc $1F\nd 0x1f\n-5\nEND\nnot a row\n");
+  EXPECT_EQ(LoadedRows(), (Rows{{"\xEF\xBB\xBFw", 1}, {"", 5}, {"b", 6}, {"c", 31}, {"d", 31},
+                          {"", -5}}));
+  Load("END");
+  EXPECT_EQ(LoadedRows(), Rows{});
+}
+
+TEST_F(FrequencyListTest, LookupByHalving) {
+  ScopedLocale locale("C.UTF-8");
+  struct Case {
+    std::string pv;
+    std::u16string word;
+    std::int32_t value;
+  } cases[] = {
+      {"END\n", u"a", 0},
+      {"a 1\nb 2\nc 3\nEND\n", u"c", 3},
+      {"a 1\nb 2\nc 3\nEND\n", u"A", 0},     // exact: another case is another word
+      {"a 1\na 2\nb 3\nEND\n", u"a", 2},     // the middle row is met first
+      {"b 1\na 2\nEND\n", u"a", 0},          // out of order: missed
+      {"b 1\na 2\nEND\n", u"b", 1},
+      {"ab 1\nabc 2\nEND\n", u"ab", 1},      // a prefix comes first
+      {"z 5\n\xC3\xA9 4\nEND\n", u"é", 4},   // bytes are unsigned: é comes after z
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pv);
+    Load(c.pv);
+    EXPECT_EQ(LookupFrequency(c.word), c.value);
+  }
+}
+
+TEST_F(FrequencyListTest, WordsTheLocaleCannotHoldAreLookedUpAsMarks) {
+  ScopedLocale locale("C");
+  Load("?? 8\nEND\n");
+  EXPECT_EQ(LookupFrequency(u"中文"), 8);
+  EXPECT_EQ(LookupFrequency(u"中"), 0);
+}
+
+}  // namespace
+}  // namespace tabulor

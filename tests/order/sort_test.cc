@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "order/compare.h"
+#include "order/sort_list.h"
+#include "runtime/encoding.h"
+#include "test_support.h"
+
+namespace tabulor {
+namespace {
+
+using testing::ScopedLocale;
+
+// Entries given as code and word; sorted with both orderings, which must agree. The result
+// is written as "code/word" with the word in the locale's character set.
+std::vector<std::string> SortedEntries(
+    const std::vector<std::pair<std::string, std::u16string>>& entries) {
+  TEntryList list;
+  for (const auto& [code, word] : entries) {
+    TCChar entry;
+    entry.Code = NarrowText::Store(code);
+    entry.Chars = WideText::Store(word);
+    entry.NarrowChars = NarrowText::Store(WideToNarrow(word));
+    list.Add(entry);
+  }
+  std::vector<TCChar*> items = list.Items();
+  SortList(items, CompareEntries);
+  std::vector<TCChar*> converted_once = list.Items();
+  SortList(converted_once, CompareEntriesConverted);
+  EXPECT_EQ(items, converted_once);
+  std::vector<std::string> result;
+  for (const TCChar* entry : items) {
+    result.push_back(std::string(entry->Code.view()) + "/" + WideToNarrow(entry->Chars.view()));
+  }
+  return result;
+}
+
+// Entries written as "code/word", in a UTF-8 locale.
+std::vector<std::string> Sorted(const std::vector<std::string>& entries) {
+  std::vector<std::pair<std::string, std::u16string>> pairs;
+  for (const std::string& text : entries) {
+    auto slash = text.find('/');
+    pairs.emplace_back(text.substr(0, slash), NarrowToWide(text.substr(slash + 1)));
+  }
+  return SortedEntries(pairs);
+}
+
+using List = std::vector<std::string>;
+
+TEST(SortList, OrderingExamples) {
+  ScopedLocale locale("C.UTF-8");
+  struct Case {
+    List before, after;
+  } cases[] = {
+      {{}, {}},
+      {{"b/x"}, {"b/x"}},
+      {{"z/w1", "aa/w2"}, {"z/w1", "aa/w2"}},
+      {{"aa/w2", "z/w1"}, {"z/w1", "aa/w2"}},
+      {{"AC/w2", "ab/w1"}, {"ab/w1", "AC/w2"}},
+      {{"aa/w2", "A1/w1"}, {"A1/w1", "aa/w2"}},
+      {{"a_/w1", "ab/w2"}, {"ab/w2", "a_/w1"}},
+      {{"ab/y", "ab/x"}, {"ab/x", "ab/y"}},
+      {{"x/abc", "x/ab"}, {"x/ab", "x/abc"}},
+      {{"/b", "a/c", "/a"}, {"/a", "/b", "a/c"}},  // an empty code comes first
+      // Entries that compare as equal end where the partitioning leaves them.
+      // Codes that differ only in letter case: every pair is equal.
+      {{"abc/w", "abC/w"}, {"abC/w", "abc/w"}},
+      {{"abc/w", "abC/w", "aBc/w"}, {"aBc/w", "abC/w", "abc/w"}},
+      {{"abc/w", "abC/w", "aBc/w", "aBC/w"}, {"aBc/w", "aBC/w", "abc/w", "abC/w"}},
+      {{"abc/w", "abC/w", "aBc/w", "aBC/w", "Abc/w"},
+       {"aBC/w", "Abc/w", "aBc/w", "abc/w", "abC/w"}},
+      {{"ab/a", "AB/m", "ab/z"}, {"ab/z", "AB/m", "ab/a"}},
+      {{"ab/x1", "b/y", "AB/x2", "a/z", "Ab/x3", "ab/w"},
+       {"a/z", "b/y", "ab/w", "Ab/x3", "ab/x1", "AB/x2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.before));
+    EXPECT_EQ(Sorted(c.before), c.after);
+  }
+}
+
+TEST(SortList, WordsOutsideTheLocaleCompareAsMarks) {
+  ScopedLocale locale("C");
+  // Both words convert to "?", so they are equal and swap like any equal pair, while "A"
+  // still comes after them.
+  EXPECT_EQ(SortedEntries({{"a", u"A"}, {"a", u"中"}, {"a", u"文"}}), (List{"a/?", "a/?", "a/A"}));
+}
+
+TEST(CompareNoCase, FoldsOnlyAsciiLetters) {
+  struct Case {
+    std::string first, second;
+    int sign;
+  } cases[] = {
+      {"abc", "ABC", 0}, {"ab", "abc", -1}, {"", "a", -1},      {"[", "z", 1},
+      {"{", "Z", 1},     {"1", "A", -1},    {"\xE9", "\xC9", 1}, {"a", "\x80", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first + " vs " + c.second);
+    int result = CompareNoCase(c.first, c.second);
+    EXPECT_EQ((result > 0) - (result < 0), c.sign);
+  }
+}
+
+TEST(SortList, ManyEqualEntriesStayBalanced) {
+  // All-equal keys: each pass splits its range in half, so this finishes quickly and the
+  // recursion stays shallow.
+  std::vector<int> items(1 << 20, 7);
+  long comparisons = 0;
+  SortList(items, [&](int a, int b) {
+    ++comparisons;
+    return a - b;
+  });
+  EXPECT_LT(comparisons, 25L * (1 << 20));
+}
+
+}  // namespace
+}  // namespace tabulor

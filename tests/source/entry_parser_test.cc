@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "freq/frequency_list.h"
+#include "source/description.h"
+#include "source/parse_entries.h"
+#include "test_support.h"
+
+namespace tabulor {
+namespace {
+
+using testing::ScopedLocale;
+
+struct Expected {
+  std::u16string chars;
+  int char_count;
+  std::string code;
+  std::string element_text = "";
+};
+
+std::vector<Expected> EntriesOf(std::u16string_view line, int max_element = 1) {
+  MBInfo.MaxElement = static_cast<std::uint8_t>(max_element);
+  TEntryList list;
+  AddLineEntries(line, list);
+  std::vector<Expected> entries;
+  for (const TCChar* entry : list.Items()) {
+    entries.push_back({std::u16string(entry->Chars.view()), entry->CharCount,
+                       std::string(entry->Code.view()), std::string(entry->ElementText.view())});
+  }
+  MBInfo = TMBInfo{};
+  return entries;
+}
+
+bool operator==(const Expected& a, const Expected& b) {
+  return a.chars == b.chars && a.char_count == b.char_count && a.code == b.code &&
+         a.element_text == b.element_text;
+}
+
+void PrintTo(const Expected& e, std::ostream* os) {
+  *os << ::testing::PrintToString(e.chars) << "/" << e.char_count << "/" << e.code << "/"
+      << e.element_text;
+}
+
+TEST(EntryLine, WordsAndKeySequences) {
+  ScopedLocale locale("C.UTF-8");
+  struct Case {
+    std::u16string line;
+    std::vector<Expected> entries;
+  } cases[] = {
+      {u"中a", {{u"中", 1, "a"}}},
+      {u"中国zg zhg zhongguo ", {{u"中国", 2, "zg"}, {u"中国", 2, "zhg"}, {u"中国", 2, "zhongguo"}}},
+      {u"中a  b", {{u"中", 1, "a"}, {u"中", 1, ""}, {u"中", 1, "b"}}},
+      {u"中a b", {{u"中", 1, "a"}, {u"中", 1, "b"}}},  // text after the last space is a key
+      {u"中a ", {{u"中", 1, "a"}}},
+      {u"五个字以上abc", {{u"五个字以上", 4, "abc"}}},
+      {u"abc", {{u"a", 1, "bc"}}},
+      {u"aBC1 x", {{u"aBC1 ", 4, "x"}}},
+      {u"中A1-z", {{u"中A1-", 4, "z"}}},
+      {u"中zX9;é\tq", {{u"中", 1, "zX9;é\tq"}}},  // a tab is part of the key
+      // No lower-case Latin letter from the second unit on: no entry.
+      {u"", {}},
+      {u"a", {}},
+      {u"中文", {}},
+      {u"中A B", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.line));
+    EXPECT_EQ(EntriesOf(c.line), c.entries);
+  }
+}
+
+TEST(EntryLine, ElementTextForOneUnitWordsWhileMaxElementIsTwo) {
+  ScopedLocale locale("C.UTF-8");
+  EXPECT_EQ(EntriesOf(u"中ab cd ef", 2),
+            (std::vector<Expected>{{u"中", 1, "ab", "cd ef"}, {u"中", 1, "cd", "ef"},
+                                   {u"中", 1, "ef", "ef"}}));
+  EXPECT_EQ(EntriesOf(u"中ab ", 2), (std::vector<Expected>{{u"中", 1, "ab", ""}}));
+  EXPECT_EQ(EntriesOf(u"中国ab cd", 2),
+            (std::vector<Expected>{{u"中国", 2, "ab"}, {u"中国", 2, "cd"}}));
+  EXPECT_EQ(EntriesOf(u"中ab cd", 1), (std::vector<Expected>{{u"中", 1, "ab"}, {u"中", 1, "cd"}}));
+}
+
+TEST(EntryLine, FrequencyOfTheWord) {
+  ScopedLocale locale("C.UTF-8");
+  FrequencyList = {{NarrowText::Store("中"), 7}, {NarrowText::Store("国"), 9}};
+  TEntryList list;
+  AddLineEntries(u"中a b", list);
+  AddLineEntries(u"人c", list);
+  FrequencyList.clear();
+  ASSERT_EQ(list.Count(), 3u);
+  EXPECT_EQ(list.At(0).Freq, 7);
+  EXPECT_EQ(list.At(1).Freq, 7);
+  EXPECT_EQ(list.At(2).Freq, 0);
+}
+
+}  // namespace
+}  // namespace tabulor

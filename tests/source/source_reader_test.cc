@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "runtime/failure.h"
+#include "source/description.h"
+#include "source/source_file.h"
+#include "test_support.h"
+
+namespace tabulor {
+namespace {
+
+using testing::ScopedLocale;
+using testing::ScopedTempDir;
+using testing::Utf16Le;
+using testing::WriteFile;
+
+// Reads every line of a file of units (without any byte-order mark) with ReadSourceLine.
+// "!" stands for the read-beyond-end failure that ended the reading.
+std::vector<std::u16string> Lines(const std::string& bytes) {
+  ScopedTempDir dir;
+  WriteFile(dir / "s", bytes);
+  SourceFile.Open(dir / "s");
+  std::vector<std::u16string> lines;
+  try {
+    std::u16string line = u"unchanged";
+    while (!SourceFile.AtEnd()) {
+      if (!ReadSourceLine(line)) {
+        EXPECT_EQ(line, lines.empty() ? u"unchanged" : lines.back());
+        lines.push_back(u"(no line)");
+        break;
+      }
+      lines.push_back(line);
+    }
+  } catch (const Failure& failure) {
+    EXPECT_STREQ(failure.what(), "Read beyond end of file");
+    lines.push_back(u"!");
+  }
+  SourceFile.Close();
+  return lines;
+}
+
+TEST(ReadSourceLine, LineEnds) {
+  struct Case {
+    std::u16string units;
+    std::vector<std::u16string> lines;
+  } cases[] = {
+      {u"ab\r\ncd\r\n", {u"ab", u"cd"}},
+      {u"\r\n", {u""}},
+      {u"ab\rXcd\r\n", {u"ab", u"cd"}},      // the unit after a CR is lost
+      {u"a\nb\r\n", {u"a\nb"}},              // LF alone stays inside the line
+      {u"ab\ncd\n", {u"!"}},                 // LF-only lines run into the end
+      {u"ab\r\ncd", {u"ab", u"!"}},          // a last line of two units without CR
+      {u"ab\r\nc", {u"ab", u"(no line)"}},   // a single unit after the last line end
+      {u"ab\r\ncd\r", {u"ab", u"!"}},        // a CR with no unit after it
+      {u"ab\r\n\r", {u"ab", u"(no line)"}},  // a lone CR as the last unit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.units));
+    EXPECT_EQ(Lines(Utf16Le(c.units)), c.lines);
+  }
+  // An odd last byte belongs to no unit.
+  EXPECT_EQ(Lines(Utf16Le(u"ab\r\nc") + "\x01"), (std::vector<std::u16string>{u"ab", u"(no line)"}));
+}
+
+TEST(ReadSourceLine, LinesAcrossBufferRefills) {
+  std::u16string long_line(300000, u'\u4E2D');
+  std::u16string odd(131071, u'x');
+  EXPECT_EQ(Lines(Utf16Le(long_line + u"\r\n" + odd + u"\r\nz\r\n")),
+            (std::vector<std::u16string>{long_line, odd, u"z"}));
+}
+
+// Parses a description section given as lines; the "[Text]" line must end it.
+void ParseLines(const std::vector<std::u16string>& lines) {
+  MBInfo = TMBInfo{};
+  MBRule = TMBRule{};
+  ScopedTempDir dir;
+  std::u16string text;
+  for (const auto& line : lines) text += line + u"\r\n";
+  WriteFile(dir / "s", Utf16Le(text + u"after\r\n"));
+  SourceFile.Open(dir / "s");
+  ParseDescription();
+  std::u16string next;
+  EXPECT_TRUE(ReadSourceLine(next));
+  EXPECT_EQ(next, u"after");  // the section ends right after its closing line
+  SourceFile.Close();
+}
+
+TEST(ParseDescription, KeepsKnownValues) {
+  ScopedLocale locale("C.UTF-8");
+  ParseLines({u"[Description]", u"Name=中文 ", u"MaxCodes=260", u"MaxElement= 2", u"UsedCodes=abc",
+              u"WildChar=?*", u"NumRules=$10", u"[Rule]", u"ce2=p11+p12", u"ce3=a=b",
+              u"ca4=x", u"[Text]"});
+  EXPECT_EQ(MBInfo.Name, "中文 ");
+  EXPECT_EQ(MBInfo.MaxCodes, 4);  // low eight bits
+  EXPECT_EQ(MBInfo.MaxElement, 2);
+  EXPECT_EQ(MBInfo.UsedCodes, "abc");
+  EXPECT_EQ(MBInfo.WildChar, u'?');
+  EXPECT_EQ(MBInfo.NumRules, 16);
+  EXPECT_EQ(MBRule.ce2, "p11+p12");
+  EXPECT_EQ(MBRule.ce3, "a=b");
+  EXPECT_EQ(MBRule.ca4, "x");
+}
+
+TEST(ParseDescription, MatchesKeysExactly) {
+  ParseLines({u"name=x", u"Name =y", u"[Name=z]", u"Name", u"=Name", u"", u"Name=first",
+              u"Name=second", u"WildChar=", u"[Text]"});
+  EXPECT_EQ(MBInfo.Name, "second");
+  EXPECT_EQ(MBInfo.WildChar, 0);
+}
+
+TEST(ParseDescription, SectionEnds) {
+  // A value of exactly "[Text]" ends the section too, after it is stored.
+  ParseLines({u"Name=[Text]"});
+  EXPECT_EQ(MBInfo.Name, "[Text]");
+  ParseLines({u"[Text] ", u"[text]", u"x=[Text] ", u"[Text]"});
+}
+
+TEST(ParseDescription, InvalidNumberEndsTheRun) {
+  try {
+    ParseLines({u"MaxCodes=5 ", u"[Text]"});
+    FAIL();
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.kind(), FailureKind::kConvert);
+    EXPECT_STREQ(failure.what(), "'5 ' is not a valid integer value");
+  }
+  SourceFile.Close();
+}
+
+}  // namespace
+}  // namespace tabulor
