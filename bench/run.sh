@@ -1,0 +1,259 @@
+#!/usr/bin/env bash
+# Benchmark of tabulor on generated tables.
+#
+#   bash bench/run.sh [SIZES...]      sizes in entries (default 100000 1000000 4000000)
+#   bash bench/run.sh --smoke         one tiny size, only checks that everything runs
+#                                     (same as BENCH_SMOKE=1)
+#
+# For every size it generates a table with gen_table and measures, in the same
+# run, wall time and peak memory (max RSS) of
+#   tabulor          converting the table,
+#   iconv            transcoding the same table from UTF-16LE to UTF-8,
+#   sort             LC_ALL=C sort --parallel=1 of tabulor's table body lines,
+#   scim-make-table  compiling tabulor's output to binary (when installed).
+# Then it checks the figures against the targets.  It exits 0 whether targets
+# are met or not, and 1 when something fails to build or run.
+#
+# Environment: BENCH_RUNS (runs per measurement, best wall time is kept;
+# default 3), BUILD_DIR (default build-release), TMPDIR.
+
+set -uo pipefail
+
+die() {
+  echo "bench: $*" >&2
+  exit 1
+}
+
+usage() {
+  sed -n '2,19s/^# \{0,1\}//p' "$0"
+}
+
+smoke=${BENCH_SMOKE:-0}
+sizes=()
+for arg in "$@"; do
+  case $arg in
+    --smoke) smoke=1 ;;
+    -h | --help) usage; exit 0 ;;
+    '' | *[!0-9]* | 0) echo "bench: bad size '$arg'" >&2; usage >&2; exit 2 ;;
+    *) sizes+=("$arg") ;;
+  esac
+done
+if [[ $smoke == 1 ]]; then
+  sizes=(20000)
+  runs=1
+else
+  [[ ${#sizes[@]} -gt 0 ]] || sizes=(100000 1000000 4000000)
+  runs=${BENCH_RUNS:-3}
+fi
+[[ $runs =~ ^[1-9][0-9]*$ ]] || die "BENCH_RUNS must be a positive number"
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd) || die "cannot find the project root"
+cd "$root" || die "cannot enter $root"
+build=${BUILD_DIR:-build-release}
+[[ $build == /* ]] || build=$root/$build
+
+timer=/usr/bin/time
+if ! { [[ -x $timer ]] && "$timer" -f '%M' true >/dev/null 2>&1; }; then
+  die "GNU time is needed at $timer (Debian package 'time')"
+fi
+for tool in iconv sort awk cmake; do
+  command -v "$tool" >/dev/null || die "'$tool' is not installed"
+done
+scim=$(command -v scim-make-table || true)
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tabulor-bench.XXXXXX") || die "cannot make a temporary directory"
+trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
+
+# ---- build --------------------------------------------------------------
+
+find_exe() {  # find_exe DIR NAME: first executable file NAME below DIR
+  find "$1" -path '*/CMakeFiles' -prune -o -type f -name "$2" -perm -u+x -print 2>/dev/null | head -n 1
+}
+
+echo "Building (Release) in $build ..."
+{ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release && cmake --build "$build" -j; } \
+  >"$work/build.log" 2>&1 || { tail -n 30 "$work/build.log" >&2; die "build failed"; }
+
+tabulor=$build/tabulor
+[[ -x $tabulor ]] || tabulor=$(find_exe "$build" tabulor)
+[[ -n $tabulor && -x $tabulor ]] || die "no tabulor executable was built under $build"
+
+gen=$build/bench/gen_table
+[[ -x $gen ]] || gen=$(find_exe "$build" gen_table)
+if [[ -z $gen || ! -x $gen ]]; then
+  # The main project does not include bench/: build the generator on its own.
+  { cmake -S bench -B "$build/bench-standalone" -DCMAKE_BUILD_TYPE=Release &&
+    cmake --build "$build/bench-standalone" -j; } >>"$work/build.log" 2>&1 ||
+    { tail -n 30 "$work/build.log" >&2; die "building gen_table failed"; }
+  gen=$build/bench-standalone/gen_table
+fi
+[[ -x $gen ]] || die "no gen_table executable was built"
+
+# ---- measuring ----------------------------------------------------------
+
+# timed STDOUT LOG CMD...: runs CMD once with stdin from /dev/null and stdout
+# to STDOUT (stderr to LOG.err); sets t_wall (seconds) and t_rss (KiB).
+timed() {
+  local out=$1 log=$2
+  shift 2
+  local t0 t1 rc
+  t0=$(date +%s%N)
+  "$timer" -f '%M' -o "$log.rss" "$@" <"/dev/null" >"$out" 2>"$log.err"
+  rc=$?
+  t1=$(date +%s%N)
+  if [[ $rc -ne 0 ]]; then
+    echo "bench: '$*' failed (exit $rc) in $PWD" >&2
+    tail -n 20 "$log.err" >&2
+    return 1
+  fi
+  t_wall=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
+  t_rss=$(tail -n 1 "$log.rss")
+}
+
+# best NAME PREP CMD...: runs PREP then CMD (see timed) $runs times; sets
+# best_wall (fastest run) and best_rss (largest peak over the runs).
+best() {
+  local name=$1 prep=$2 out=$3
+  shift 3
+  local r
+  best_wall='' best_rss=0
+  for ((r = 0; r < runs; r++)); do
+    eval "$prep"
+    timed "$out" "$work/$name" "$@" || return 1
+    if [[ -z $best_wall ]] || awk -v a="$t_wall" -v b="$best_wall" 'BEGIN { exit !(a < b) }'; then
+      best_wall=$t_wall
+    fi
+    ((t_rss > best_rss)) && best_rss=$t_rss
+  done
+  return 0
+}
+
+# Checks the generated files themselves (smoke runs only): byte-order mark,
+# CR LF line ends, the exact entry count, pv.txt strictly sorted by word in
+# byte order and listing exactly the table's words.
+check_generated() {
+  local n=$1
+  [[ $(head -c 2 table.txt | od -An -tx1 | tr -d ' \n') == fffe ]] ||
+    { echo "bench: table.txt has no UTF-16LE byte-order mark" >&2; return 1; }
+  iconv -f UTF-16LE -t UTF-8 table.txt >"$work/table8.txt" ||
+    { echo "bench: table.txt is no valid UTF-16LE" >&2; return 1; }
+  if ! { [[ $(tail -c 1 "$work/table8.txt" | od -An -tx1 | tr -d ' \n') == 0a ]] &&
+    LC_ALL=C awk '!/\r$/ { exit 1 }' "$work/table8.txt"; }; then
+    echo "bench: table.txt has lines not ending in CR LF" >&2
+    return 1
+  fi
+  local counted
+  counted=$(LC_ALL=C awk -v words="$work/words" '
+      { sub(/\r$/, "") }
+      body { n += NF; w = $0; sub(/[a-z].*/, "", w); print w > words }
+      $0 == "[Text]" { body = 1 }
+      END { print n + 0 }' "$work/table8.txt")
+  [[ $counted == "$n" ]] ||
+    { echo "bench: table.txt has $counted key sequences, expected $n" >&2; return 1; }
+  [[ $(tail -n 1 pv.txt) == END ]] || { echo "bench: pv.txt does not end with END" >&2; return 1; }
+  sed '$d' pv.txt | cut -d ' ' -f 1 >"$work/pvwords"
+  LC_ALL=C sort -c -u "$work/pvwords" || { echo "bench: pv.txt is not strictly sorted" >&2; return 1; }
+  LC_ALL=C sort -u "$work/words" | cmp -s - "$work/pvwords" ||
+    { echo "bench: pv.txt words differ from the table's words" >&2; return 1; }
+  echo "generated files ok: $n entries, $(wc -l <"$work/pvwords") distinct words"
+  rm -f "$work/table8.txt" "$work/words" "$work/pvwords"
+}
+
+mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+row() { printf '  %-22s %10s %12s\n' "$@"; }
+
+declare -A wall rss per_entry ratio_ic ratio_so
+summary=()
+
+for n in "${sizes[@]}"; do
+  dir=$(mktemp -d "$work/size.XXXXXX") || die "cannot make a temporary directory"
+  t0=$(date +%s%N)
+  info=$("$gen" "$n" "$dir") || die "gen_table $n failed"
+  t1=$(date +%s%N)
+  cd "$dir" || die "cannot enter $dir"
+  read -r _ _ _ lines _ words <<<"$info"
+  echo
+  printf '== %s entries: %s lines, %s words; table.txt %s MB, pv.txt %s MB (generated in %s s); best of %s ==\n' \
+    "$n" "$lines" "$words" "$(mb $(($(stat -c %s table.txt) / 1024)))" \
+    "$(mb $(($(stat -c %s pv.txt) / 1024)))" \
+    "$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.2f", (b - a) / 1e9 }')" "$runs"
+  if [[ $smoke == 1 ]]; then check_generated "$n" || exit 1; fi
+
+  best tabulor 'rm -f out.txt' "$work/tabulor.out" env LC_ALL=C.UTF-8 "$tabulor" table.txt out.txt ||
+    die "tabulor failed on $n entries"
+  [[ -f out.txt ]] || die "tabulor wrote no output table (out.txt is missing)"
+  LC_ALL=C grep -qx BEGIN_TABLE out.txt ||
+    die "tabulor's output has no BEGIN_TABLE line (does it do the whole conversion yet?)"
+  LC_ALL=C grep -qx END_TABLE out.txt || die "tabulor's output has no END_TABLE line"
+  tab_wall=$best_wall tab_rss=$best_rss
+  LC_ALL=C awk '$0 == "END_TABLE" { body = 0 } body { print } $0 == "BEGIN_TABLE" { body = 1 }' out.txt >body.txt
+  body_lines=$(wc -l <body.txt)
+
+  best iconv : /dev/null iconv -f UTF-16LE -t UTF-8 table.txt || die "iconv failed on $n entries"
+  ic_wall=$best_wall ic_rss=$best_rss
+  best sort : /dev/null env LC_ALL=C sort --parallel=1 body.txt || die "sort failed on $n entries"
+  so_wall=$best_wall so_rss=$best_rss
+  sc_wall='' sc_rss=''
+  if [[ -n $scim ]]; then
+    # One run: it is much slower than the rest.
+    runs_saved=$runs runs=1
+    best scim 'rm -f out.bin' /dev/null "$scim" out.txt -b -o out.bin ||
+      die "scim-make-table failed on tabulor's output ($n entries)"
+    runs=$runs_saved
+    [[ -s out.bin ]] || die "scim-make-table wrote no binary table"
+    sc_wall=$best_wall sc_rss=$best_rss
+  fi
+
+  row tool 'wall s' 'max RSS MB'
+  row tabulor "$tab_wall" "$(mb "$tab_rss")"
+  row "iconv (transcoding)" "$ic_wall" "$(mb "$ic_rss")"
+  row "sort --parallel=1" "$so_wall" "$(mb "$so_rss")"
+  if [[ -n $sc_wall ]]; then
+    row "scim-make-table -b" "$sc_wall" "$(mb "$sc_rss")"
+  else
+    row "scim-make-table -b" '-' '(not installed)'
+  fi
+  read -r r_ic r_so us bpe <<<"$(awk -v t="$tab_wall" -v i="$ic_wall" -v s="$so_wall" \
+    -v m="$tab_rss" -v n="$n" 'BEGIN {
+      printf "%.2f %.2f %.3f %.1f\n", (i > 0 ? t / i : 0), (s > 0 ? t / s : 0), t / n * 1e6, m * 1024 / n }')"
+  echo "  tabulor/iconv ${r_ic}x   tabulor/sort ${r_so}x   tabulor per entry: ${us} us, ${bpe} bytes"
+  [[ $body_lines == "$n" ]] || echo "  note: tabulor wrote $body_lines table lines for $n entries"
+
+  wall[$n]=$tab_wall rss[$n]=$tab_rss per_entry[$n]=$us
+  summary+=("$(printf '  %10s %9s %9s %8s %8s %9s %8s' "$n" "$tab_wall" "$(mb "$tab_rss")" \
+    "${r_ic}x" "${r_so}x" "$us" "$bpe")")
+  ratio_ic[$n]=$r_ic ratio_so[$n]=$r_so
+  cd "$work" || exit 1
+  rm -rf "$dir"
+done
+
+echo
+echo "== summary (tabulor) =="
+printf '  %10s %9s %9s %8s %8s %9s %8s\n' entries 'wall s' 'RSS MB' '/iconv' '/sort' 'us/entry' 'B/entry'
+printf '%s\n' "${summary[@]}"
+
+if [[ $smoke == 1 ]]; then
+  echo
+  echo "smoke run ok"
+  exit 0
+fi
+
+verdict() { awk -v v="$1" -v lim="$2" 'BEGIN { print (v <= lim ? "ok" : "MISSED") }'; }
+echo
+echo "== targets =="
+if [[ -n ${wall[1000000]:-} ]]; then
+  m=$(mb "${rss[1000000]}")
+  printf '  1M entries: wall <= 1.0x sort    %8s   %s\n' "${ratio_so[1000000]}x" "$(verdict "${ratio_so[1000000]}" 1.0)"
+  printf '  1M entries: wall <= 8x iconv     %8s   %s\n' "${ratio_ic[1000000]}x" "$(verdict "${ratio_ic[1000000]}" 8)"
+  printf '  1M entries: peak <= 64 MB        %8s   %s\n' "$m MB" "$(verdict "$m" 64)"
+else
+  echo "  1M entries: not measured (include size 1000000)"
+fi
+if [[ -n ${wall[1000000]:-} && -n ${wall[4000000]:-} ]]; then
+  g=$(awk -v a="${per_entry[4000000]}" -v b="${per_entry[1000000]}" 'BEGIN { printf "%.2f", a / b }')
+  printf '  time per entry 4M / 1M <= 1.3    %8s   %s\n' "${g}x" "$(verdict "$g" 1.3)"
+else
+  echo "  time per entry 4M / 1M: not measured (include sizes 1000000 and 4000000)"
+fi
+exit 0

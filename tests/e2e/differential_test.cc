@@ -1,0 +1,177 @@
+// The program with its fast paths must write exactly what the plain build writes, on tables
+// full of the cases where fast paths could go wrong.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <map>
+#include <random>
+
+#include "e2e/e2e_support.h"
+
+namespace tabulor::testing {
+namespace {
+
+// Words: CJK, Latin-1 letters, a character beyond U+FFFF, lone surrogates, letters that sort
+// differently once folded.
+const std::vector<std::u16string> kPieces = {u"中", u"国", u"人", u"é", u"É", u"\xD840\xDC00",
+                                             u"\xD800", u"\xDC00", u"Z", u"_", u"ÿ", u"文"};
+const std::vector<std::u16string> kCodes = {u"a",  u"A",  u"b",  u"ab", u"AB", u"aB", u"ba",
+                                            u"é",  u"zz", u"Zz", u"_",  u"a_", u"abc", u"ABC"};
+
+std::u16string RandomWord(std::mt19937& random) {
+  std::u16string word;
+  std::size_t length = 1 + random() % 5;
+  for (std::size_t i = 0; i < length; ++i) word += kPieces[random() % kPieces.size()];
+  return word;
+}
+
+// Narrow bytes of UTF-8 text in another character set; unconvertible characters become "?".
+std::string Recode(const std::string& utf8, const char* charset) {
+  iconv_t cd = iconv_open(charset, "UTF-8");
+  std::string out;
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  while (in_left > 0) {
+    char buffer[64];
+    char* op = buffer;
+    std::size_t out_left = sizeof buffer;
+    std::size_t result = iconv(cd, &in, &in_left, &op, &out_left);
+    out.append(buffer, static_cast<std::size_t>(op - buffer));
+    if (result == static_cast<std::size_t>(-1) && errno == EILSEQ) {
+      out += '?';
+      ++in;
+      --in_left;
+      while (in_left > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80) {
+        ++in;
+        --in_left;
+      }
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+std::string Utf8(const std::u16string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t cp = text[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      continue;  // lone surrogates stay out of pv.txt
+    }
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
+struct Table {
+  std::string source, pv, header;
+};
+
+Table MakeTable(unsigned seed, const char* charset) {
+  std::mt19937 random(seed);
+  std::vector<std::u16string> words;
+  for (int i = 0; i < 300; ++i) words.push_back(RandomWord(random));
+  std::vector<std::u16string> lines = {u"[Description]", u"Name=Diff", u"MaxElement=2",
+                                       u"[Text]"};
+  for (int i = 0; i < 2500; ++i) {
+    std::u16string line = words[random() % words.size()];
+    std::size_t keys = 1 + random() % 3;
+    for (std::size_t k = 0; k < keys; ++k) {
+      if (k > 0) line += random() % 10 == 0 ? u"  " : u" ";
+      // Keys must start with a lower-case letter right after the word.
+      std::u16string code = kCodes[random() % kCodes.size()];
+      if (k == 0 && !(code[0] >= u'a' && code[0] <= u'z')) code = u"q" + code;
+      line += code;
+    }
+    lines.push_back(line);
+    if (random() % 20 == 0) lines.push_back(line);  // repeated lines
+  }
+  // pv.txt: mostly sorted by bytes, with repeated words and a few out of order.
+  std::multimap<std::string, int> rows;
+  for (std::size_t i = 0; i < words.size(); i += 2) {
+    std::string word = Recode(Utf8(words[i]), charset);
+    rows.emplace(word, static_cast<int>(random() % 100000) - 50);
+    if (i % 7 == 0) rows.emplace(word, static_cast<int>(random() % 10));
+  }
+  std::string pv;
+  int n = 0;
+  for (const auto& [word, value] : rows) {
+    pv += word + " " + std::to_string(value) + "\n";
+    if (++n % 50 == 0) pv += "中 5\n";  // out of order
+  }
+  pv += "END\n";
+  std::string header = Recode("SCIM_Generic_Table_Phrase_Library_TEXT\nNAME = 差分 é\n", charset) +
+                       "\xFF\x80 raw bytes\n";
+  return {SourceTable(lines), pv, header};
+}
+
+class DifferentialTest : public ProgramTest {
+ protected:
+  static void SetUpTestSuite() {
+    locales_ = new ScopedTempDir();
+    // A locale whose character set goes through iconv; made here, since images rarely ship one.
+    std::string command = "localedef -i zh_CN -f GB18030 " + (*locales_ / "zh_CN.GB18030") +
+                          " >/dev/null 2>&1";
+    have_gb18030_ = std::system(command.c_str()) == 0 ||
+                    std::filesystem::exists(*locales_ / "zh_CN.GB18030");
+  }
+  static void TearDownTestSuite() { delete locales_; }
+
+  void Compare(const std::vector<std::string>& environment, const char* charset) {
+    for (unsigned seed : {1u, 2u, 3u}) {
+      SCOPED_TRACE(seed);
+      Table table = MakeTable(seed, charset);
+      RunResult results[2];
+      std::string outputs[2];
+      for (int plain = 0; plain < 2; ++plain) {
+        FreshDirectory();
+        Put("table.txt", table.source);
+        Put("pv.txt", table.pv);
+        Put("header.txt", table.header);
+        RunSpec spec = Spec({"table.txt", "out.txt"});
+        spec.binary = plain ? TABULOR_PLAIN_BINARY : TABULOR_BINARY;
+        spec.environment = environment;
+        results[plain] = RunProgram(spec);
+        outputs[plain] = Get("out.txt");
+      }
+      EXPECT_EQ(results[0].status, 0) << results[0].err;
+      EXPECT_EQ(results[0].out, results[1].out);
+      EXPECT_EQ(results[0].err, results[1].err);
+      EXPECT_EQ(results[0].status, results[1].status);
+      EXPECT_GT(outputs[0].size(), 10000u);
+      EXPECT_TRUE(outputs[0] == outputs[1]) << "output tables differ";
+    }
+  }
+
+  static inline ScopedTempDir* locales_ = nullptr;
+  static inline bool have_gb18030_ = false;
+};
+
+TEST_F(DifferentialTest, Utf8Locale) { Compare({"LC_ALL=C.UTF-8"}, "UTF-8"); }
+
+TEST_F(DifferentialTest, CLocale) { Compare({"LC_ALL=C"}, "ASCII//TRANSLIT"); }
+
+TEST_F(DifferentialTest, Gb18030LocaleThroughIconv) {
+  if (!have_gb18030_) GTEST_SKIP() << "localedef could not make a GB18030 locale here";
+  Compare({"LOCPATH=" + locales_->path(), "LC_ALL=zh_CN.GB18030"}, "GB18030");
+}
+
+}  // namespace
+}  // namespace tabulor::testing
