@@ -8,6 +8,7 @@
 #include "freq/frequency_list.h"
 #include "main/maintainers.h"
 #include "order/compare.h"
+#include "order/keyed_sort.h"
 #include "order/sort_list.h"
 #include "runtime/console.h"
 #include "runtime/encoding.h"
@@ -17,6 +18,7 @@
 #include "source/description.h"
 #include "source/entry.h"
 #include "source/read_source.h"
+#include "source/word_table.h"
 #include "writer/write_table.h"
 
 namespace tabulor {
@@ -52,8 +54,15 @@ void SortEntries() {
 #ifdef TABULOR_PLAIN_PATHS
   SortList(EntryList.Items(), CompareEntries);
 #else
-  SortList(EntryList.Items(), CompareEntriesConverted);
+  SortEntriesByKeys(EntryList);
 #endif
+}
+
+// Once the entries are made, the frequency list and the index of words have served their
+// purpose; their memory goes back before the sort needs its own.
+void ReleaseLookups() {
+  FrequencyList.clear();
+  WordTable.ReleaseIndex();
 }
 
 void Report(FailureKind kind, const void* address, const char* message) {
@@ -105,7 +114,8 @@ void FinalizeGlobals() {
   MBInfo = TMBInfo{};
   MBRule = TMBRule{};
   OutFileName.clear();
-  FrequencyList = TFrequencyList();
+  FrequencyList.clear();
+  WordTable.Clear();
   ReleaseTexts();
 }
 
@@ -119,6 +129,7 @@ int RunTabulor(int argc, char** argv) {
     if (CheckParams(arguments, InFileName, OutFileName)) {
       LoadFrequencyList(FrequencyList);
       ReadSource(InFileName);
+      ReleaseLookups();
       SortEntries();
       WriteTable(OutFileName, EntryList);
       ReleaseEntries();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/encoding.h"
+#include "source/word_table.h"
 
 namespace tabulor {
 namespace {
@@ -54,7 +55,8 @@ std::int32_t CompareEntriesConverted(const TCChar* first, const TCChar* second) 
   bool same;
   std::int32_t order = CompareCodes(first->Code.view(), second->Code.view(), same);
   if (!same) return order;
-  return CompareNoCase(first->NarrowChars.view(), second->NarrowChars.view());
+  return CompareNoCase(WordTable[first->Word].NarrowChars.view(),
+                       WordTable[second->Word].NarrowChars.view());
 }
 
 }  // namespace tabulor

@@ -16,7 +16,7 @@ struct TCChar {
   NarrowText Code;              ///< the key sequence, in the locale's character set
   NarrowText ElementText;       ///< kept only for one-unit words while MaxElement is 2
   std::int32_t Freq = 0;        ///< the word's value in the frequency list, or 0
-  NarrowText NarrowChars;       ///< Chars in the locale's character set, converted once
+  std::uint32_t Word = 0;       ///< the word's place in WordTable
 };
 
 /// The entries of the source table: records kept in blocks (their addresses never change) and
@@ -29,6 +29,10 @@ class TEntryList {
   /// The entry at `position`; a position outside the list is the list-index failure.
   const TCChar& At(std::size_t position) const;
   std::vector<TCChar*>& Items() { return items_; }
+  /// The record of the entry added `number`-th (from 0), wherever the sort has put it.
+  TCChar* Record(std::size_t number) const {
+    return &blocks_[number / kBlockSize][number % kBlockSize];
+  }
   const std::vector<TCChar*>& Items() const { return items_; }
   /// Disposes of every entry.
   void Clear();

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "freq/frequency_list.h"
 #include "runtime/console.h"
 #include "runtime/encoding.h"
 #include "runtime/progress.h"
 #include "source/description.h"
 #include "source/source_file.h"
+#include "source/word_table.h"
 
 namespace tabulor {
 namespace {
@@ -33,11 +33,11 @@ void AddLineEntries(std::u16string_view line, TEntryList& list) {
   std::u16string_view rest = line.substr(word_end);
 
   TCChar entry;
-  entry.Chars = WideText::Store(word);
+  entry.Word = WordTable.Intern(word);
+  const TWord& shared = WordTable[entry.Word];
+  entry.Chars = shared.Chars;
   entry.CharCount = static_cast<std::uint8_t>(std::min(word.size(), kMaxCharCount));
-  std::string narrow_word = WideToNarrow(word);
-  entry.NarrowChars = NarrowText::Store(narrow_word);
-  entry.Freq = LookupFrequencyOf(narrow_word);
+  entry.Freq = shared.Freq;
   bool keeps_element_text = word.size() == 1 && MBInfo.MaxElement == 2;
 
   // Every piece that a space follows is a key sequence, even an empty one; so is non-empty

@@ -26,7 +26,9 @@ class FrequencyListTest : public ::testing::Test {
   }
   std::vector<std::pair<std::string, std::int32_t>> LoadedRows() const {
     std::vector<std::pair<std::string, std::int32_t>> rows;
-    for (const TWordPV& row : FrequencyList) rows.emplace_back(row.Word.view(), row.PV);
+    for (std::size_t i = 0; i < FrequencyList.size(); ++i) {
+      rows.emplace_back(FrequencyList.Word(i), FrequencyList.PV(i));
+    }
     return rows;
   }
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "order/compare.h"
+#include "order/keyed_sort.h"
 #include "order/sort_list.h"
 #include "runtime/encoding.h"
+#include "source/word_table.h"
 #include "test_support.h"
 
 namespace tabulor {
@@ -14,12 +18,13 @@ using testing::ScopedLocale;
 // is written as "code/word" with the word in the locale's character set.
 std::vector<std::string> SortedEntries(
     const std::vector<std::pair<std::string, std::u16string>>& entries) {
+  WordTable.Clear();  // words are converted under the current locale
   TEntryList list;
   for (const auto& [code, word] : entries) {
     TCChar entry;
     entry.Code = NarrowText::Store(code);
-    entry.Chars = WideText::Store(word);
-    entry.NarrowChars = NarrowText::Store(WideToNarrow(word));
+    entry.Word = WordTable.Intern(word);
+    entry.Chars = WordTable[entry.Word].Chars;
     list.Add(entry);
   }
   std::vector<TCChar*> items = list.Items();
@@ -27,6 +32,8 @@ std::vector<std::string> SortedEntries(
   std::vector<TCChar*> converted_once = list.Items();
   SortList(converted_once, CompareEntriesConverted);
   EXPECT_EQ(items, converted_once);
+  SortEntriesByKeys(list);
+  EXPECT_EQ(items, list.Items());
   std::vector<std::string> result;
   for (const TCChar* entry : items) {
     result.push_back(std::string(entry->Code.view()) + "/" + WideToNarrow(entry->Chars.view()));
@@ -97,6 +104,26 @@ TEST(CompareNoCase, FoldsOnlyAsciiLetters) {
     SCOPED_TRACE(c.first + " vs " + c.second);
     int result = CompareNoCase(c.first, c.second);
     EXPECT_EQ((result > 0) - (result < 0), c.sign);
+  }
+}
+
+TEST(SortList, PackedKeysGiveTheSameArrangement) {
+  ScopedLocale locale("C.UTF-8");
+  std::mt19937 random(7);
+  const std::vector<std::string> letters = {"a", "A", "b", "B", "z", "_", "1", "\xC3\xA9", "~"};
+  const std::vector<std::u16string> units = {u"中", u"a", u"A", u"b", u"é", u"É", u"[", u"\xD800"};
+  for (unsigned round = 0; round < 20; ++round) {
+    std::vector<std::pair<std::string, std::u16string>> entries;
+    for (int i = 0; i < 3000; ++i) {
+      std::string code;
+      std::size_t length = random() % 10;  // both sides of the packed length limit
+      for (std::size_t k = 0; k < length; ++k) code += letters[random() % (round % 6 + 4)];
+      std::u16string word;
+      std::size_t word_length = 1 + random() % 12;
+      for (std::size_t k = 0; k < word_length; ++k) word += units[random() % units.size()];
+      entries.emplace_back(code, word);
+    }
+    SortedEntries(entries);  // compares the arrangements of all three sorts
   }
 }
 

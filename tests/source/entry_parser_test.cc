@@ -3,6 +3,7 @@
 #include "freq/frequency_list.h"
 #include "source/description.h"
 #include "source/parse_entries.h"
+#include "source/word_table.h"
 #include "test_support.h"
 
 namespace tabulor {
@@ -81,11 +82,14 @@ TEST(EntryLine, ElementTextForOneUnitWordsWhileMaxElementIsTwo) {
 
 TEST(EntryLine, FrequencyOfTheWord) {
   ScopedLocale locale("C.UTF-8");
-  FrequencyList = {{NarrowText::Store("中"), 7}, {NarrowText::Store("国"), 9}};
+  WordTable.Clear();
+  FrequencyList.Add("中", 7);
+  FrequencyList.Add("国", 9);
   TEntryList list;
   AddLineEntries(u"中a b", list);
   AddLineEntries(u"人c", list);
   FrequencyList.clear();
+  WordTable.Clear();
   ASSERT_EQ(list.Count(), 3u);
   EXPECT_EQ(list.At(0).Freq, 7);
   EXPECT_EQ(list.At(1).Freq, 7);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "source/entry.h"
+
+namespace tabulor {
+
+/// What the ordering of an entry depends on, packed for fast comparison.
+struct TSortKey {
+  /// Bits 63-61: the code's length in bytes, 7 for seven or more. For shorter codes, bits 54-7
+  /// hold up to six code bytes with a-z folded to A-Z, big-endian, and bits 5-0 mark which
+  /// of them were lower-case letters, so that equal keys mean identical codes.
+  std::uint64_t code;
+  std::uint32_t word_rank;  ///< the word's place in the case-folded order of all words
+  std::uint32_t number;     ///< which entry: the order in which it was added
+};
+
+/// The code part of a sort key.
+std::uint64_t CodeKey(std::string_view code);
+
+/// Sorts the list exactly as SortList with CompareEntriesConverted does, comparing packed keys
+/// and ranked words instead of strings.
+void SortEntriesByKeys(TEntryList& list);
+
+}  // namespace tabulor
