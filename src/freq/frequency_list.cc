@@ -50,6 +50,11 @@ std::int32_t TFrequencyList::Lookup(std::string_view word) const {
   return 0;
 }
 
+void TFrequencyList::ShrinkToFit() {
+  rows_.shrink_to_fit();
+  prefixes_.shrink_to_fit();
+}
+
 void TFrequencyList::clear() {
   rows_ = std::vector<TWordPV>();
   prefixes_ = std::vector<std::uint64_t>();
@@ -74,6 +79,7 @@ void LoadFrequencyList(TFrequencyList& list) {
     list.Add(word, value);
   }
   TextClose(file);
+  list.ShrinkToFit();
 }
 
 std::int32_t LookupFrequencyOf(std::string_view narrow_word) {

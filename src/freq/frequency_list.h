@@ -24,6 +24,8 @@ class TFrequencyList {
   std::int32_t PV(std::size_t row) const { return rows_[row].PV; }
   /// The value found for `word` by halving, in byte order; 0 when none is found.
   std::int32_t Lookup(std::string_view word) const;
+  /// Gives back the room kept for growth.
+  void ShrinkToFit();
   void clear();
 
  private:

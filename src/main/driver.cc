@@ -52,7 +52,9 @@ bool AskOverwrite(const std::string& out_file_name) {
 
 void SortEntries() {
 #ifdef TABULOR_PLAIN_PATHS
-  SortList(EntryList.Items(), CompareEntries);
+  SortList(EntryList.Order(), [](std::uint32_t first, std::uint32_t second) {
+    return CompareEntries(EntryList.Record(first), EntryList.Record(second));
+  });
 #else
   SortEntriesByKeys(EntryList);
 #endif

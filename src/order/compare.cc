@@ -4,7 +4,6 @@
 #include <string>
 
 #include "runtime/encoding.h"
-#include "source/word_table.h"
 
 namespace tabulor {
 namespace {
@@ -55,8 +54,7 @@ std::int32_t CompareEntriesConverted(const TCChar* first, const TCChar* second) 
   bool same;
   std::int32_t order = CompareCodes(first->Code.view(), second->Code.view(), same);
   if (!same) return order;
-  return CompareNoCase(WordTable[first->Word].NarrowChars.view(),
-                       WordTable[second->Word].NarrowChars.view());
+  return CompareNoCase(first->Chars.narrow(), second->Chars.narrow());
 }
 
 }  // namespace tabulor

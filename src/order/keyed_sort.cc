@@ -1,7 +1,6 @@
 #include "order/keyed_sort.h"
 
 #include <algorithm>
-#include <cassert>
 #include <numeric>
 #include <vector>
 
@@ -73,33 +72,30 @@ std::uint64_t CodeKey(std::string_view code) {
 }
 
 void SortEntriesByKeys(TEntryList& list) {
-  std::vector<TCChar*>& items = list.Items();
+  std::vector<std::uint32_t>& order = list.Order();
   std::vector<std::uint32_t> ranks = RankWords();
-  std::vector<TSortKey> keys(items.size());
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const TCChar* entry = list.Record(i);
-    assert(items[i] == entry && "the list is sorted once, from the order of the source table");
-    keys[i] = {CodeKey(entry->Code.view()), ranks[entry->Word], static_cast<std::uint32_t>(i)};
+  std::vector<TSortKey> keys(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const TCChar* entry = list.Record(order[i]);
+    keys[i] = {CodeKey(entry->Code.view()), ranks[entry->Chars.index], order[i]};
   }
   ranks = std::vector<std::uint32_t>();
 
   // Every result has the sign CompareEntriesConverted gives for the two entries.
   auto compare = [&list](const TSortKey& a, const TSortKey& b) -> std::int32_t {
-    std::uint64_t length_a = a.code >> kLengthShift;
-    std::uint64_t length_b = b.code >> kLengthShift;
-    if (length_a != length_b) return length_a < length_b ? -1 : 1;
-    if (length_a == kLongCode) {
-      return CompareEntriesConverted(list.Record(a.number), list.Record(b.number));
-    }
+    // The length sits above the folded bytes, so this compares lengths first.
     std::uint64_t folded_a = a.code >> kCaseBits;
     std::uint64_t folded_b = b.code >> kCaseBits;
     if (folded_a != folded_b) return folded_a < folded_b ? -1 : 1;
+    if ((a.code >> kLengthShift) == kLongCode) {
+      return CompareEntriesConverted(list.Record(a.number), list.Record(b.number));
+    }
     if (a.code != b.code) return 0;  // the same letters in other cases
     if (a.word_rank != b.word_rank) return a.word_rank < b.word_rank ? -1 : 1;
     return 0;
   };
   SortList(keys, compare);
-  for (std::size_t i = 0; i < keys.size(); ++i) items[i] = list.Record(keys[i].number);
+  for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].number;
 }
 
 }  // namespace tabulor

@@ -45,12 +45,14 @@ Method MethodFor(const std::string& charset) {
 
 LocaleState& State() {
   static LocaleState state;
+  static const char* seen = nullptr;  // the name as nl_langinfo gave it last
   const char* charset = nl_langinfo(CODESET);
-  if (state.charset != charset || state.charset.empty()) {
+  if (charset != seen && state.charset != charset) {
     state.charset = charset;
     state.to_narrow.Close();
     state.to_wide.Close();
   }
+  seen = charset;
   state.method = forced_method ? *forced_method : MethodFor(state.charset);
   return state;
 }

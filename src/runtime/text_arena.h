@@ -30,6 +30,11 @@ class TextArena {
     return static_cast<Handle>(offset);
   }
 
+  /// Where a string is stored, for prefetching.
+  const CharT* Address(Handle handle) const {
+    return blocks_[handle >> kBlockBits] + (handle & (kBlockUnits - 1));
+  }
+
   std::basic_string_view<CharT> View(Handle handle) const {
     if (handle == 0) return {};
     const CharT* at = blocks_[handle >> kBlockBits] + (handle & (kBlockUnits - 1));

@@ -17,6 +17,8 @@ struct WideText {
 
   static WideText Store(std::u16string_view text) { return {WideTextArena().Add(text)}; }
   std::u16string_view view() const { return WideTextArena().View(handle); }
+  /// Asks the processor to fetch the text ahead of its use.
+  void Prefetch() const { __builtin_prefetch(WideTextArena().Address(handle)); }
   bool empty() const { return handle == 0; }
 };
 
@@ -26,6 +28,8 @@ struct NarrowText {
 
   static NarrowText Store(std::string_view text) { return {NarrowTextArena().Add(text)}; }
   std::string_view view() const { return NarrowTextArena().View(handle); }
+  /// Asks the processor to fetch the text ahead of its use.
+  void Prefetch() const { __builtin_prefetch(NarrowTextArena().Address(handle)); }
   bool empty() const { return handle == 0; }
 };
 

@@ -1,5 +1,8 @@
 #include "source/entry.h"
 
+#include <new>
+#include <numeric>
+
 #include "runtime/failure.h"
 
 namespace tabulor {
@@ -7,26 +10,32 @@ namespace tabulor {
 TEntryList EntryList;
 
 TCChar& TEntryList::Add(const TCChar& entry) {
-  if (used_in_block_ == kBlockSize) {
-    blocks_.push_back(std::make_unique<TCChar[]>(kBlockSize));
-    used_in_block_ = 0;
-  }
-  TCChar* record = &blocks_.back()[used_in_block_++];
+  if (count_ == UINT32_MAX) throw std::bad_alloc();  // entry numbers are 32 bits
+  if (count_ % kBlockSize == 0) blocks_.push_back(std::make_unique<TCChar[]>(kBlockSize));
+  TCChar* record = Record(count_);
   *record = entry;
-  items_.push_back(record);
+  if (!order_.empty()) order_.push_back(static_cast<std::uint32_t>(count_));
+  ++count_;
   return *record;
 }
 
 const TCChar& TEntryList::At(std::size_t position) const {
-  if (position >= items_.size()) ThrowListIndex(static_cast<long long>(position));
-  return *items_[position];
+  if (position >= count_) ThrowListIndex(static_cast<long long>(position));
+  return (*this)[position];
+}
+
+std::vector<std::uint32_t>& TEntryList::Order() {
+  if (order_.size() != count_) {
+    order_.resize(count_);
+    std::iota(order_.begin(), order_.end(), 0u);
+  }
+  return order_;
 }
 
 void TEntryList::Clear() {
-  items_.clear();
-  items_.shrink_to_fit();
+  order_ = std::vector<std::uint32_t>();
   blocks_.clear();
-  used_in_block_ = kBlockSize;
+  count_ = 0;
 }
 
 }  // namespace tabulor

@@ -6,42 +6,50 @@
 #include <vector>
 
 #include "runtime/text_pool.h"
+#include "source/word_table.h"
 
 namespace tabulor {
 
 /// One entry: a word with one of its key sequences.
 struct TCChar {
-  WideText Chars;               ///< the word or phrase
+  TWordRef Chars;               ///< the word or phrase, stored once for all its entries
   std::uint8_t CharCount = 0;   ///< length of Chars in units, capped at 4
   NarrowText Code;              ///< the key sequence, in the locale's character set
   NarrowText ElementText;       ///< kept only for one-unit words while MaxElement is 2
   std::int32_t Freq = 0;        ///< the word's value in the frequency list, or 0
-  std::uint32_t Word = 0;       ///< the word's place in WordTable
 };
 
-/// The entries of the source table: records kept in blocks (their addresses never change) and
-/// the list of pointers to them that the sort rearranges.
+/// The entries of the source table. The records are kept in blocks, numbered in the order in
+/// which they were added; the list's order is a sequence of those numbers, which the sort
+/// rearranges.
 class TEntryList {
  public:
   /// Appends a copy of `entry` and returns the stored record.
   TCChar& Add(const TCChar& entry);
-  std::size_t Count() const { return items_.size(); }
+  std::size_t Count() const { return count_; }
   /// The entry at `position`; a position outside the list is the list-index failure.
   const TCChar& At(std::size_t position) const;
-  std::vector<TCChar*>& Items() { return items_; }
-  /// The record of the entry added `number`-th (from 0), wherever the sort has put it.
+  /// The entry at `position`, which must lie inside the list.
+  const TCChar& operator[](std::size_t position) const {
+    return *Record(order_.empty() ? position : order_[position]);
+  }
+  /// Asks the processor to fetch the entry at `position` ahead of its use.
+  void Prefetch(std::size_t position) const { __builtin_prefetch(&(*this)[position]); }
+  /// The record of the entry added `number`-th (from 0), wherever the list's order puts it.
   TCChar* Record(std::size_t number) const {
     return &blocks_[number / kBlockSize][number % kBlockSize];
   }
-  const std::vector<TCChar*>& Items() const { return items_; }
+  /// The numbers of the entries in list order, for sorting.
+  std::vector<std::uint32_t>& Order();
   /// Disposes of every entry.
   void Clear();
 
  private:
   static constexpr std::size_t kBlockSize = 16 * 1024;
   std::vector<std::unique_ptr<TCChar[]>> blocks_;
-  std::size_t used_in_block_ = kBlockSize;
-  std::vector<TCChar*> items_;
+  std::size_t count_ = 0;
+  // Empty while the list is in the order of addition, which then needs no table.
+  std::vector<std::uint32_t> order_;
 };
 
 extern TEntryList EntryList;

@@ -33,11 +33,8 @@ void AddLineEntries(std::u16string_view line, TEntryList& list) {
   std::u16string_view rest = line.substr(word_end);
 
   TCChar entry;
-  entry.Word = WordTable.Intern(word);
-  const TWord& shared = WordTable[entry.Word];
-  entry.Chars = shared.Chars;
+  entry.Chars = TWordRef{WordTable.Intern(word)};
   entry.CharCount = static_cast<std::uint8_t>(std::min(word.size(), kMaxCharCount));
-  entry.Freq = shared.Freq;
   bool keeps_element_text = word.size() == 1 && MBInfo.MaxElement == 2;
 
   // Every piece that a space follows is a key sequence, even an empty one; so is non-empty
@@ -60,6 +57,14 @@ void AddLineEntries(std::u16string_view line, TEntryList& list) {
   }
 }
 
+void AssignFrequencies(TEntryList& list) {
+  WordTable.LookUpFrequencies();
+  for (std::size_t i = 0; i < list.Count(); ++i) {
+    TCChar* entry = list.Record(i);
+    entry->Freq = WordTable[entry->Chars.index].Freq;
+  }
+}
+
 void ParseEntries(TEntryList& list) {
   ConsoleWrite("Reading...  ");
   ProgressMarks marks;
@@ -69,6 +74,9 @@ void ParseEntries(TEntryList& list) {
     marks.Update(SourceFile.Position(), SourceFile.Size());
     AddLineEntries(line, list);
   }
+  // Each word's frequency is looked up once, all together: the same value for every entry as
+  // looking it up entry by entry, in a fraction of the time.
+  AssignFrequencies(list);
   ConsoleWriteLine("");
 }
 

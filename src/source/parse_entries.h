@@ -12,6 +12,10 @@ namespace tabulor {
 void ParseEntries(TEntryList& list);
 
 /// Adds the entries of one entry line to `list`; a line without a word end adds nothing.
+/// Their frequencies are set by AssignFrequencies.
 void AddLineEntries(std::u16string_view line, TEntryList& list);
+
+/// Sets every entry's frequency from the frequency list.
+void AssignFrequencies(TEntryList& list);
 
 }  // namespace tabulor

@@ -23,6 +23,10 @@ class TWordTable {
   /// The index of `word`; a new word is stored, converted and looked up first.
   std::uint32_t Intern(std::u16string_view word);
   const TWord& operator[](std::uint32_t index) const { return words_[index]; }
+  void Prefetch(std::uint32_t index) const { __builtin_prefetch(&words_[index]); }
+  /// Looks up every word's frequency. The words are taken in byte order, so that consecutive
+  /// look-ups walk the same part of the frequency list.
+  void LookUpFrequencies();
   std::size_t size() const { return words_.size(); }
   /// Frees the index used to find words again; Intern must not be called afterwards.
   void ReleaseIndex();
@@ -31,11 +35,31 @@ class TWordTable {
  private:
   void Grow();
 
+  // Open addressing. A slot holds a word's first four units, so that short words (most of
+  // them) are recognised without a look at the stored text.
+  struct Slot {
+    std::uint64_t head = 0;    ///< the first four units, packed
+    std::uint32_t index = 0;   ///< the word's index + 1; 0 for an empty slot
+    std::uint32_t tag = 0;     ///< the word's length (capped at 255) and 24 bits of its hash
+  };
+
   std::vector<TWord> words_;
-  // Open addressing: each slot holds the upper half of a word's hash and its index + 1.
-  std::vector<std::uint64_t> slots_;
+  std::vector<Slot> slots_;
 };
 
 extern TWordTable WordTable;
+
+/// A word of WordTable, named by its index.
+struct TWordRef {
+  std::uint32_t index = 0;
+
+  std::u16string_view view() const { return WordTable[index].Chars.view(); }
+  /// The word in the locale's character set.
+  std::string_view narrow() const { return WordTable[index].NarrowChars.view(); }
+  /// Asks the processor to fetch the word's record ahead of its use.
+  void Prefetch() const { WordTable.Prefetch(index); }
+  /// Asks the processor to fetch the word's text; its record should be fetched by now.
+  void PrefetchText() const { WordTable[index].Chars.Prefetch(); }
+};
 
 }  // namespace tabulor

@@ -24,7 +24,8 @@ std::u16string BuildCharPrompts(const TEntryList& list) {
   std::u16string prompts;
   bool have_key = false;
   char key = 0;
-  for (const TCChar* entry : list.Items()) {
+  for (std::size_t i = 0; i < list.Count(); ++i) {
+    const TCChar* entry = &list[i];
     std::string_view code = entry->Code.view();
     if (code.empty()) continue;  // an empty key sequence has no key to prompt for
     if (code.size() > 1) {

@@ -32,12 +32,22 @@ void WriteTable(const std::string& out_file_name, const TEntryList& list) {
 
   ConsoleWrite("Writing...  ");
   ProgressMarks marks;
-  const auto& items = list.Items();
+  std::size_t count = list.Count();
   std::string line;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    marks.Update(i, items.size());
+  // The sorted entries lie scattered in memory: fetch each entry, then its code and word
+  // record, then the word's text, some lines before they are written.
+  constexpr std::size_t kAhead = 24;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) list.Prefetch(i + kAhead);
+    if (i + kAhead * 2 / 3 < count) {
+      const TCChar& ahead = list[i + kAhead * 2 / 3];
+      ahead.Code.Prefetch();
+      ahead.Chars.Prefetch();
+    }
+    if (i + kAhead / 3 < count) list[i + kAhead / 3].Chars.PrefetchText();
+    marks.Update(i, count);
     line.clear();
-    AppendTableLine(*items[i], line);
+    AppendTableLine(list[i], line);
     TextWrite(file, line);
   }
   TextWrite(file, "END_TABLE\n");

@@ -23,17 +23,19 @@ std::vector<std::string> SortedEntries(
   for (const auto& [code, word] : entries) {
     TCChar entry;
     entry.Code = NarrowText::Store(code);
-    entry.Word = WordTable.Intern(word);
-    entry.Chars = WordTable[entry.Word].Chars;
+    entry.Chars = TWordRef{WordTable.Intern(word)};
     list.Add(entry);
   }
-  std::vector<TCChar*> items = list.Items();
+  std::vector<TCChar*> items;
+  for (std::size_t i = 0; i < list.Count(); ++i) items.push_back(list.Record(i));
+  std::vector<TCChar*> converted_once = items;
   SortList(items, CompareEntries);
-  std::vector<TCChar*> converted_once = list.Items();
   SortList(converted_once, CompareEntriesConverted);
   EXPECT_EQ(items, converted_once);
   SortEntriesByKeys(list);
-  EXPECT_EQ(items, list.Items());
+  std::vector<TCChar*> keyed;
+  for (std::size_t i = 0; i < list.Count(); ++i) keyed.push_back(list.Record(list.Order()[i]));
+  EXPECT_EQ(items, keyed);
   std::vector<std::string> result;
   for (const TCChar* entry : items) {
     result.push_back(std::string(entry->Code.view()) + "/" + WideToNarrow(entry->Chars.view()));

@@ -23,7 +23,8 @@ std::vector<Expected> EntriesOf(std::u16string_view line, int max_element = 1) {
   TEntryList list;
   AddLineEntries(line, list);
   std::vector<Expected> entries;
-  for (const TCChar* entry : list.Items()) {
+  for (std::size_t i = 0; i < list.Count(); ++i) {
+    const TCChar* entry = &list[i];
     entries.push_back({std::u16string(entry->Chars.view()), entry->CharCount,
                        std::string(entry->Code.view()), std::string(entry->ElementText.view())});
   }
@@ -88,6 +89,7 @@ TEST(EntryLine, FrequencyOfTheWord) {
   TEntryList list;
   AddLineEntries(u"中a b", list);
   AddLineEntries(u"人c", list);
+  AssignFrequencies(list);
   FrequencyList.clear();
   WordTable.Clear();
   ASSERT_EQ(list.Count(), 3u);

@@ -4,6 +4,7 @@
 
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
+#include "source/word_table.h"
 #include "test_support.h"
 
 namespace tabulor {
@@ -20,7 +21,7 @@ TEntryList ListOf(const std::vector<std::string>& entries) {
     auto slash = text.find('/');
     TCChar entry;
     entry.Code = NarrowText::Store(text.substr(0, slash));
-    entry.Chars = WideText::Store(NarrowToWide(text.substr(slash + 1)));
+    entry.Chars = TWordRef{WordTable.Intern(NarrowToWide(text.substr(slash + 1)))};
     list.Add(entry);
   }
   return list;
