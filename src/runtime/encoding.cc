@@ -214,6 +214,7 @@ namespace encoding {
 Method CurrentMethod() { return State().method; }
 void ForceMethod(Method method) { forced_method = method; }
 void ClearForcedMethod() { forced_method.reset(); }
+bool NarrowIsUtf8() { return CurrentMethod() == Method::kUtf8; }
 
 }  // namespace encoding
 }  // namespace tabulor

@@ -39,5 +39,9 @@ void ForceMethod(Method method);
 /// Goes back to choosing the method from the locale.
 void ClearForcedMethod();
 
+/// True when narrow text is UTF-8 converted in-process. Then WideToNarrow gives exactly the
+/// bytes of WideToUtf8, and narrow text that WideToNarrow made is already its own UTF-8.
+bool NarrowIsUtf8();
+
 }  // namespace encoding
 }  // namespace tabulor

@@ -1,9 +1,11 @@
 #include "source/word_table.h"
 
 #include <algorithm>
+#include <new>
 #include <numeric>
 
 #include "freq/frequency_list.h"
+#include "order/compare.h"
 #include "runtime/encoding.h"
 
 namespace tabulor {
@@ -18,43 +20,53 @@ std::uint64_t Hash(std::u16string_view word) {
     hash ^= unit;
     hash *= 0x100000001b3u;
   }
-  return hash ^ (hash >> 29);
+  // Mix every bit into the upper ones, which choose the slot.
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdu;
+  hash ^= hash >> 33;
+  hash *= 0xc4ceb9fe1a85ec53u;
+  return hash ^ (hash >> 33);
 }
 
-constexpr std::size_t kHeadUnits = 4;
+constexpr std::size_t kHeadUnits = 3;
 
+// The first three units and the length: equal heads mean equal words of up to three units.
 std::uint64_t Head(std::u16string_view word) {
-  std::uint64_t head = 0;
+  std::uint64_t head = std::min<std::size_t>(word.size(), 0xFFFF);
   for (std::size_t i = 0; i < kHeadUnits && i < word.size(); ++i) {
-    head |= static_cast<std::uint64_t>(word[i]) << (16 * i);
+    head |= static_cast<std::uint64_t>(word[i]) << (16 * (i + 1));
   }
   return head;
 }
 
-std::uint32_t Tag(std::uint64_t hash, std::size_t length) {
-  return static_cast<std::uint32_t>(std::min<std::size_t>(length, 255) << 24) |
-         static_cast<std::uint32_t>(hash >> 40);
-}
-
-// The first eight bytes, big-endian, zero-padded: orders words as a byte comparison does
-// whenever two prefixes differ.
-std::uint64_t BytePrefix(std::string_view word) {
+// The first eight bytes with a to z folded, big-endian, zero-padded: orders words as
+// CompareNoCase does whenever two prefixes differ.
+std::uint64_t FoldedPrefix(std::string_view word) {
   std::uint64_t prefix = 0;
   for (std::size_t i = 0; i < 8; ++i) {
-    prefix = (prefix << 8) | (i < word.size() ? static_cast<unsigned char>(word[i]) : 0u);
+    unsigned byte = i < word.size() ? static_cast<unsigned char>(word[i]) : 0u;
+    if (byte >= 'a' && byte <= 'z') byte -= 0x20;
+    prefix = (prefix << 8) | byte;
   }
   return prefix;
 }
 
 }  // namespace
 
+// A slot is chosen by the top bits of the stored hash, so growing needs no word's text.
+std::size_t TWordTable::SlotOf(std::uint32_t hash) const {
+  return static_cast<std::size_t>(hash >> (32 - slot_bits_));
+}
+
 void TWordTable::Grow() {
   std::vector<Slot> old = std::move(slots_);
-  slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+  slot_bits_ = old.empty() ? 10 : slot_bits_ + 1;
+  if (slot_bits_ > 32) throw std::bad_alloc();
+  slots_.assign(std::size_t{1} << slot_bits_, Slot{});
   std::size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
     if (slot.index == 0) continue;
-    std::size_t at = static_cast<std::size_t>(Hash(words_[slot.index - 1].Chars.view())) & mask;
+    std::size_t at = SlotOf(slot.hash);
     while (slots_[at].index != 0) at = (at + 1) & mask;
     slots_[at] = slot;
   }
@@ -62,50 +74,82 @@ void TWordTable::Grow() {
 
 std::uint32_t TWordTable::Intern(std::u16string_view word) {
   if ((words_.size() + 1) * 10 > slots_.size() * 7) Grow();
-  std::uint64_t hash = Hash(word);
+  auto hash = static_cast<std::uint32_t>(Hash(word) >> 32);
   std::uint64_t head = Head(word);
-  std::uint32_t tag = Tag(hash, word.size());
   std::size_t mask = slots_.size() - 1;
-  std::size_t at = static_cast<std::size_t>(hash) & mask;
+  std::size_t at = SlotOf(hash);
   for (; slots_[at].index != 0; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
-    if (slot.tag != tag || slot.head != head) continue;
+    if (slot.hash != hash || slot.head != head) continue;
     std::uint32_t index = slot.index - 1;
     if (word.size() <= kHeadUnits || words_[index].Chars.view() == word) return index;
   }
+  if (words_.size() >= UINT32_MAX - 1) throw std::bad_alloc();  // indexes are 32 bits
   TWord entry;
   entry.Chars = WideText::Store(word);
   entry.NarrowChars = NarrowText::Store(WideToNarrow(word));
   auto index = static_cast<std::uint32_t>(words_.size());
   words_.push_back(entry);
-  slots_[at] = Slot{head, index + 1, tag};
+  slots_[at] = Slot{head, index + 1, hash};
   return index;
 }
 
-void TWordTable::LookUpFrequencies() {
+void TWordTable::RankFolded() {
+  if (ranks_.size() == words_.size()) return;
   std::vector<std::uint64_t> prefixes(words_.size());
   for (std::size_t i = 0; i < words_.size(); ++i) {
-    prefixes[i] = BytePrefix(words_[i].NarrowChars.view());
+    prefixes[i] = FoldedPrefix(words_[i].NarrowChars.view());
   }
-  std::vector<std::uint32_t> order(words_.size());
-  std::iota(order.begin(), order.end(), 0u);
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    if (prefixes[a] != prefixes[b]) return prefixes[a] < prefixes[b];
-    return words_[a].NarrowChars.view() < words_[b].NarrowChars.view();
-  });
-  for (std::uint32_t index : order) {
-    words_[index].Freq = LookupFrequencyOf(words_[index].NarrowChars.view());
+  // Whole words are compared only where their prefixes tie.
+  auto compare = [&](std::uint32_t a, std::uint32_t b) {
+    if (prefixes[a] != prefixes[b]) return prefixes[a] < prefixes[b] ? -1 : 1;
+    return static_cast<int>(
+        CompareNoCase(words_[a].NarrowChars.view(), words_[b].NarrowChars.view()));
+  };
+  folded_order_.resize(words_.size());
+  std::iota(folded_order_.begin(), folded_order_.end(), 0u);
+  std::sort(folded_order_.begin(), folded_order_.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) < 0; });
+  ranks_.resize(words_.size());
+  std::uint32_t rank = 0;
+  for (std::size_t i = 0; i < folded_order_.size(); ++i) {
+    if (i > 0 && compare(folded_order_[i - 1], folded_order_[i]) != 0) ++rank;
+    ranks_[folded_order_[i]] = rank;
+  }
+}
+
+const std::vector<std::uint32_t>& TWordTable::FoldedRanks() {
+  RankFolded();
+  return ranks_;
+}
+
+void TWordTable::LookUpFrequencies() {
+  RankFolded();
+  // The words lie scattered in memory in this order: fetch each record, then its text, a few
+  // look-ups ahead.
+  constexpr std::size_t kAhead = 16;
+  std::size_t count = folded_order_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) Prefetch(folded_order_[i + kAhead]);
+    if (i + kAhead / 2 < count) words_[folded_order_[i + kAhead / 2]].NarrowChars.Prefetch();
+    TWord& word = words_[folded_order_[i]];
+    word.Freq = LookupFrequencyOf(word.NarrowChars.view());
   }
 }
 
 void TWordTable::ReleaseIndex() {
-  slots_.clear();
-  slots_.shrink_to_fit();
+  slots_ = std::vector<Slot>();
+  slot_bits_ = 0;
+  folded_order_ = std::vector<std::uint32_t>();
 }
+
+void TWordTable::ReleaseRanks() { ranks_ = std::vector<std::uint32_t>(); }
 
 void TWordTable::Clear() {
   words_.clear();
   words_.shrink_to_fit();
+  folded_order_ = std::vector<std::uint32_t>();
+  ranks_ = std::vector<std::uint32_t>();
   ReleaseIndex();
 }
 

@@ -24,27 +24,37 @@ class TWordTable {
   std::uint32_t Intern(std::u16string_view word);
   const TWord& operator[](std::uint32_t index) const { return words_[index]; }
   void Prefetch(std::uint32_t index) const { __builtin_prefetch(&words_[index]); }
-  /// Looks up every word's frequency. The words are taken in byte order, so that consecutive
-  /// look-ups walk the same part of the frequency list.
+  /// Looks up every word's frequency. The words are taken in their folded order, close to the
+  /// byte order of the frequency list, so that consecutive look-ups walk the same part of it.
   void LookUpFrequencies();
+  /// Each word's rank in the order of CompareNoCase on the converted words: equal ranks
+  /// exactly for words that CompareNoCase finds equal.
+  const std::vector<std::uint32_t>& FoldedRanks();
   std::size_t size() const { return words_.size(); }
   /// Frees the index used to find words again; Intern must not be called afterwards.
   void ReleaseIndex();
+  /// Frees the ranks once the sort has taken them.
+  void ReleaseRanks();
   void Clear();
 
  private:
   void Grow();
+  std::size_t SlotOf(std::uint32_t hash) const;
+  void RankFolded();
 
-  // Open addressing. A slot holds a word's first four units, so that short words (most of
-  // them) are recognised without a look at the stored text.
+  // Open addressing. A slot holds a word's length and first three units, so that short words
+  // are recognised without a look at the stored text.
   struct Slot {
-    std::uint64_t head = 0;    ///< the first four units, packed
+    std::uint64_t head = 0;    ///< the length and the first three units, packed
     std::uint32_t index = 0;   ///< the word's index + 1; 0 for an empty slot
-    std::uint32_t tag = 0;     ///< the word's length (capped at 255) and 24 bits of its hash
+    std::uint32_t hash = 0;    ///< the upper half of the word's hash
   };
 
   std::vector<TWord> words_;
   std::vector<Slot> slots_;
+  unsigned slot_bits_ = 0;
+  std::vector<std::uint32_t> folded_order_;  // word indexes in folded order
+  std::vector<std::uint32_t> ranks_;         // each word's place in that order
 };
 
 extern TWordTable WordTable;
@@ -58,8 +68,15 @@ struct TWordRef {
   std::string_view narrow() const { return WordTable[index].NarrowChars.view(); }
   /// Asks the processor to fetch the word's record ahead of its use.
   void Prefetch() const { WordTable.Prefetch(index); }
-  /// Asks the processor to fetch the word's text; its record should be fetched by now.
-  void PrefetchText() const { WordTable[index].Chars.Prefetch(); }
+  /// Asks the processor to fetch the word's text, wide or narrow; its record should be
+  /// fetched by now.
+  void PrefetchText(bool narrow) const {
+    if (narrow) {
+      WordTable[index].NarrowChars.Prefetch();
+    } else {
+      WordTable[index].Chars.Prefetch();
+    }
+  }
 };
 
 }  // namespace tabulor

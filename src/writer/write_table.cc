@@ -10,15 +10,24 @@
 
 namespace tabulor {
 
-void AppendTableLine(const TCChar& entry, std::string& out) {
-  // The key sequence and its tab are converted as one narrow string, as is the frequency.
-  std::string code = std::string(entry.Code.view()) + '\t';
-  AppendNarrowToUtf8(code, out);
-  AppendWideToUtf8(entry.Chars.view(), out);
-  out += '\t';
+void AppendTableLine(const TCChar& entry, bool narrow_is_utf8, std::string& out) {
   char digits[16];
   auto end = std::to_chars(digits, digits + sizeof digits, entry.Freq).ptr;
-  AppendNarrowToUtf8(std::string_view(digits, static_cast<std::size_t>(end - digits)), out);
+  std::string_view frequency(digits, static_cast<std::size_t>(end - digits));
+  if (narrow_is_utf8) {
+    out += entry.Code.view();
+    out += '\t';
+    out += entry.Chars.narrow();
+    out += '\t';
+    out += frequency;
+  } else {
+    // The key sequence and its tab are converted as one narrow string, as is the frequency.
+    std::string code = std::string(entry.Code.view()) + '\t';
+    AppendNarrowToUtf8(code, out);
+    AppendWideToUtf8(entry.Chars.view(), out);
+    out += '\t';
+    AppendNarrowToUtf8(frequency, out);
+  }
   out += '\n';
 }
 
@@ -33,6 +42,7 @@ void WriteTable(const std::string& out_file_name, const TEntryList& list) {
   ConsoleWrite("Writing...  ");
   ProgressMarks marks;
   std::size_t count = list.Count();
+  bool narrow_is_utf8 = encoding::NarrowIsUtf8();
   std::string line;
   // The sorted entries lie scattered in memory: fetch each entry, then its code and word
   // record, then the word's text, some lines before they are written.
@@ -44,10 +54,10 @@ void WriteTable(const std::string& out_file_name, const TEntryList& list) {
       ahead.Code.Prefetch();
       ahead.Chars.Prefetch();
     }
-    if (i + kAhead / 3 < count) list[i + kAhead / 3].Chars.PrefetchText();
+    if (i + kAhead / 3 < count) list[i + kAhead / 3].Chars.PrefetchText(narrow_is_utf8);
     marks.Update(i, count);
     line.clear();
-    AppendTableLine(list[i], line);
+    AppendTableLine(list[i], narrow_is_utf8, line);
     TextWrite(file, line);
   }
   TextWrite(file, "END_TABLE\n");

@@ -12,6 +12,8 @@ namespace tabulor {
 void WriteTable(const std::string& out_file_name, const TEntryList& list);
 
 /// Appends the table line of an entry: key sequence, tab, word, tab, frequency, LF.
-void AppendTableLine(const TCChar& entry, std::string& out);
+/// `narrow_is_utf8` is encoding::NarrowIsUtf8(), which lets the narrow texts be copied as they
+/// are.
+void AppendTableLine(const TCChar& entry, bool narrow_is_utf8, std::string& out);
 
 }  // namespace tabulor
