@@ -68,11 +68,35 @@ void AssignFrequencies(TEntryList& list) {
 void ParseEntries(TEntryList& list) {
   ConsoleWrite("Reading...  ");
   ProgressMarks marks;
-  std::u16string line;
-  while (!SourceFile.AtEnd()) {
-    if (!ReadSourceLine(line)) break;
-    marks.Update(SourceFile.Position(), SourceFile.Size());
+  // Each line is read one step ahead of its handling, so that the word table can fetch the
+  // slot of its word meanwhile. A line is still handled, its mark included, before a failure
+  // to read the next one ends the run.
+  std::u16string line, next;
+  std::uint64_t position = 0;
+  bool have_line = false;
+  auto handle_line = [&] {
+    marks.Update(position, SourceFile.Size());
     AddLineEntries(line, list);
+  };
+  for (;;) {
+    bool have_next = false;
+    if (!SourceFile.AtEnd()) {
+      try {
+        have_next = ReadSourceLine(next);
+      } catch (...) {
+        if (have_line) handle_line();
+        throw;
+      }
+    }
+    if (have_next) {
+      std::size_t word_end = WordEnd(next);
+      if (word_end != std::u16string::npos) WordTable.PrefetchSlot(next.substr(0, word_end));
+    }
+    if (have_line) handle_line();
+    if (!have_next) break;
+    line.swap(next);
+    position = SourceFile.Position();
+    have_line = true;
   }
   // Each word's frequency is looked up once, all together: the same value for every entry as
   // looking it up entry by entry, in a fraction of the time.

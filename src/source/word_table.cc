@@ -72,6 +72,10 @@ void TWordTable::Grow() {
   }
 }
 
+void TWordTable::PrefetchSlot(std::u16string_view word) const {
+  if (!slots_.empty()) __builtin_prefetch(&slots_[SlotOf(static_cast<std::uint32_t>(Hash(word) >> 32))]);
+}
+
 std::uint32_t TWordTable::Intern(std::u16string_view word) {
   if ((words_.size() + 1) * 10 > slots_.size() * 7) Grow();
   auto hash = static_cast<std::uint32_t>(Hash(word) >> 32);

@@ -22,6 +22,8 @@ class TWordTable {
  public:
   /// The index of `word`; a new word is stored, converted and looked up first.
   std::uint32_t Intern(std::u16string_view word);
+  /// Asks the processor to fetch the slot where Intern will look for `word`.
+  void PrefetchSlot(std::u16string_view word) const;
   const TWord& operator[](std::uint32_t index) const { return words_[index]; }
   void Prefetch(std::uint32_t index) const { __builtin_prefetch(&words_[index]); }
   /// Looks up every word's frequency. The words are taken in their folded order, close to the

@@ -114,6 +114,15 @@ TEST_F(ConversionTest, MalformedSourceTablesEndWithTheReport) {
   }
 }
 
+TEST_F(ConversionTest, LinesBeforeAFailedReadAreHandled) {
+  PutCompanions();
+  // The mark of the complete line comes before the read of the broken one fails.
+  Put("table.txt", SourceTable({u"[Text]", u"中a"}) + Utf16Le(u"中b"));
+  RunResult result = Run({"table.txt", "out.txt"});
+  EXPECT_EQ(result.out, kBanner + "Reading...  #");
+  EXPECT_EQ(result.err, Report("EInOutError", "Read beyond end of file."));
+}
+
 TEST_F(ConversionTest, FrequencyListFailures) {
   struct Case {
     std::string pv;
