@@ -80,8 +80,7 @@ std::string AsciiFromUtf16(std::u16string_view text) {
       out += static_cast<char>(unit);
       continue;
     }
-    if (utf16::IsHighSurrogate(unit) && i + 1 < text.size() &&
-        utf16::IsLowSurrogate(text[i + 1])) {
+    if (utf16::IsHighSurrogate(unit) && i + 1 < text.size() && utf16::IsLowSurrogate(text[i + 1])) {
       char32_t code_point = utf16::Combine(unit, text[++i]);  // a pair is one character
       if (IsTagCharacter(code_point)) continue;
     }

@@ -25,9 +25,9 @@ namespace encoding {
 
 /// How the locale conversions are made.
 enum class Method {
-  kUtf8,   ///< in-process, for a UTF-8 locale
-  kAscii,  ///< in-process, for the C locale's ASCII
-  kIconv,  ///< through iconv, one converter per direction kept open
+  kUtf8,            ///< in-process, for a UTF-8 locale
+  kAscii,           ///< in-process, for the C locale's ASCII
+  kIconv,           ///< through iconv, one converter per direction kept open
   kIconvPerString,  ///< through iconv, a fresh converter for every string
 };
 

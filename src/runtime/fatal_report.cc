@@ -48,11 +48,10 @@ void OnSignal(int signal_number) {
 
 void BuildSignalReports() {
   const void* here = reinterpret_cast<const void*>(&OnSignal);
-  StoreReport(FormatFatalReport(KindName(FailureKind::kControlC), program_name, here,
-                                "Control-C hit"),
-              interrupt_report, interrupt_length);
-  StoreReport(FormatFatalReport(KindName(FailureKind::kQuit), program_name, here,
-                                "Quit key hit"),
+  StoreReport(
+      FormatFatalReport(KindName(FailureKind::kControlC), program_name, here, "Control-C hit"),
+      interrupt_report, interrupt_length);
+  StoreReport(FormatFatalReport(KindName(FailureKind::kQuit), program_name, here, "Quit key hit"),
               quit_report, quit_length);
 }
 

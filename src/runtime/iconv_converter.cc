@@ -84,13 +84,12 @@ void IconvConverter::Close() {
 void IconvConverter::Reset() { ::iconv(handle_, nullptr, nullptr, nullptr, nullptr); }
 
 std::string IconvConverter::FromUtf16(std::u16string_view text) {
-  return Convert<char>(*this, handle_, reinterpret_cast<const char*>(text.data()),
-                       text.size() * 2, text.size() * 3, Utf16PieceSize);
+  return Convert<char>(*this, handle_, reinterpret_cast<const char*>(text.data()), text.size() * 2,
+                       text.size() * 3, Utf16PieceSize);
 }
 
 std::u16string IconvConverter::ToUtf16(std::string_view text) {
-  return Convert<char16_t>(*this, handle_, text.data(), text.size(), text.size(),
-                           NarrowPieceSize);
+  return Convert<char16_t>(*this, handle_, text.data(), text.size(), text.size(), NarrowPieceSize);
 }
 
 }  // namespace tabulor

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <memory>
-#include <type_traits>
 #include <new>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace tabulor {

@@ -12,11 +12,11 @@ namespace tabulor {
 
 /// One entry: a word with one of its key sequences.
 struct TCChar {
-  TWordRef Chars;               ///< the word or phrase, stored once for all its entries
-  std::uint8_t CharCount = 0;   ///< length of Chars in units, capped at 4
-  NarrowText Code;              ///< the key sequence, in the locale's character set
-  NarrowText ElementText;       ///< kept only for one-unit words while MaxElement is 2
-  std::int32_t Freq = 0;        ///< the word's value in the frequency list, or 0
+  TWordRef Chars;              ///< the word or phrase, stored once for all its entries
+  std::uint8_t CharCount = 0;  ///< length of Chars in units, capped at 4
+  NarrowText Code;             ///< the key sequence, in the locale's character set
+  NarrowText ElementText;      ///< kept only for one-unit words while MaxElement is 2
+  std::int32_t Freq = 0;       ///< the word's value in the frequency list, or 0
 };
 
 /// The entries of the source table. The records are kept in blocks, numbered in the order in

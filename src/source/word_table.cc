@@ -73,7 +73,8 @@ void TWordTable::Grow() {
 }
 
 void TWordTable::PrefetchSlot(std::u16string_view word) const {
-  if (!slots_.empty()) __builtin_prefetch(&slots_[SlotOf(static_cast<std::uint32_t>(Hash(word) >> 32))]);
+  if (!slots_.empty())
+    __builtin_prefetch(&slots_[SlotOf(static_cast<std::uint32_t>(Hash(word) >> 32))]);
 }
 
 std::uint32_t TWordTable::Intern(std::u16string_view word) {
@@ -142,6 +143,7 @@ void TWordTable::LookUpFrequencies() {
 }
 
 void TWordTable::ReleaseIndex() {
+  words_.shrink_to_fit();  // no word is added any more
   slots_ = std::vector<Slot>();
   slot_bits_ = 0;
   folded_order_ = std::vector<std::uint32_t>();

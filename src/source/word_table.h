@@ -47,9 +47,9 @@ class TWordTable {
   // Open addressing. A slot holds a word's length and first three units, so that short words
   // are recognised without a look at the stored text.
   struct Slot {
-    std::uint64_t head = 0;    ///< the length and the first three units, packed
-    std::uint32_t index = 0;   ///< the word's index + 1; 0 for an empty slot
-    std::uint32_t hash = 0;    ///< the upper half of the word's hash
+    std::uint64_t head = 0;   ///< the length and the first three units, packed
+    std::uint32_t index = 0;  ///< the word's index + 1; 0 for an empty slot
+    std::uint32_t hash = 0;   ///< the upper half of the word's hash
   };
 
   std::vector<TWord> words_;

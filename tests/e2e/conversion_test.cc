@@ -11,8 +11,8 @@ class ConversionTest : public ProgramTest {
   void PutWorkedExample() {
     Put("header.txt", "alpha\nbeta\n");
     Put("pv.txt", "吧 30\n啊 10\nEND\n");
-    Put("table.txt", SourceTable({u"[Description]", u"Name=T", u"MaxElement=1", u"[Text]",
-                                  u"啊a", u"阿a", u"吧b", u"八ab", u"爸ba"}));
+    Put("table.txt", SourceTable({u"[Description]", u"Name=T", u"MaxElement=1", u"[Text]", u"啊a",
+                                  u"阿a", u"吧b", u"八ab", u"爸ba"}));
   }
 };
 
@@ -78,9 +78,8 @@ TEST_F(ConversionTest, FailuresBeforeTheTableIsCreatedLeaveItUntouched) {
     RunResult result = Run({"table.txt", "out.txt"}, "y\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, c.report);
-    EXPECT_EQ(result.out, kBanner +
-                              "Do you really want to overwrite out.txt?(y/n) (Return for NO)" +
-                              c.out);
+    EXPECT_EQ(result.out,
+              kBanner + "Do you really want to overwrite out.txt?(y/n) (Return for NO)" + c.out);
     EXPECT_EQ(Get("out.txt"), "old table");
   }
 }

@@ -13,10 +13,11 @@ namespace {
 
 // Words: CJK, Latin-1 letters, a character beyond U+FFFF, lone surrogates, letters that sort
 // differently once folded.
-const std::vector<std::u16string> kPieces = {u"中", u"国", u"人", u"é", u"É", u"\xD840\xDC00",
-                                             u"\xD800", u"\xDC00", u"Z", u"_", u"ÿ", u"文"};
-const std::vector<std::u16string> kCodes = {u"a",  u"A",  u"b",  u"ab", u"AB", u"aB", u"ba",
-                                            u"é",  u"zz", u"Zz", u"_",  u"a_", u"abc", u"ABC"};
+const std::vector<std::u16string> kPieces = {
+    u"中",     u"国",     u"人", u"é", u"É", u"\xD840\xDC00",
+    u"\xD800", u"\xDC00", u"Z",  u"_", u"ÿ", u"文"};
+const std::vector<std::u16string> kCodes = {u"a", u"A",  u"b",  u"ab", u"AB", u"aB",  u"ba",
+                                            u"é", u"zz", u"Zz", u"_",  u"a_", u"abc", u"ABC"};
 
 std::u16string RandomWord(std::mt19937& random) {
   std::u16string word;
@@ -88,8 +89,7 @@ Table MakeTable(unsigned seed, const char* charset) {
   std::mt19937 random(seed);
   std::vector<std::u16string> words;
   for (int i = 0; i < 300; ++i) words.push_back(RandomWord(random));
-  std::vector<std::u16string> lines = {u"[Description]", u"Name=Diff", u"MaxElement=2",
-                                       u"[Text]"};
+  std::vector<std::u16string> lines = {u"[Description]", u"Name=Diff", u"MaxElement=2", u"[Text]"};
   for (int i = 0; i < 2500; ++i) {
     std::u16string line = words[random() % words.size()];
     std::size_t keys = 1 + random() % 3;
@@ -127,10 +127,10 @@ class DifferentialTest : public ProgramTest {
   static void SetUpTestSuite() {
     locales_ = new ScopedTempDir();
     // A locale whose character set goes through iconv; made here, since images rarely ship one.
-    std::string command = "localedef -i zh_CN -f GB18030 " + (*locales_ / "zh_CN.GB18030") +
-                          " >/dev/null 2>&1";
-    have_gb18030_ = std::system(command.c_str()) == 0 ||
-                    std::filesystem::exists(*locales_ / "zh_CN.GB18030");
+    std::string command =
+        "localedef -i zh_CN -f GB18030 " + (*locales_ / "zh_CN.GB18030") + " >/dev/null 2>&1";
+    have_gb18030_ =
+        std::system(command.c_str()) == 0 || std::filesystem::exists(*locales_ / "zh_CN.GB18030");
   }
   static void TearDownTestSuite() { delete locales_; }
 

@@ -7,10 +7,10 @@ namespace tabulor::testing {
 
 /// What a finished run of a program left behind.
 struct RunResult {
-  std::string out;   ///< standard output
-  std::string err;   ///< standard error
-  int status = -1;   ///< exit status, or -1 when a signal ended it
-  int signal = 0;    ///< the signal that ended it, or 0
+  std::string out;  ///< standard output
+  std::string err;  ///< standard error
+  int status = -1;  ///< exit status, or -1 when a signal ended it
+  int signal = 0;   ///< the signal that ended it, or 0
 };
 
 /// How to start a program.
@@ -18,10 +18,10 @@ struct RunSpec {
   std::string binary;
   std::vector<std::string> arguments;
   std::string directory;
-  std::string input;              ///< bytes for standard input, then end of input
-  bool keep_input_open = false;   ///< leave standard input open after `input`
+  std::string input;             ///< bytes for standard input, then end of input
+  bool keep_input_open = false;  ///< leave standard input open after `input`
   std::vector<std::string> environment = {"LC_ALL=C.UTF-8"};
-  std::string argv0;              ///< name to start it under; the binary's path when empty
+  std::string argv0;  ///< name to start it under; the binary's path when empty
 };
 
 /// A running program with its standard streams on pipes.

@@ -40,8 +40,8 @@ using Rows = std::vector<std::pair<std::string, std::int32_t>>;
 
 TEST_F(FrequencyListTest, LoadsRowsUpToEnd) {
   Load("\xEF\xBB\xBFw 1\r\n 5\nb  +6\nc $1F\nd 0x1f\n-5\nEND\nnot a row\n");
-  EXPECT_EQ(LoadedRows(), (Rows{{"\xEF\xBB\xBFw", 1}, {"", 5}, {"b", 6}, {"c", 31}, {"d", 31},
-                          {"", -5}}));
+  EXPECT_EQ(LoadedRows(),
+            (Rows{{"\xEF\xBB\xBFw", 1}, {"", 5}, {"b", 6}, {"c", 31}, {"d", 31}, {"", -5}}));
   Load("END");
   EXPECT_EQ(LoadedRows(), Rows{});
 }
@@ -55,12 +55,12 @@ TEST_F(FrequencyListTest, LookupByHalving) {
   } cases[] = {
       {"END\n", u"a", 0},
       {"a 1\nb 2\nc 3\nEND\n", u"c", 3},
-      {"a 1\nb 2\nc 3\nEND\n", u"A", 0},     // exact: another case is another word
-      {"a 1\na 2\nb 3\nEND\n", u"a", 2},     // the middle row is met first
-      {"b 1\na 2\nEND\n", u"a", 0},          // out of order: missed
+      {"a 1\nb 2\nc 3\nEND\n", u"A", 0},  // exact: another case is another word
+      {"a 1\na 2\nb 3\nEND\n", u"a", 2},  // the middle row is met first
+      {"b 1\na 2\nEND\n", u"a", 0},       // out of order: missed
       {"b 1\na 2\nEND\n", u"b", 1},
-      {"ab 1\nabc 2\nEND\n", u"ab", 1},      // a prefix comes first
-      {"z 5\n\xC3\xA9 4\nEND\n", u"é", 4},   // bytes are unsigned: é comes after z
+      {"ab 1\nabc 2\nEND\n", u"ab", 1},     // a prefix comes first
+      {"z 5\n\xC3\xA9 4\nEND\n", u"é", 4},  // bytes are unsigned: é comes after z
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pv);

@@ -99,7 +99,7 @@ TEST(CompareNoCase, FoldsOnlyAsciiLetters) {
     std::string first, second;
     int sign;
   } cases[] = {
-      {"abc", "ABC", 0}, {"ab", "abc", -1}, {"", "a", -1},      {"[", "z", 1},
+      {"abc", "ABC", 0}, {"ab", "abc", -1}, {"", "a", -1},       {"[", "z", 1},
       {"{", "Z", 1},     {"1", "A", -1},    {"\xE9", "\xC9", 1}, {"a", "\x80", -1},
   };
   for (const Case& c : cases) {

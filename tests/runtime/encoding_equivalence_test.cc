@@ -59,8 +59,8 @@ TEST_P(EquivalenceTest, EveryUnitAndSurrogatePair) {
     for (char32_t low : {0xDC00u, 0xDC7Fu, 0xDC80u, 0xDE00u, 0xDFFFu}) {
       inputs.push_back({static_cast<char16_t>(high), static_cast<char16_t>(low)});
       inputs.push_back({static_cast<char16_t>(low), static_cast<char16_t>(high), u'x'});
-      inputs.push_back({static_cast<char16_t>(high), static_cast<char16_t>(high),
-                        static_cast<char16_t>(low)});
+      inputs.push_back(
+          {static_cast<char16_t>(high), static_cast<char16_t>(high), static_cast<char16_t>(low)});
     }
   }
   ExpectSameBatch(inputs, [](const std::u16string& text) { return WideToNarrow(text); });
@@ -107,8 +107,8 @@ TEST_P(EquivalenceTest, RandomLongerSequences) {
     std::u16string units;
     for (std::size_t k = 0; k < length; ++k) {
       bytes += random() % 4 == 0 ? static_cast<char>(random() % 256) : pool[random() % pool.size()];
-      char16_t unit = static_cast<char16_t>(random() % 5 == 0 ? 0xD800 + random() % 0x800
-                                                              : random() % 0x10000);
+      char16_t unit =
+          static_cast<char16_t>(random() % 5 == 0 ? 0xD800 + random() % 0x800 : random() % 0x10000);
       units += unit;
     }
     narrow.push_back(bytes);

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include "runtime/failure.h"
 #include "runtime/iconv_converter.h"
 #include "test_support.h"
@@ -15,25 +13,22 @@ using encoding::Method;
 using testing::Bytes;
 using testing::ScopedLocale;
 
-// Runs a check under each way of converting that fits the locale.
-class EncodingTest : public ::testing::TestWithParam<Method> {
+// Runs a check under each way of converting that fits the fixture's locale.
+class MethodTest : public ::testing::TestWithParam<Method> {
  protected:
+  void SetUp() override { encoding::ForceMethod(GetParam()); }
   void TearDown() override { encoding::ClearForcedMethod(); }
-  bool Enter(const char* locale, Method fast) {
-    locale_.emplace(locale);
-    if (!locale_->ok()) return false;
-    Method method = GetParam();
-    if (method != Method::kIconv && method != Method::kIconvPerString && method != fast) {
-      return false;
-    }
-    encoding::ForceMethod(method);
-    return true;
-  }
-  std::optional<ScopedLocale> locale_;
 };
 
-TEST_P(EncodingTest, Utf8Locale) {
-  if (!Enter("C.UTF-8", Method::kUtf8)) GTEST_SKIP() << "method does not fit the locale";
+class Utf8LocaleTest : public MethodTest {
+  ScopedLocale locale_{"C.UTF-8"};
+};
+
+class CLocaleTest : public MethodTest {
+  ScopedLocale locale_{"C"};
+};
+
+TEST_P(Utf8LocaleTest, ConvertsEachPiece) {
   struct Wide {
     std::u16string wide;
     std::string narrow;
@@ -54,11 +49,13 @@ TEST_P(EncodingTest, Utf8Locale) {
   } to_wide[] = {
       {"", u""},
       {Bytes({0xFF, 0x41}), u"?A"},
-      {Bytes({0xF0, 0x9F, 0x98, 0x80, 0x41}), u"\xD83D\xDE00" u"A"},
+      {Bytes({0xF0, 0x9F, 0x98, 0x80, 0x41}),
+       u"\xD83D\xDE00"
+       u"A"},
       {Bytes({0x41, 0xE4, 0xB8}), u"A??"},
-      {Bytes({0xED, 0xA0, 0x80}), u"???"},               // an encoded surrogate is refused
-      {Bytes({0xF4, 0x90, 0x80, 0x80, 0x41}), u"?A"},    // beyond U+10FFFF: one piece
-      {Bytes({0xF8, 0x88, 0x80, 0x80, 0x80}), u"?"},     // five-byte form: one piece
+      {Bytes({0xED, 0xA0, 0x80}), u"???"},             // an encoded surrogate is refused
+      {Bytes({0xF4, 0x90, 0x80, 0x80, 0x41}), u"?A"},  // beyond U+10FFFF: one piece
+      {Bytes({0xF8, 0x88, 0x80, 0x80, 0x80}), u"?"},   // five-byte form: one piece
       {Bytes({0xC0, 0x80}), u"??"},
       {std::string(1, '\0'), std::u16string(1, u'\0')},
   };
@@ -68,8 +65,7 @@ TEST_P(EncodingTest, Utf8Locale) {
   }
 }
 
-TEST_P(EncodingTest, CLocale) {
-  if (!Enter("C", Method::kAscii)) GTEST_SKIP() << "method does not fit the locale";
+TEST_P(CLocaleTest, RefusesAllButAscii) {
   EXPECT_EQ(WideToNarrow(u"\u4E2DA"), "?A");
   EXPECT_EQ(WideToNarrow(u"\xD83D\xDE00!"), "?!");
   EXPECT_EQ(WideToNarrow(u"\xD83D!"), "?!");
@@ -92,9 +88,11 @@ std::string MethodName(const ::testing::TestParamInfo<Method>& method) {
   return "Unknown";
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, EncodingTest,
-                         ::testing::Values(Method::kUtf8, Method::kAscii, Method::kIconv,
-                                           Method::kIconvPerString),
+INSTANTIATE_TEST_SUITE_P(Methods, Utf8LocaleTest,
+                         ::testing::Values(Method::kUtf8, Method::kIconv, Method::kIconvPerString),
+                         MethodName);
+INSTANTIATE_TEST_SUITE_P(Methods, CLocaleTest,
+                         ::testing::Values(Method::kAscii, Method::kIconv, Method::kIconvPerString),
                          MethodName);
 
 TEST(WideToUtf8, EncodesEachCharacter) {

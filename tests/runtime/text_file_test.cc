@@ -111,10 +111,14 @@ TEST(FailureMessages, InOutMessagesByCode) {
   struct Case {
     int code;
     const char* message;
-  } cases[] = {{2, "File not found"},      {3, "Invalid filename"},
-               {4, "Too many open files"}, {5, "File access denied"},
-               {100, "Read beyond end of file"}, {101, "Disk full"},
-               {106, "Invalid numeric input"},   {13, "I/O error 13"},
+  } cases[] = {{2, "File not found"},
+               {3, "Invalid filename"},
+               {4, "Too many open files"},
+               {5, "File access denied"},
+               {100, "Read beyond end of file"},
+               {101, "Disk full"},
+               {106, "Invalid numeric input"},
+               {13, "I/O error 13"},
                {28, "I/O error 28"}};
   for (const Case& c : cases) EXPECT_EQ(InOutMessage(c.code), c.message);
 }

@@ -49,7 +49,8 @@ TEST(EntryLine, WordsAndKeySequences) {
     std::vector<Expected> entries;
   } cases[] = {
       {u"中a", {{u"中", 1, "a"}}},
-      {u"中国zg zhg zhongguo ", {{u"中国", 2, "zg"}, {u"中国", 2, "zhg"}, {u"中国", 2, "zhongguo"}}},
+      {u"中国zg zhg zhongguo ",
+       {{u"中国", 2, "zg"}, {u"中国", 2, "zhg"}, {u"中国", 2, "zhongguo"}}},
       {u"中a  b", {{u"中", 1, "a"}, {u"中", 1, ""}, {u"中", 1, "b"}}},
       {u"中a b", {{u"中", 1, "a"}, {u"中", 1, "b"}}},  // text after the last space is a key
       {u"中a ", {{u"中", 1, "a"}}},
@@ -73,8 +74,8 @@ TEST(EntryLine, WordsAndKeySequences) {
 TEST(EntryLine, ElementTextForOneUnitWordsWhileMaxElementIsTwo) {
   ScopedLocale locale("C.UTF-8");
   EXPECT_EQ(EntriesOf(u"中ab cd ef", 2),
-            (std::vector<Expected>{{u"中", 1, "ab", "cd ef"}, {u"中", 1, "cd", "ef"},
-                                   {u"中", 1, "ef", "ef"}}));
+            (std::vector<Expected>{
+                {u"中", 1, "ab", "cd ef"}, {u"中", 1, "cd", "ef"}, {u"中", 1, "ef", "ef"}}));
   EXPECT_EQ(EntriesOf(u"中ab ", 2), (std::vector<Expected>{{u"中", 1, "ab", ""}}));
   EXPECT_EQ(EntriesOf(u"中国ab cd", 2),
             (std::vector<Expected>{{u"中国", 2, "ab"}, {u"中国", 2, "cd"}}));

@@ -60,7 +60,8 @@ TEST(ReadSourceLine, LineEnds) {
     EXPECT_EQ(Lines(Utf16Le(c.units)), c.lines);
   }
   // An odd last byte belongs to no unit.
-  EXPECT_EQ(Lines(Utf16Le(u"ab\r\nc") + "\x01"), (std::vector<std::u16string>{u"ab", u"(no line)"}));
+  EXPECT_EQ(Lines(Utf16Le(u"ab\r\nc") + "\x01"),
+            (std::vector<std::u16string>{u"ab", u"(no line)"}));
 }
 
 TEST(ReadSourceLine, LinesAcrossBufferRefills) {
@@ -89,8 +90,8 @@ void ParseLines(const std::vector<std::u16string>& lines) {
 TEST(ParseDescription, KeepsKnownValues) {
   ScopedLocale locale("C.UTF-8");
   ParseLines({u"[Description]", u"Name=中文 ", u"MaxCodes=260", u"MaxElement= 2", u"UsedCodes=abc",
-              u"WildChar=?*", u"NumRules=$10", u"[Rule]", u"ce2=p11+p12", u"ce3=a=b",
-              u"ca4=x", u"[Text]"});
+              u"WildChar=?*", u"NumRules=$10", u"[Rule]", u"ce2=p11+p12", u"ce3=a=b", u"ca4=x",
+              u"[Text]"});
   EXPECT_EQ(MBInfo.Name, "中文 ");
   EXPECT_EQ(MBInfo.MaxCodes, 4);  // low eight bits
   EXPECT_EQ(MBInfo.MaxElement, 2);
