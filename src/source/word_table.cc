@@ -101,25 +101,30 @@ std::uint32_t TWordTable::Intern(std::u16string_view word) {
 
 void TWordTable::RankFolded() {
   if (ranks_.size() == words_.size()) return;
-  std::vector<std::uint64_t> prefixes(words_.size());
-  for (std::size_t i = 0; i < words_.size(); ++i) {
-    prefixes[i] = FoldedPrefix(words_[i].NarrowChars.view());
-  }
-  // Whole words are compared only where their prefixes tie.
-  auto compare = [&](std::uint32_t a, std::uint32_t b) {
-    if (prefixes[a] != prefixes[b]) return prefixes[a] < prefixes[b] ? -1 : 1;
-    return static_cast<int>(
-        CompareNoCase(words_[a].NarrowChars.view(), words_[b].NarrowChars.view()));
+  // Sorting the prefixes together with the indexes keeps the sort in one array; whole words
+  // are compared only where their prefixes tie.
+  struct Keyed {
+    std::uint64_t prefix;
+    std::uint32_t index;
   };
+  std::vector<Keyed> keyed(words_.size());
+  for (std::size_t i = 0; i < words_.size(); ++i) {
+    keyed[i] = {FoldedPrefix(words_[i].NarrowChars.view()), static_cast<std::uint32_t>(i)};
+  }
+  auto compare = [this](const Keyed& a, const Keyed& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+    return static_cast<int>(
+        CompareNoCase(words_[a.index].NarrowChars.view(), words_[b.index].NarrowChars.view()));
+  };
+  std::sort(keyed.begin(), keyed.end(),
+            [&](const Keyed& a, const Keyed& b) { return compare(a, b) < 0; });
   folded_order_.resize(words_.size());
-  std::iota(folded_order_.begin(), folded_order_.end(), 0u);
-  std::sort(folded_order_.begin(), folded_order_.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return compare(a, b) < 0; });
   ranks_.resize(words_.size());
   std::uint32_t rank = 0;
-  for (std::size_t i = 0; i < folded_order_.size(); ++i) {
-    if (i > 0 && compare(folded_order_[i - 1], folded_order_[i]) != 0) ++rank;
-    ranks_[folded_order_[i]] = rank;
+  for (std::size_t i = 0; i < keyed.size(); ++i) {
+    if (i > 0 && compare(keyed[i - 1], keyed[i]) != 0) ++rank;
+    folded_order_[i] = keyed[i].index;
+    ranks_[keyed[i].index] = rank;
   }
 }
 
