@@ -1,0 +1,61 @@
+#!/bin/bash
+# Install a build into a fresh prefix and check what lands there: bin/tabulor, which runs, and
+# share/man/man1/tabulor.1, the same as man/tabulor.1, and nothing else.
+# Usage: install_test.sh BUILD_DIR [CMAKE]
+# Exit: 0 as expected, 1 a fault or bad usage, 77 the cmake command not found (skip).
+
+if [ $# -lt 1 ] || [ $# -gt 2 ] || [ ! -f "$1/cmake_install.cmake" ]; then
+    echo "usage: install_test.sh BUILD_DIR [CMAKE] (a configured build folder)" >&2
+    exit 1
+fi
+build=$1
+cmake=${2:-cmake}
+page="$(cd "$(dirname "$0")/.." && pwd)/man/tabulor.1"
+
+if ! command -v "$cmake" > /dev/null 2>&1; then
+    echo "$cmake not found; skipping" >&2
+    exit 77
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tabulor-install-XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+faults=0
+fault() {
+    echo "install_test: $*" >&2
+    faults=$((faults + 1))
+}
+
+if ! "$cmake" --install "$build" --prefix "$prefix" > "$work/log" 2>&1; then
+    cat "$work/log" >&2
+    fault "cmake --install failed"
+fi
+
+[ -f "$prefix/bin/tabulor" ] && [ -x "$prefix/bin/tabulor" ] || fault "no executable bin/tabulor"
+cmp -s "$page" "$prefix/share/man/man1/tabulor.1" ||
+    fault "share/man/man1/tabulor.1 missing or not the same as man/tabulor.1"
+
+installed=$(cd "$prefix" 2> /dev/null && find . ! -type d | LC_ALL=C sort)
+expected=$(printf '%s\n' ./bin/tabulor ./share/man/man1/tabulor.1)
+[ "$installed" = "$expected" ] || fault "installed files differ from the expected two:
+$installed"
+
+# The installed program starts: without pv.txt it prints the banner and stops with status 1.
+if [ -x "$prefix/bin/tabulor" ]; then
+    mkdir "$work/run"
+    first=$(cd "$work/run" && "$prefix/bin/tabulor" < /dev/null 2>&1 | head -n 1)
+    (cd "$work/run" && "$prefix/bin/tabulor" < /dev/null > /dev/null 2>&1)
+    status=$?
+    [ "$first" = "TABULOR ver. 20050402" ] && [ $status -eq 1 ] ||
+        fault "installed bin/tabulor: first line '$first', exit status $status"
+fi
+
+# man finds the page under the prefix.
+if command -v man > /dev/null 2>&1; then
+    found=$(MANPATH= man -M "$prefix/share/man" -w tabulor 2> /dev/null)
+    [ "$found" = "$prefix/share/man/man1/tabulor.1" ] ||
+        fault "man -M PREFIX/share/man -w tabulor gives '$found'"
+fi
+
+[ $faults -eq 0 ] || exit 1
+exit 0
