@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,8 +15,6 @@ extern "C" const char __executable_start;  // provided by the linker
 namespace tabulor {
 namespace {
 
-constexpr std::size_t kMaxReport = 1023;
-
 std::string program_name = "tabulor";
 
 // Reports for the two signals, built before any signal can arrive so that the handler only
@@ -24,11 +23,6 @@ char interrupt_report[kMaxReport + 1];
 std::size_t interrupt_length = 0;
 char quit_report[kMaxReport + 1];
 std::size_t quit_length = 0;
-
-void StoreReport(const std::string& text, char* buffer, std::size_t& length) {
-  length = text.size();
-  std::memcpy(buffer, text.data(), length);
-}
 
 // Prints addresses relative to the start of the program image, so that a report does not
 // change from run to run with address-space layout randomisation.
@@ -48,11 +42,10 @@ void OnSignal(int signal_number) {
 
 void BuildSignalReports() {
   const void* here = reinterpret_cast<const void*>(&OnSignal);
-  StoreReport(
-      FormatFatalReport(KindName(FailureKind::kControlC), program_name, here, "Control-C hit"),
-      interrupt_report, interrupt_length);
-  StoreReport(FormatFatalReport(KindName(FailureKind::kQuit), program_name, here, "Quit key hit"),
-              quit_report, quit_length);
+  interrupt_length = FormatFatalReport(KindName(FailureKind::kControlC), program_name, here,
+                                       "Control-C hit", interrupt_report);
+  quit_length = FormatFatalReport(KindName(FailureKind::kQuit), program_name, here, "Quit key hit",
+                                  quit_report);
 }
 
 }  // namespace
@@ -63,27 +56,42 @@ void SetProgramName(std::string_view argv0) {
   BuildSignalReports();
 }
 
-std::string FormatFatalReport(std::string_view kind_name, std::string_view program,
-                              const void* address, std::string_view message) {
+std::size_t FormatFatalReport(std::string_view kind_name, std::string_view program,
+                              const void* address, std::string_view message,
+                              char (&buffer)[kMaxReport + 1]) {
+  std::size_t length = 0;
+  auto append = [&](std::string_view piece) {
+    std::size_t take = std::min(piece.size(), kMaxReport - length);
+    std::memcpy(buffer + length, piece.data(), take);
+    length += take;
+  };
   char hex[9];
   std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(ReportedAddress(address)));
-  std::string text = "Exception ";
-  text += kind_name;
-  text += " in module ";
-  text += program;
-  text += " at ";
-  text += hex;
-  text += ".\n";
-  text += message;
-  if (!message.empty() && message.back() != '.') text += '.';
-  text += '\n';
-  if (text.size() > kMaxReport) text.resize(kMaxReport);
-  return text;
+  append("Exception ");
+  append(kind_name);
+  append(" in module ");
+  append(program);
+  append(" at ");
+  append(hex);
+  append(".\n");
+  append(message);
+  if (!message.empty() && message.back() != '.') append(".");
+  append("\n");
+  return length;
 }
 
-void WriteFatalReport(std::string_view kind_name, const void* address, std::string_view message) {
-  std::string text = FormatFatalReport(kind_name, program_name, address, message);
-  ssize_t ignored = ::write(STDERR_FILENO, text.data(), text.size());
+std::string FormatFatalReport(std::string_view kind_name, std::string_view program,
+                              const void* address, std::string_view message) {
+  char buffer[kMaxReport + 1];
+  return std::string(buffer, FormatFatalReport(kind_name, program, address, message, buffer));
+}
+
+void WriteFatalReport(std::string_view kind_name, const void* address,
+                      std::string_view message) noexcept {
+  // Built in a fixed buffer: the report must get out even when memory has run out.
+  char buffer[kMaxReport + 1];
+  std::size_t length = FormatFatalReport(kind_name, program_name, address, message, buffer);
+  ssize_t ignored = ::write(STDERR_FILENO, buffer, length);
   (void)ignored;
 }
 

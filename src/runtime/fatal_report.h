@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,12 +9,20 @@ namespace tabulor {
 /// Remembers the program's name (argv[0] after its last "/") for the fatal report.
 void SetProgramName(std::string_view argv0);
 
-/// Builds the text of the common fatal report, cut to 1,023 bytes.
+/// The longest fatal report; a longer one is cut there.
+inline constexpr std::size_t kMaxReport = 1023;
+
+/// Builds the text of the common fatal report into `buffer`; returns its length.
+std::size_t FormatFatalReport(std::string_view kind_name, std::string_view program,
+                              const void* address, std::string_view message,
+                              char (&buffer)[kMaxReport + 1]);
+/// The same text as a string.
 std::string FormatFatalReport(std::string_view kind_name, std::string_view program,
                               const void* address, std::string_view message);
 
-/// Writes the fatal report for a failure to standard error in one write.
-void WriteFatalReport(std::string_view kind_name, const void* address, std::string_view message);
+/// Writes the fatal report for a failure to standard error in one write, without allocating.
+void WriteFatalReport(std::string_view kind_name, const void* address,
+                      std::string_view message) noexcept;
 
 /// Makes SIGINT and SIGQUIT end the run through the fatal report, and SIGPIPE a write failure.
 void InstallSignalHandlers();
