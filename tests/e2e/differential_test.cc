@@ -26,58 +26,28 @@ std::u16string RandomWord(std::mt19937& random) {
   return word;
 }
 
-// Narrow bytes of UTF-8 text in another character set; unconvertible characters become "?".
-std::string Recode(const std::string& utf8, const char* charset) {
-  iconv_t cd = iconv_open(charset, "UTF-8");
+// Text as pv.txt holds it in the locale's character set, recoded by iconv; each unit iconv
+// refuses becomes "?".
+std::string PvWord(const std::u16string& word, const char* charset) {
+  std::string bytes = Utf16Le(word);
+  iconv_t cd = iconv_open(charset, "UTF-16LE");
   std::string out;
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t in_left = utf8.size();
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t in_left = bytes.size();
   while (in_left > 0) {
     char buffer[64];
     char* op = buffer;
     std::size_t out_left = sizeof buffer;
     std::size_t result = iconv(cd, &in, &in_left, &op, &out_left);
     out.append(buffer, static_cast<std::size_t>(op - buffer));
-    if (result == static_cast<std::size_t>(-1) && errno == EILSEQ) {
+    if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
       out += '?';
-      ++in;
-      --in_left;
-      while (in_left > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80) {
-        ++in;
-        --in_left;
-      }
+      std::size_t skip = std::min<std::size_t>(2, in_left);
+      in += skip;
+      in_left -= skip;
     }
   }
   iconv_close(cd);
-  return out;
-}
-
-std::string Utf8(const std::u16string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t cp = text[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      continue;  // lone surrogates stay out of pv.txt
-    }
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
   return out;
 }
 
@@ -106,7 +76,7 @@ Table MakeTable(unsigned seed, const char* charset) {
   // pv.txt: mostly sorted by bytes, with repeated words and a few out of order.
   std::multimap<std::string, int> rows;
   for (std::size_t i = 0; i < words.size(); i += 2) {
-    std::string word = Recode(Utf8(words[i]), charset);
+    std::string word = PvWord(words[i], charset);
     rows.emplace(word, static_cast<int>(random() % 100000) - 50);
     if (i % 7 == 0) rows.emplace(word, static_cast<int>(random() % 10));
   }
@@ -117,7 +87,7 @@ Table MakeTable(unsigned seed, const char* charset) {
     if (++n % 50 == 0) pv += "中 5\n";  // out of order
   }
   pv += "END\n";
-  std::string header = Recode("SCIM_Generic_Table_Phrase_Library_TEXT\nNAME = 差分 é\n", charset) +
+  std::string header = PvWord(u"SCIM_Generic_Table_Phrase_Library_TEXT\nNAME = 差分 é\n", charset) +
                        "\xFF\x80 raw bytes\n";
   return {SourceTable(lines), pv, header};
 }
@@ -166,7 +136,7 @@ class DifferentialTest : public ProgramTest {
 
 TEST_F(DifferentialTest, Utf8Locale) { Compare({"LC_ALL=C.UTF-8"}, "UTF-8"); }
 
-TEST_F(DifferentialTest, CLocale) { Compare({"LC_ALL=C"}, "ASCII//TRANSLIT"); }
+TEST_F(DifferentialTest, CLocale) { Compare({"LC_ALL=C"}, "ASCII"); }
 
 TEST_F(DifferentialTest, Gb18030LocaleThroughIconv) {
   if (!have_gb18030_) GTEST_SKIP() << "localedef could not make a GB18030 locale here";
