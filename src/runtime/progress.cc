@@ -18,9 +18,33 @@ bool MarkDue(std::uint64_t done, std::uint64_t total, std::int32_t last_percent)
   return difference > 2.0L;
 }
 
+// The smallest `done` at which a mark is due. Every step of MarkDue rounds monotonically, so
+// it is false below that point and true from there on.
+std::uint64_t FirstDue(std::uint64_t total, std::int32_t last_percent) {
+  std::uint64_t high = 1;
+  while (!MarkDue(high, total, last_percent)) high *= 2;
+  std::uint64_t low = high / 2;  // not due, unless high is 1
+  if (MarkDue(low, total, last_percent)) return low;
+  while (high - low > 1) {
+    std::uint64_t middle = low + (high - low) / 2;
+    if (MarkDue(middle, total, last_percent)) {
+      high = middle;
+    } else {
+      low = middle;
+    }
+  }
+  return high;
+}
+
 bool ProgressMarks::Advance(std::uint64_t done, std::uint64_t total) {
-  if (!MarkDue(done, total, last_percent_)) return false;
+  // Comparing with the next position due saves a division in extended precision per step.
+  if (total != total_) {
+    total_ = total;
+    next_due_ = FirstDue(total, last_percent_);
+  }
+  if (done < next_due_) return false;
   last_percent_ = static_cast<std::int32_t>(done * 100 / total);
+  next_due_ = FirstDue(total, last_percent_);
   return true;
 }
 

@@ -15,6 +15,8 @@ class ProgressMarks {
 
  private:
   std::int32_t last_percent_ = 0;
+  std::uint64_t total_ = 0;     // the total that next_due_ was found for
+  std::uint64_t next_due_ = 0;  // the first position at which a mark is due
 };
 
 /// Whether a mark is due at `done` of `total` after a mark at `last_percent`.

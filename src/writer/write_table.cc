@@ -43,7 +43,12 @@ void WriteTable(const std::string& out_file_name, const TEntryList& list) {
   ProgressMarks marks;
   std::size_t count = list.Count();
   bool narrow_is_utf8 = encoding::NarrowIsUtf8();
-  std::string line;
+  // Lines for a file are gathered into pieces of some kilobytes: the file sees the same bytes,
+  // with far fewer calls. On the console each line goes out by itself, so that its bytes and
+  // the progress marks interleave as they always have.
+  const std::size_t piece_size = out_file_name.empty() ? 0 : 32 * 1024;
+  std::string piece;
+  piece.reserve(piece_size + 1024);
   // The sorted entries lie scattered in memory: fetch each entry, then its code and word
   // record, then the word's text, some lines before they are written.
   constexpr std::size_t kAhead = 24;
@@ -56,10 +61,13 @@ void WriteTable(const std::string& out_file_name, const TEntryList& list) {
     }
     if (i + kAhead / 3 < count) list[i + kAhead / 3].Chars.PrefetchText(narrow_is_utf8);
     marks.Update(i, count);
-    line.clear();
-    AppendTableLine(list[i], narrow_is_utf8, line);
-    TextWrite(file, line);
+    AppendTableLine(list[i], narrow_is_utf8, piece);
+    if (piece.size() >= piece_size) {
+      TextWrite(file, piece);
+      piece.clear();
+    }
   }
+  TextWrite(file, piece);
   TextWrite(file, "END_TABLE\n");
   TextClose(file);
   ConsoleWriteLine("");

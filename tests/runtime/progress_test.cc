@@ -40,6 +40,20 @@ TEST(ProgressMarks, ExtendedPrecisionRounding) {
   EXPECT_FALSE(Contains(thousand, 320));
 }
 
+TEST(ProgressMarks, SameMarksAsTheRuleAtEveryStep) {
+  for (std::uint64_t n = 1; n <= 3000; n += n < 300 ? 1 : 37) {
+    std::vector<std::uint64_t> expected;
+    std::int32_t last = 0;
+    for (std::uint64_t i = 0; i < n; ++i) {
+      if (MarkDue(i, n, last)) {
+        expected.push_back(i);
+        last = static_cast<std::int32_t>(i * 100 / n);
+      }
+    }
+    ASSERT_EQ(MarkPositions(n), expected) << "n = " << n;
+  }
+}
+
 TEST(ProgressMarks, LargeTotalsDoNotOverflow) {
   ProgressMarks marks;
   const std::uint64_t total = std::uint64_t{1} << 40;
