@@ -60,12 +60,9 @@ void SortEntries() {
 #endif
 }
 
-// Once the entries are made, the frequency list and the index of words have served their
-// purpose; their memory goes back before the sort needs its own.
-void ReleaseLookups() {
-  FrequencyList.clear();
-  WordTable.ReleaseIndex();
-}
+// Once the entries are made, the frequency list has served its purpose; its memory goes back
+// before the sort needs its own.
+void ReleaseLookups() { FrequencyList.clear(); }
 
 void Report(FailureKind kind, const void* address, const char* message) {
   WriteFatalReport(KindName(kind), address, message);

@@ -99,7 +99,9 @@ void ParseEntries(TEntryList& list) {
     have_line = true;
   }
   // Each word's frequency is looked up once, all together: the same value for every entry as
-  // looking it up entry by entry, in a fraction of the time.
+  // looking it up entry by entry, in a fraction of the time. The index of words is not needed
+  // any more and gives its memory back first.
+  WordTable.ReleaseIndex();
   AssignFrequencies(list);
   ConsoleWriteLine("");
 }

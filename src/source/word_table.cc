@@ -58,17 +58,30 @@ std::size_t TWordTable::SlotOf(std::uint32_t hash) const {
   return static_cast<std::size_t>(hash >> (32 - slot_bits_));
 }
 
+void TWordTable::Place(const Slot& slot) {
+  std::size_t mask = slots_.size() - 1;
+  std::size_t at = SlotOf(slot.hash);
+  while (slots_[at].index != 0) at = (at + 1) & mask;
+  slots_[at] = slot;
+}
+
+void TWordTable::Reindex() {
+  slot_bits_ = 10;
+  while ((std::size_t{1} << slot_bits_) * 7 < (words_.size() + 1) * 10) ++slot_bits_;
+  slots_.assign(std::size_t{1} << slot_bits_, Slot{});
+  for (std::uint32_t i = 0; i < words_.size(); ++i) {
+    std::u16string_view word = words_[i].Chars.view();
+    Place(Slot{Head(word), i + 1, static_cast<std::uint32_t>(Hash(word) >> 32)});
+  }
+}
+
 void TWordTable::Grow() {
   std::vector<Slot> old = std::move(slots_);
   slot_bits_ = old.empty() ? 10 : slot_bits_ + 1;
   if (slot_bits_ > 32) throw std::bad_alloc();
   slots_.assign(std::size_t{1} << slot_bits_, Slot{});
-  std::size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
-    if (slot.index == 0) continue;
-    std::size_t at = SlotOf(slot.hash);
-    while (slots_[at].index != 0) at = (at + 1) & mask;
-    slots_[at] = slot;
+    if (slot.index != 0) Place(slot);
   }
 }
 
@@ -78,6 +91,7 @@ void TWordTable::PrefetchSlot(std::u16string_view word) const {
 }
 
 std::uint32_t TWordTable::Intern(std::u16string_view word) {
+  if (slots_.empty() && !words_.empty()) Reindex();  // the index was released
   if ((words_.size() + 1) * 10 > slots_.size() * 7) Grow();
   auto hash = static_cast<std::uint32_t>(Hash(word) >> 32);
   std::uint64_t head = Head(word);
@@ -99,8 +113,7 @@ std::uint32_t TWordTable::Intern(std::u16string_view word) {
   return index;
 }
 
-void TWordTable::RankFolded() {
-  if (ranks_.size() == words_.size()) return;
+std::vector<std::uint32_t> TWordTable::RankFolded() {
   // Sorting the prefixes together with the indexes keeps the sort in one array; whole words
   // are compared only where their prefixes tie.
   struct Keyed {
@@ -118,31 +131,32 @@ void TWordTable::RankFolded() {
   };
   std::sort(keyed.begin(), keyed.end(),
             [&](const Keyed& a, const Keyed& b) { return compare(a, b) < 0; });
-  folded_order_.resize(words_.size());
+  std::vector<std::uint32_t> order(words_.size());
   ranks_.resize(words_.size());
   std::uint32_t rank = 0;
   for (std::size_t i = 0; i < keyed.size(); ++i) {
     if (i > 0 && compare(keyed[i - 1], keyed[i]) != 0) ++rank;
-    folded_order_[i] = keyed[i].index;
+    order[i] = keyed[i].index;
     ranks_[keyed[i].index] = rank;
   }
+  return order;
 }
 
 const std::vector<std::uint32_t>& TWordTable::FoldedRanks() {
-  RankFolded();
+  if (ranks_.size() != words_.size()) RankFolded();
   return ranks_;
 }
 
 void TWordTable::LookUpFrequencies() {
-  RankFolded();
+  std::vector<std::uint32_t> folded_order = RankFolded();
   // The words lie scattered in memory in this order: fetch each record, then its text, a few
   // look-ups ahead.
   constexpr std::size_t kAhead = 16;
-  std::size_t count = folded_order_.size();
+  std::size_t count = folded_order.size();
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count) Prefetch(folded_order_[i + kAhead]);
-    if (i + kAhead / 2 < count) words_[folded_order_[i + kAhead / 2]].NarrowChars.Prefetch();
-    TWord& word = words_[folded_order_[i]];
+    if (i + kAhead < count) Prefetch(folded_order[i + kAhead]);
+    if (i + kAhead / 2 < count) words_[folded_order[i + kAhead / 2]].NarrowChars.Prefetch();
+    TWord& word = words_[folded_order[i]];
     word.Freq = LookupFrequencyOf(word.NarrowChars.view());
   }
 }
@@ -151,7 +165,6 @@ void TWordTable::ReleaseIndex() {
   words_.shrink_to_fit();  // no word is added any more
   slots_ = std::vector<Slot>();
   slot_bits_ = 0;
-  folded_order_ = std::vector<std::uint32_t>();
 }
 
 void TWordTable::ReleaseRanks() { ranks_ = std::vector<std::uint32_t>(); }
@@ -159,7 +172,6 @@ void TWordTable::ReleaseRanks() { ranks_ = std::vector<std::uint32_t>(); }
 void TWordTable::Clear() {
   words_.clear();
   words_.shrink_to_fit();
-  folded_order_ = std::vector<std::uint32_t>();
   ranks_ = std::vector<std::uint32_t>();
   ReleaseIndex();
 }

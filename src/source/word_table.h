@@ -33,17 +33,13 @@ class TWordTable {
   /// exactly for words that CompareNoCase finds equal.
   const std::vector<std::uint32_t>& FoldedRanks();
   std::size_t size() const { return words_.size(); }
-  /// Frees the index used to find words again; Intern must not be called afterwards.
+  /// Frees the index used to find words again, until Intern is called next.
   void ReleaseIndex();
   /// Frees the ranks once the sort has taken them.
   void ReleaseRanks();
   void Clear();
 
  private:
-  void Grow();
-  std::size_t SlotOf(std::uint32_t hash) const;
-  void RankFolded();
-
   // Open addressing. A slot holds a word's length and first three units, so that short words
   // are recognised without a look at the stored text.
   struct Slot {
@@ -52,11 +48,18 @@ class TWordTable {
     std::uint32_t hash = 0;   ///< the upper half of the word's hash
   };
 
+  void Grow();
+  std::size_t SlotOf(std::uint32_t hash) const;
+  void Place(const Slot& slot);
+  /// Rebuilds a released index.
+  void Reindex();
+  /// Ranks the words; returns their indexes in folded order.
+  std::vector<std::uint32_t> RankFolded();
+
   std::vector<TWord> words_;
   std::vector<Slot> slots_;
   unsigned slot_bits_ = 0;
-  std::vector<std::uint32_t> folded_order_;  // word indexes in folded order
-  std::vector<std::uint32_t> ranks_;         // each word's place in that order
+  std::vector<std::uint32_t> ranks_;  // each word's place in the folded order
 };
 
 extern TWordTable WordTable;
