@@ -8,6 +8,19 @@
 namespace tabulor {
 
 TEntryList EntryList;
+TElementTexts ElementTexts;
+
+TElementText TElementTexts::Add(NarrowText line_keys, std::size_t offset) {
+  if (tails_.size() >= UINT32_MAX - 1 || offset > UINT32_MAX) throw std::bad_alloc();
+  tails_.push_back(Tail{line_keys, static_cast<std::uint32_t>(offset)});
+  return TElementText{static_cast<std::uint32_t>(tails_.size())};
+}
+
+std::string_view TElementTexts::View(std::uint32_t index) const {
+  if (index == 0) return {};
+  const Tail& tail = tails_[index - 1];
+  return tail.line_keys.view().substr(tail.offset);
+}
 
 TCChar& TEntryList::Add(const TCChar& entry) {
   if (count_ == UINT32_MAX) throw std::bad_alloc();  // entry numbers are 32 bits
@@ -33,6 +46,7 @@ std::vector<std::uint32_t>& TEntryList::Order() {
 }
 
 void TEntryList::Clear() {
+  ElementTexts.Clear();
   order_ = std::vector<std::uint32_t>();
   blocks_.clear();
   count_ = 0;

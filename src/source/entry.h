@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "runtime/text_pool.h"
@@ -10,12 +11,41 @@
 
 namespace tabulor {
 
+/// The text kept for some entries of a line: a tail of the line's key sequences. The line's
+/// converted key part is stored once and each entry names where its tail starts, so a line of
+/// many keys takes memory in proportion to its length.
+struct TElementText {
+  std::uint32_t index = 0;  ///< place in ElementTexts + 1; 0 for the empty text
+
+  std::string_view view() const;
+};
+
+/// Where the tails of TElementText lie.
+class TElementTexts {
+ public:
+  /// The tail of `line_keys` from byte `offset` on.
+  TElementText Add(NarrowText line_keys, std::size_t offset);
+  std::string_view View(std::uint32_t index) const;
+  void Clear() { tails_ = std::vector<Tail>(); }
+
+ private:
+  struct Tail {
+    NarrowText line_keys;
+    std::uint32_t offset;
+  };
+  std::vector<Tail> tails_;
+};
+
+extern TElementTexts ElementTexts;
+
+inline std::string_view TElementText::view() const { return ElementTexts.View(index); }
+
 /// One entry: a word with one of its key sequences.
 struct TCChar {
   TWordRef Chars;              ///< the word or phrase, stored once for all its entries
   std::uint8_t CharCount = 0;  ///< length of Chars in units, capped at 4
   NarrowText Code;             ///< the key sequence, in the locale's character set
-  NarrowText ElementText;      ///< kept only for one-unit words while MaxElement is 2
+  TElementText ElementText;    ///< kept only for one-unit words while MaxElement is 2
   std::int32_t Freq = 0;       ///< the word's value in the frequency list, or 0
 };
 

@@ -37,6 +37,17 @@ void AddLineEntries(std::u16string_view line, TEntryList& list) {
   entry.CharCount = static_cast<std::uint8_t>(std::min(word.size(), kMaxCharCount));
   bool keeps_element_text = word.size() == 1 && MBInfo.MaxElement == 2;
 
+  // For one-unit words while MaxElement is 2, each entry keeps the text after its key sequence
+  // and the space that follows it, or the key sequence itself when it ends the line. Key
+  // sequences hold no space, so each of those texts is a tail of the converted key part.
+  NarrowText line_keys;
+  std::string_view converted_keys;
+  if (keeps_element_text) {
+    line_keys = NarrowText::Store(WideToNarrow(rest));
+    converted_keys = line_keys.view();
+  }
+  std::size_t tail_start = 0;  // where the current key sequence begins in converted_keys
+
   // Every piece that a space follows is a key sequence, even an empty one; so is non-empty
   // text after the last space.
   std::size_t start = 0;
@@ -48,8 +59,9 @@ void AddLineEntries(std::u16string_view line, TEntryList& list) {
     std::string code = WideToNarrow(key);
     entry.Code = NarrowText::Store(code);
     if (keeps_element_text) {
-      entry.ElementText =
-          ends_line ? entry.Code : NarrowText::Store(WideToNarrow(rest.substr(space + 1)));
+      std::size_t after = ends_line ? tail_start : tail_start + code.size() + 1;
+      entry.ElementText = ElementTexts.Add(line_keys, std::min(after, converted_keys.size()));
+      tail_start = after;
     }
     list.Add(entry);
     if (ends_line) break;

@@ -82,6 +82,25 @@ TEST(EntryLine, ElementTextForOneUnitWordsWhileMaxElementIsTwo) {
   EXPECT_EQ(EntriesOf(u"中ab cd", 1), (std::vector<Expected>{{u"中", 1, "ab"}, {u"中", 1, "cd"}}));
 }
 
+TEST(EntryLine, ElementTextsOfALongLineShareItsText) {
+  ScopedLocale locale("C.UTF-8");
+  std::u16string line = u"中";
+  std::string keys;
+  for (int i = 0; i < 5000; ++i) {
+    std::string key = "k" + std::to_string(i);
+    keys += (i > 0 ? " " : "") + key;
+  }
+  line += std::u16string(keys.begin(), keys.end());
+  std::size_t before = NarrowTextArena().Capacity();
+  std::vector<Expected> entries = EntriesOf(line, 2);
+  // Every tail stored by itself would take some 60 MB here.
+  EXPECT_LT(NarrowTextArena().Capacity() - before, 4u << 20);
+  ASSERT_EQ(entries.size(), 5000u);
+  EXPECT_EQ(entries[0].element_text, keys.substr(3));
+  EXPECT_EQ(entries[4998].element_text, "k4999");
+  EXPECT_EQ(entries[4999].element_text, "k4999");
+}
+
 TEST(EntryLine, FrequencyOfTheWord) {
   ScopedLocale locale("C.UTF-8");
   WordTable.Clear();
