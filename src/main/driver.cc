@@ -64,8 +64,11 @@ void SortEntries() {
 // before the sort needs its own.
 void ReleaseLookups() { FrequencyList.clear(); }
 
-void Report(FailureKind kind, const void* address, const char* message) {
-  WriteFatalReport(KindName(kind), address, message);
+// Memory runs out anywhere, so the report names the driver; its own return address would lie
+// in the C library, which moves from run to run.
+void ReportOutOfMemory() {
+  WriteFatalReport(KindName(FailureKind::kOutOfMemory), reinterpret_cast<const void*>(&RunTabulor),
+                   "Out of memory");
 }
 
 }  // namespace
@@ -136,13 +139,13 @@ int RunTabulor(int argc, char** argv) {
       status = kExitStopped;
     }
   } catch (const Failure& failure) {
-    WriteFatalReport(KindName(failure.kind()), failure.address(), failure.what());
+    WriteFatalReport(KindName(failure.kind()), failure.address(), failure.message());
     status = kExitStopped;
   } catch (const std::bad_alloc&) {
-    Report(FailureKind::kOutOfMemory, __builtin_return_address(0), "Out of memory");
+    ReportOutOfMemory();
     status = kExitStopped;
-  } catch (const std::length_error&) {
-    Report(FailureKind::kOutOfMemory, __builtin_return_address(0), "Out of memory");
+  } catch (const std::length_error&) {  // a string or list asked for more than can exist
+    ReportOutOfMemory();
     status = kExitStopped;
   }
   FinalizeGlobals();

@@ -1,5 +1,8 @@
 #include "runtime/failure.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace tabulor {
 
 const char* KindName(FailureKind kind) {
@@ -46,7 +49,8 @@ std::string InOutMessage(int code) {
 Failure::Failure(FailureKind kind, const std::string& message, const void* address)
     : std::runtime_error(message),
       kind_(kind),
-      address_(address != nullptr ? address : __builtin_return_address(0)) {}
+      address_(address != nullptr ? address : __builtin_return_address(0)),
+      message_(message) {}
 
 // Each helper reports its own caller, the place where the fault was found.
 
@@ -55,7 +59,11 @@ void ThrowInOut(int code) {
 }
 
 void ThrowConvert(const std::string& text) {
-  throw Failure(FailureKind::kConvert, "'" + text + "' is not a valid integer value",
+  // The report shows at most 1,023 bytes, so a longer text is quoted only as far as it can be
+  // seen; a huge line then costs no second copy.
+  constexpr std::size_t kShown = 1024;
+  std::string_view quoted(text.data(), std::min(text.size(), kShown));
+  throw Failure(FailureKind::kConvert, "'" + std::string(quoted) + "' is not a valid integer value",
                 __builtin_return_address(0));
 }
 

@@ -34,10 +34,13 @@ class Failure : public std::runtime_error {
 
   FailureKind kind() const { return kind_; }
   const void* address() const { return address_; }
+  /// The whole message; what() ends at its first zero byte, which a quoted text may hold.
+  const std::string& message() const { return message_; }
 
  private:
   FailureKind kind_;
   const void* address_;
+  std::string message_;
 };
 
 /// An input/output failure with a system error number or kReadBeyondEnd.

@@ -1,0 +1,100 @@
+// The character conversions on arbitrary bytes and units, in the C.UTF-8 locale or the C
+// locale (the first input byte chooses; the rest is the text). The in-process methods must give
+// exactly what iconv gives; WideToUtf8 must always give well-formed UTF-8, the UTF-8 that a
+// plain encoder writes; converting back and forth must settle after one round.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_support.h"
+#include "runtime/encoding.h"
+#include "runtime/failure.h"
+
+namespace tabulor::fuzz {
+namespace {
+
+using encoding::Method;
+
+struct Converted {
+  std::u16string wide;        // NarrowToWide(bytes)
+  std::string narrow;         // WideToNarrow(units)
+  std::string back;           // WideToNarrow(NarrowToWide(bytes))
+  std::string utf8_of_bytes;  // AppendNarrowToUtf8(bytes)
+};
+
+Converted ConvertAll(std::string_view bytes, std::u16string_view units) {
+  Converted c;
+  c.wide = NarrowToWide(bytes);
+  c.narrow = WideToNarrow(units);
+  c.back = WideToNarrow(c.wide);
+  AppendNarrowToUtf8(bytes, c.utf8_of_bytes);
+  return c;
+}
+
+void CheckLocale(const char* locale, std::string_view bytes) {
+  UseLocale(locale);
+  std::u16string units = UnitsOf(bytes);
+  std::string where = std::string(" in ") + locale + " for " + Show(bytes);
+
+  encoding::ClearForcedMethod();
+  Method chosen = encoding::CurrentMethod();
+  Converted fast = ConvertAll(bytes, units);
+  encoding::ForceMethod(Method::kIconv);
+  Converted iconv = ConvertAll(bytes, units);
+  encoding::ClearForcedMethod();
+
+  if (chosen != Method::kIconv) {
+    Check(fast.wide == iconv.wide, "NarrowToWide differs from iconv" + where + ": " +
+                                       Show(fast.wide) + " against " + Show(iconv.wide));
+    Check(fast.narrow == iconv.narrow, "WideToNarrow differs from iconv" + where + ": " +
+                                           Show(fast.narrow) + " against " + Show(iconv.narrow));
+    Check(fast.back == iconv.back, "round trip differs from iconv" + where);
+    Check(fast.utf8_of_bytes == iconv.utf8_of_bytes,
+          "AppendNarrowToUtf8 differs from iconv" + where);
+  }
+
+  // The shortcut from narrow text to UTF-8 is the detour through wide text.
+  std::string detour = WideToUtf8(fast.wide);
+  Check(fast.utf8_of_bytes == detour, "AppendNarrowToUtf8 is not WideToUtf8(NarrowToWide)" + where +
+                                          ": " + Show(fast.utf8_of_bytes) + " against " +
+                                          Show(detour));
+
+  // Once through the locale's character set, text goes back and forth unchanged.
+  Check(NarrowToWide(fast.back) == fast.wide, "NarrowToWide(WideToNarrow(w)) != w" + where);
+  Check(WideToNarrow(NarrowToWide(fast.narrow)) == fast.narrow,
+        "WideToNarrow(NarrowToWide(n)) != n" + where);
+
+  // Each input piece gives at most one unit.
+  Check(fast.wide.size() <= bytes.size(), "NarrowToWide grew" + where);
+
+  std::string utf8 = WideToUtf8(units);
+  Check(IsValidUtf8(utf8), "WideToUtf8 gave malformed UTF-8" + where + ": " + Show(utf8));
+  Check(utf8 == ReferenceUtf8(units), "WideToUtf8 differs from the plain encoder" + where);
+  std::string appended = "x";
+  AppendWideToUtf8(units, appended);
+  Check(appended == "x" + utf8, "AppendWideToUtf8 is not WideToUtf8" + where);
+  if (chosen == Method::kUtf8) {
+    Check(fast.narrow == utf8, "WideToNarrow in UTF-8 is not WideToUtf8" + where);
+  }
+}
+
+}  // namespace
+}  // namespace tabulor::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  tabulor::fuzz::SilenceStandardOutput();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const char* locale = (data[0] & 1) != 0 ? "C" : "C.UTF-8";
+  try {
+    tabulor::fuzz::CheckLocale(locale, bytes);
+  } catch (const tabulor::Failure& failure) {
+    // Both locales' character sets convert; a codeset failure here is a finding.
+    tabulor::fuzz::Fail(std::string("conversion failed: ") + failure.what());
+  }
+  return 0;
+}

@@ -1,0 +1,339 @@
+// Helpers shared by the fuzz targets: a private working directory, quiet console, reset of the
+// run's globals, and small independent reference routines that the targets check against.
+#pragma once
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "freq/frequency_list.h"
+#include "runtime/encoding.h"
+#include "runtime/text_pool.h"
+#include "source/description.h"
+#include "source/entry.h"
+#include "source/word_table.h"
+
+namespace tabulor::fuzz {
+
+/// Stops the run with a message: libFuzzer saves the input that got here as a crash.
+[[noreturn]] inline void Fail(const std::string& what) {
+  std::fprintf(stderr, "\n*** fuzz check failed: %s\n", what.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+inline void Check(bool condition, const std::string& what) {
+  if (!condition) Fail(what);
+}
+
+/// Bytes shown as escaped text, for the messages of failed checks.
+inline std::string Show(std::string_view bytes) {
+  std::string out = "\"";
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out + "\"";
+}
+
+inline std::string Show(std::u16string_view units) {
+  std::string out = "u\"";
+  for (char16_t u : units) {
+    if (u >= 0x20 && u < 0x7F && u != '"' && u != '\\') {
+      out += static_cast<char>(u);
+    } else {
+      char hex[10];
+      std::snprintf(hex, sizeof hex, "\\x%04X", static_cast<unsigned>(u));
+      out += hex;
+    }
+  }
+  return out + "\"";
+}
+
+/// The stages print progress on standard output: send it to /dev/null so that the fuzzer's own
+/// report on standard error stays readable.
+inline void SilenceStandardOutput() {
+  int null = ::open("/dev/null", O_WRONLY);
+  if (null >= 0) {
+    ::dup2(null, STDOUT_FILENO);
+    ::close(null);
+  }
+}
+
+/// A fresh directory for the files of the runs (the stages read pv.txt and header.txt from the
+/// current directory), removed when the process ends normally.
+inline const std::string& PrivateDirectory() {
+  static const std::string path = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tabulor-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp failed");
+    return pattern;
+  }();
+  static const bool cleanup_registered = [] {
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    });
+    return true;
+  }();
+  (void)cleanup_registered;
+  return path;
+}
+
+/// Works in the private directory while it lives; the fuzzer's own paths (corpus, artifacts)
+/// are relative to the directory it was started in, which is restored afterwards.
+class InPrivateDirectory {
+ public:
+  InPrivateDirectory() : previous_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (previous_ < 0 || ::chdir(PrivateDirectory().c_str()) != 0) Fail("chdir failed");
+  }
+  ~InPrivateDirectory() {
+    if (::fchdir(previous_) != 0) Fail("fchdir failed");
+    ::close(previous_);
+  }
+  InPrivateDirectory(const InPrivateDirectory&) = delete;
+  InPrivateDirectory& operator=(const InPrivateDirectory&) = delete;
+
+ private:
+  int previous_;
+};
+
+/// Makes the fuzzer write its findings where it was started: a relative artifact prefix (by
+/// default none) would otherwise name a place in the private directory, where the runs are.
+/// Call from LLVMFuzzerInitialize, which may replace the arguments before they are read.
+inline void KeepArtifactsInStartDirectory(int* argc, char*** argv) {
+  static std::vector<std::string> arguments;
+  static std::vector<char*> pointers;
+  std::string start = std::filesystem::current_path().string() + "/";
+  bool have_prefix = false;
+  for (int i = 0; i < *argc; ++i) {
+    std::string argument = (*argv)[i];
+    for (const char* flag : {"-artifact_prefix=", "-exact_artifact_path="}) {
+      std::string_view name = flag;
+      if (argument.starts_with(name)) {
+        have_prefix = have_prefix || name == "-artifact_prefix=";
+        std::string value = argument.substr(name.size());
+        if (!value.starts_with("/")) argument = std::string(name) + start + value;
+      }
+    }
+    arguments.push_back(argument);
+  }
+  if (!have_prefix) arguments.insert(arguments.begin() + 1, "-artifact_prefix=" + start);
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  *argc = static_cast<int>(arguments.size());
+  *argv = pointers.data();
+}
+
+/// Sets the whole locale; the run stops when it is not installed, as nothing would be tested.
+inline void UseLocale(const char* name) {
+  static std::string current;
+  if (current == name) return;
+  if (std::setlocale(LC_ALL, name) == nullptr) Fail(std::string("locale missing: ") + name);
+  current = name;
+}
+
+inline void WriteBytes(const std::string& path, std::string_view bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) Fail("cannot create " + path);
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+    Fail("cannot write " + path);
+  }
+  std::fclose(file);
+}
+
+inline std::string ReadBytes(const std::string& path) {
+  std::string bytes;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) Fail("cannot open " + path);
+  char buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+  std::fclose(file);
+  return bytes;
+}
+
+/// Puts every global of a run back as it is at program start, as the driver's end of run does.
+inline void ResetGlobals() {
+  EntryList.Clear();
+  FrequencyList.clear();
+  WordTable.Clear();
+  MBInfo = TMBInfo{};
+  MBRule = TMBRule{};
+  ReleaseTexts();
+  encoding::ClearForcedMethod();
+}
+
+/// A small frequency list in byte order, for the stages that look words up.
+inline void LoadSmallFrequencyList() {
+  static const std::pair<const char*, std::int32_t> kRows[] = {
+      {"?", 7},
+      {"A", 1},
+      {"a", 2},
+      {"ab", -3},
+      {"\xE4\xB8\xAD", 40},                           // 中
+      {"\xE5\x9B\xBD", 2147483647},                   // 国
+      {"\xE4\xBA\xBA\xE6\xB0\x91", -2147483647 - 1},  // 人民
+  };
+  for (const auto& [word, value] : kRows) FrequencyList.Add(word, value);
+}
+
+/// Whether bytes are well-formed UTF-8: shortest forms only, no surrogates, at most U+10FFFF.
+inline bool IsValidUtf8(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    auto b0 = static_cast<unsigned char>(bytes[i]);
+    std::size_t length;
+    std::uint32_t cp;
+    if (b0 < 0x80) {
+      ++i;
+      continue;
+    } else if ((b0 & 0xE0) == 0xC0) {
+      length = 2;
+      cp = b0 & 0x1Fu;
+    } else if ((b0 & 0xF0) == 0xE0) {
+      length = 3;
+      cp = b0 & 0x0Fu;
+    } else if ((b0 & 0xF8) == 0xF0) {
+      length = 4;
+      cp = b0 & 0x07u;
+    } else {
+      return false;
+    }
+    if (i + length > bytes.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      auto b = static_cast<unsigned char>(bytes[i + k]);
+      if ((b & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (b & 0x3Fu);
+    }
+    static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += length;
+  }
+  return true;
+}
+
+/// UTF-8 of UTF-16 units, written out here from the encoding's definition: a surrogate pair is
+/// one four-byte character, a lone surrogate "?".
+inline std::string ReferenceUtf8(std::u16string_view units) {
+  std::string out;
+  auto put = [&out](std::uint32_t cp) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  };
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    std::uint32_t u = units[i];
+    bool high = u >= 0xD800 && u <= 0xDBFF;
+    bool low = u >= 0xDC00 && u <= 0xDFFF;
+    if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      put(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00u));
+      ++i;
+    } else if (high || low) {
+      out += '?';
+    } else {
+      put(u);
+    }
+  }
+  return out;
+}
+
+/// The lines of a narrow text file as the text-file reader must give them: a line ends at LF,
+/// every CR is left out of it (the one right before an LF and any other), and bytes after the
+/// last LF, if there are any, make one more line.
+inline std::vector<std::string> ReferenceLines(std::string_view bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool pending = false;  // bytes seen since the last LF
+  for (char c : bytes) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      pending = false;
+      continue;
+    }
+    pending = true;
+    if (c != '\r') line += c;
+  }
+  if (pending) lines.push_back(line);
+  return lines;
+}
+
+/// UTF-16LE units of bytes; an odd last byte is dropped.
+inline std::u16string UnitsOf(std::string_view bytes) {
+  std::u16string units;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                   (static_cast<unsigned char>(bytes[i + 1]) << 8));
+  }
+  return units;
+}
+
+inline std::string BytesOf(std::u16string_view units) {
+  std::string bytes;
+  for (char16_t u : units) {
+    bytes += static_cast<char>(u & 0xFF);
+    bytes += static_cast<char>(u >> 8);
+  }
+  return bytes;
+}
+
+/// Units of loosely decoded UTF-8, so that the fuzzer can write readable entry lines: each
+/// well-formed character becomes its UTF-16 form and every other byte B the lone surrogate
+/// U+DC00 + B, which also puts lone surrogates into the words.
+inline std::u16string LooseUtf16(std::string_view bytes) {
+  std::u16string units;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    auto b0 = static_cast<unsigned char>(bytes[i]);
+    std::size_t length = b0 < 0x80             ? 1
+                         : (b0 & 0xE0) == 0xC0 ? 2
+                         : (b0 & 0xF0) == 0xE0 ? 3
+                         : (b0 & 0xF8) == 0xF0 ? 4
+                                               : 0;
+    if (length > 0 && i + length <= bytes.size() && IsValidUtf8(bytes.substr(i, length))) {
+      std::uint32_t cp = length == 1 ? b0 : b0 & (0x7Fu >> length);
+      for (std::size_t k = 1; k < length; ++k) {
+        cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3Fu);
+      }
+      if (cp < 0x10000) {
+        units += static_cast<char16_t>(cp);
+      } else {
+        units += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+        units += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+      }
+      i += length;
+    } else {
+      units += static_cast<char16_t>(0xDC00 + b0);
+      ++i;
+    }
+  }
+  return units;
+}
+
+}  // namespace tabulor::fuzz
