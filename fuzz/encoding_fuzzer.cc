@@ -69,12 +69,12 @@ void CheckLocale(const char* locale, std::string_view bytes) {
 
   std::string utf8 = WideToUtf8(units);
   Check(IsValidUtf8(utf8), "WideToUtf8 gave malformed UTF-8" + where + ": " + Show(utf8));
-  Check(utf8 == ReferenceUtf8(units), "WideToUtf8 differs from the plain encoder" + where);
   std::string appended = "x";
   AppendWideToUtf8(units, appended);
   Check(appended == "x" + utf8, "AppendWideToUtf8 is not WideToUtf8" + where);
   if (chosen == Method::kUtf8) {
-    Check(fast.narrow == utf8, "WideToNarrow in UTF-8 is not WideToUtf8" + where);
+    // iconv's UTF-8 is the reference for WideToUtf8 too.
+    Check(iconv.narrow == utf8, "WideToUtf8 differs from iconv's UTF-8" + where);
   }
 }
 

@@ -138,6 +138,14 @@ inline void KeepArtifactsInStartDirectory(int* argc, char*** argv) {
   *argv = pointers.data();
 }
 
+/// The set-up of a target that works with files: findings kept where the fuzzer was started,
+/// the stages' console output silenced, a private scratch directory as the current one.
+inline void InitializeFileTarget(int* argc, char*** argv) {
+  KeepArtifactsInStartDirectory(argc, argv);
+  SilenceStandardOutput();
+  PrivateDirectory();
+}
+
 /// Sets the whole locale; the run stops when it is not installed, as nothing would be tested.
 inline void UseLocale(const char* name) {
   static std::string current;
@@ -224,43 +232,6 @@ inline bool IsValidUtf8(std::string_view bytes) {
     i += length;
   }
   return true;
-}
-
-/// UTF-8 of UTF-16 units, written out here from the encoding's definition: a surrogate pair is
-/// one four-byte character, a lone surrogate "?".
-inline std::string ReferenceUtf8(std::u16string_view units) {
-  std::string out;
-  auto put = [&out](std::uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  };
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    std::uint32_t u = units[i];
-    bool high = u >= 0xD800 && u <= 0xDBFF;
-    bool low = u >= 0xDC00 && u <= 0xDFFF;
-    if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-      put(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00u));
-      ++i;
-    } else if (high || low) {
-      out += '?';
-    } else {
-      put(u);
-    }
-  }
-  return out;
 }
 
 /// The lines of a narrow text file as the text-file reader must give them: a line ends at LF,

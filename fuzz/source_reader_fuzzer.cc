@@ -200,9 +200,7 @@ void Run(std::string_view bytes) {
 }  // namespace tabulor::fuzz
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  tabulor::fuzz::KeepArtifactsInStartDirectory(argc, argv);
-  tabulor::fuzz::SilenceStandardOutput();
-  tabulor::fuzz::PrivateDirectory();
+  tabulor::fuzz::InitializeFileTarget(argc, argv);
   return 0;
 }
 

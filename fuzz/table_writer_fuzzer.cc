@@ -161,9 +161,7 @@ void Run(std::string_view header_bytes, std::u16string_view text) {
 }  // namespace tabulor::fuzz
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  tabulor::fuzz::KeepArtifactsInStartDirectory(argc, argv);
-  tabulor::fuzz::SilenceStandardOutput();
-  tabulor::fuzz::PrivateDirectory();
+  tabulor::fuzz::InitializeFileTarget(argc, argv);
   return 0;
 }
 

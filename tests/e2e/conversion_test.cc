@@ -6,15 +6,7 @@
 namespace tabulor::testing {
 namespace {
 
-class ConversionTest : public ProgramTest {
- protected:
-  void PutWorkedExample() {
-    Put("header.txt", "alpha\nbeta\n");
-    Put("pv.txt", "吧 30\n啊 10\nEND\n");
-    Put("table.txt", SourceTable({u"[Description]", u"Name=T", u"MaxElement=1", u"[Text]", u"啊a",
-                                  u"阿a", u"吧b", u"八ab", u"爸ba"}));
-  }
-};
+using ConversionTest = ProgramTest;
 
 TEST_F(ConversionTest, WorkedExampleByteForByte) {
   PutWorkedExample();

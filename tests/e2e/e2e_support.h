@@ -38,6 +38,13 @@ class ProgramTest : public ::testing::Test {
   void Put(const std::string& name, const std::string& bytes) { WriteFile(*dir_ / name, bytes); }
   std::string Get(const std::string& name) { return ReadFile(*dir_ / name); }
   bool Has(const std::string& name) { return std::filesystem::exists(*dir_ / name); }
+  /// A small table (table.txt) with its companions: five entries, two of them with a frequency.
+  void PutWorkedExample() {
+    Put("header.txt", "alpha\nbeta\n");
+    Put("pv.txt", "吧 30\n啊 10\nEND\n");
+    Put("table.txt", SourceTable({u"[Description]", u"Name=T", u"MaxElement=1", u"[Text]", u"啊a",
+                                  u"阿a", u"吧b", u"八ab", u"爸ba"}));
+  }
   /// Puts companion files that hold nothing special.
   void PutCompanions() {
     Put("pv.txt", "END\n");

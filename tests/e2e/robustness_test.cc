@@ -36,14 +36,6 @@ std::string Question(const std::string& bare_name) {
 
 class RobustnessTest : public ProgramTest {
  protected:
-  /// A small table with its companions.
-  void PutSmallTable() {
-    Put("pv.txt", "吧 30\n啊 10\nEND\n");
-    Put("header.txt", "HEADER\n");
-    Put("table.txt", SourceTable({u"[Description]", u"Name=T", u"MaxElement=1", u"[Text]", u"啊a",
-                                  u"阿a", u"吧b", u"八ab", u"爸ba"}));
-  }
-
   /// A table whose output runs to some hundreds of kilobytes: one word with many keys.
   void PutLargeTable() {
     Put("pv.txt", "END\n");
@@ -51,15 +43,6 @@ class RobustnessTest : public ProgramTest {
     std::u16string line = u"中";
     for (int i = 0; i < 40000; ++i) line += u"abc ";
     Put("table.txt", SourceTable({u"[Text]", line}));
-  }
-
-  RunSpec Launch(std::vector<std::string> arguments, std::string input = "") {
-    RunSpec how;
-    how.binary = binary_;
-    how.arguments = std::move(arguments);
-    how.directory = dir_->path();
-    how.input = std::move(input);
-    return how;
   }
 
   /// The names in the test's directory, to see what a failed run left there.
@@ -88,7 +71,7 @@ TEST_F(RobustnessTest, FullDeviceEndsWithIoError28) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FreshDirectory();
-    c.large ? PutLargeTable() : PutSmallTable();
+    c.large ? PutLargeTable() : PutWorkedExample();
     std::vector<std::string> before = Listing();
     RunResult result = Run({"table.txt", "/dev/full"}, "y\n");
     EXPECT_EQ(result.status, 1);
@@ -115,7 +98,7 @@ TEST_F(RobustnessTest, DirectoriesInPlaceOfFilesEndWithIoError21) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FreshDirectory();
-    PutSmallTable();
+    PutWorkedExample();
     std::filesystem::remove(Path(c.directory));
     std::filesystem::create_directory(Path(c.directory));
     RunResult result = Run({"table.txt", "out.txt"}, "y\n");
@@ -172,7 +155,7 @@ class AccessDeniedTest : public RobustnessTest {
   void OpenDirectory() { ::chmod(dir_->path().c_str(), 0777); }
 
   RunResult RunAs(std::vector<std::string> arguments, std::string input = "") {
-    RunSpec how = Launch(std::move(arguments), std::move(input));
+    RunSpec how = Spec(std::move(arguments), std::move(input));
     if (!wrapper_.empty()) {
       std::vector<std::string> wrapped = wrapper_options_;
       wrapped.push_back(binary_);
@@ -208,7 +191,7 @@ TEST_F(AccessDeniedTest, UnreadableOrUncreatableFilesEndWithIoError13) {
     SCOPED_TRACE(c.name);
     FreshDirectory();
     OpenDirectory();
-    PutSmallTable();
+    PutWorkedExample();
     if (c.locked == "locked") {
       std::filesystem::create_directory(Path("locked"));
       ::chmod(Path("locked").c_str(), 0555);
@@ -244,9 +227,9 @@ TEST_F(RobustnessTest, SignalAtTheQuestionLeavesTheTableUntouched) {
   for (const SignalCase& c : kSignals) {
     SCOPED_TRACE(c.name);
     FreshDirectory();
-    PutSmallTable();
+    PutWorkedExample();
     Put("out.txt", "old table");
-    RunSpec how = Launch({"table.txt", "out.txt"});
+    RunSpec how = Spec({"table.txt", "out.txt"});
     how.keep_input_open = true;  // the program waits for the answer
     ProgramRun run(how);
     ASSERT_TRUE(run.WaitForOutput("(Return for NO)"));
@@ -271,7 +254,7 @@ TEST_F(RobustnessTest, SignalWhileWritingEndsTheRunWithTheTablePartlyWritten) {
     ASSERT_EQ(::mkfifo(Path("out.txt").c_str(), 0600), 0) << std::strerror(errno);
     int reader = ::open(Path("out.txt").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0) << std::strerror(errno);
-    ProgramRun run(Launch({"table.txt", "out.txt"}, "y\n"));
+    ProgramRun run(Spec({"table.txt", "out.txt"}, "y\n"));
     ASSERT_TRUE(run.WaitForOutput("Writing...  "));
     pollfd table_data = {reader, POLLIN, 0};
     ASSERT_EQ(::poll(&table_data, 1, 30000), 1) << "no table line reached the pipe";
@@ -302,8 +285,8 @@ TEST_F(RobustnessTest, MemoryRunningOutEndsWithTheReport) {
   Put("header.txt", "HEADER\n");
   Put("table.txt", SourceTable({u"[Text]", u"中a" + std::u16string(8 * 1024 * 1024, u' ')}));
   Put("out.txt", "old table");
-  RunSpec how = Launch(
-      {"-c", "ulimit -v 40960 && exec \"$0\" \"$@\"", binary_, "table.txt", "out.txt"}, "y\n");
+  RunSpec how =
+      Spec({"-c", "ulimit -v 40960 && exec \"$0\" \"$@\"", binary_, "table.txt", "out.txt"}, "y\n");
   how.binary = "/bin/sh";
   RunResult result = RunProgram(how);
   EXPECT_EQ(result.signal, 0) << "ended by a signal: a crash, not the report";
