@@ -142,9 +142,9 @@ TEST_F(ConversionTest, FrequencyListFailures) {
 TEST_F(ConversionTest, ReportNamesTheProgramAsStarted) {
   PutCompanions();
   Put("table.txt", "");
-  RunSpec spec = Spec({"table.txt", "out.txt"});
-  spec.argv0 = "/some/where/renamed";
-  RunResult result = RunProgram(spec);
+  RunSpec launch = Launch({"table.txt", "out.txt"});
+  launch.argv0 = "/some/where/renamed";
+  RunResult result = RunProgram(launch);
   EXPECT_EQ(MaskAddress(result.err),
             "Exception EInOutError in module renamed at ADDRESS.\nRead beyond end of file.\n");
 }

@@ -115,10 +115,10 @@ class DifferentialTest : public ProgramTest {
         Put("table.txt", table.source);
         Put("pv.txt", table.pv);
         Put("header.txt", table.header);
-        RunSpec spec = Spec({"table.txt", "out.txt"});
-        spec.binary = plain ? TABULOR_PLAIN_BINARY : TABULOR_BINARY;
-        spec.environment = environment;
-        results[plain] = RunProgram(spec);
+        RunSpec launch = Launch({"table.txt", "out.txt"});
+        launch.binary = plain ? TABULOR_PLAIN_BINARY : TABULOR_BINARY;
+        launch.environment = environment;
+        results[plain] = RunProgram(launch);
         outputs[plain] = Get("out.txt");
       }
       EXPECT_EQ(results[0].status, 0) << results[0].err;

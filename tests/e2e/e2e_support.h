@@ -51,17 +51,17 @@ class ProgramTest : public ::testing::Test {
     Put("header.txt", "HEADER\n");
   }
 
-  RunSpec Spec(std::vector<std::string> arguments, std::string input = "") {
-    RunSpec spec;
-    spec.binary = binary_;
-    spec.arguments = std::move(arguments);
-    spec.directory = dir_->path();
-    spec.input = std::move(input);
-    return spec;
+  RunSpec Launch(std::vector<std::string> arguments, std::string input = "") {
+    RunSpec launch;
+    launch.binary = binary_;
+    launch.arguments = std::move(arguments);
+    launch.directory = dir_->path();
+    launch.input = std::move(input);
+    return launch;
   }
 
   RunResult Run(std::vector<std::string> arguments, std::string input = "") {
-    RunResult result = RunProgram(Spec(std::move(arguments), std::move(input)));
+    RunResult result = RunProgram(Launch(std::move(arguments), std::move(input)));
     result.err = MaskAddress(result.err);
     return result;
   }

@@ -19,17 +19,17 @@ void CloseFd(int& fd) {
 
 }  // namespace
 
-ProgramRun::ProgramRun(const RunSpec& spec) {
+ProgramRun::ProgramRun(const RunSpec& launch) {
   int in[2], out[2], err[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
-  std::vector<std::string> args = {spec.argv0.empty() ? spec.binary : spec.argv0};
-  args.insert(args.end(), spec.arguments.begin(), spec.arguments.end());
+  std::vector<std::string> args = {launch.argv0.empty() ? launch.binary : launch.argv0};
+  args.insert(args.end(), launch.arguments.begin(), launch.arguments.end());
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  std::vector<std::string> env = spec.environment;
+  std::vector<std::string> env = launch.environment;
   std::vector<char*> envp;
   for (auto& var : env) envp.push_back(var.data());
   envp.push_back(nullptr);
@@ -39,8 +39,8 @@ ProgramRun::ProgramRun(const RunSpec& spec) {
     ::dup2(in[0], 0);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
-    if (!spec.directory.empty() && ::chdir(spec.directory.c_str()) != 0) ::_exit(127);
-    ::execve(spec.binary.c_str(), argv.data(), envp.data());
+    if (!launch.directory.empty() && ::chdir(launch.directory.c_str()) != 0) ::_exit(127);
+    ::execve(launch.binary.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(in[0]);
@@ -51,12 +51,12 @@ ProgramRun::ProgramRun(const RunSpec& spec) {
   err_ = err[0];
   signal(SIGPIPE, SIG_IGN);
   std::size_t written = 0;
-  while (written < spec.input.size()) {
-    ssize_t n = ::write(in_, spec.input.data() + written, spec.input.size() - written);
+  while (written < launch.input.size()) {
+    ssize_t n = ::write(in_, launch.input.data() + written, launch.input.size() - written);
     if (n <= 0) break;
     written += static_cast<std::size_t>(n);
   }
-  if (!spec.keep_input_open) CloseFd(in_);
+  if (!launch.keep_input_open) CloseFd(in_);
 }
 
 ProgramRun::~ProgramRun() {
@@ -107,8 +107,8 @@ RunResult ProgramRun::Finish() {
   return result_;
 }
 
-RunResult RunProgram(const RunSpec& spec) {
-  ProgramRun run(spec);
+RunResult RunProgram(const RunSpec& launch) {
+  ProgramRun run(launch);
   return run.Finish();
 }
 

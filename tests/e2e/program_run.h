@@ -27,7 +27,7 @@ struct RunSpec {
 /// A running program with its standard streams on pipes.
 class ProgramRun {
  public:
-  explicit ProgramRun(const RunSpec& spec);
+  explicit ProgramRun(const RunSpec& launch);
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;
   ~ProgramRun();
@@ -47,6 +47,6 @@ class ProgramRun {
 };
 
 /// Starts a program, feeds it its input and waits for it.
-RunResult RunProgram(const RunSpec& spec);
+RunResult RunProgram(const RunSpec& launch);
 
 }  // namespace tabulor::testing

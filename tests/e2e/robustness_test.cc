@@ -155,7 +155,7 @@ class AccessDeniedTest : public RobustnessTest {
   void OpenDirectory() { ::chmod(dir_->path().c_str(), 0777); }
 
   RunResult RunAs(std::vector<std::string> arguments, std::string input = "") {
-    RunSpec how = Spec(std::move(arguments), std::move(input));
+    RunSpec how = Launch(std::move(arguments), std::move(input));
     if (!wrapper_.empty()) {
       std::vector<std::string> wrapped = wrapper_options_;
       wrapped.push_back(binary_);
@@ -229,7 +229,7 @@ TEST_F(RobustnessTest, SignalAtTheQuestionLeavesTheTableUntouched) {
     FreshDirectory();
     PutWorkedExample();
     Put("out.txt", "old table");
-    RunSpec how = Spec({"table.txt", "out.txt"});
+    RunSpec how = Launch({"table.txt", "out.txt"});
     how.keep_input_open = true;  // the program waits for the answer
     ProgramRun run(how);
     ASSERT_TRUE(run.WaitForOutput("(Return for NO)"));
@@ -254,7 +254,7 @@ TEST_F(RobustnessTest, SignalWhileWritingEndsTheRunWithTheTablePartlyWritten) {
     ASSERT_EQ(::mkfifo(Path("out.txt").c_str(), 0600), 0) << std::strerror(errno);
     int reader = ::open(Path("out.txt").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0) << std::strerror(errno);
-    ProgramRun run(Spec({"table.txt", "out.txt"}, "y\n"));
+    ProgramRun run(Launch({"table.txt", "out.txt"}, "y\n"));
     ASSERT_TRUE(run.WaitForOutput("Writing...  "));
     pollfd table_data = {reader, POLLIN, 0};
     ASSERT_EQ(::poll(&table_data, 1, 30000), 1) << "no table line reached the pipe";
@@ -285,8 +285,8 @@ TEST_F(RobustnessTest, MemoryRunningOutEndsWithTheReport) {
   Put("header.txt", "HEADER\n");
   Put("table.txt", SourceTable({u"[Text]", u"中a" + std::u16string(8 * 1024 * 1024, u' ')}));
   Put("out.txt", "old table");
-  RunSpec how =
-      Spec({"-c", "ulimit -v 40960 && exec \"$0\" \"$@\"", binary_, "table.txt", "out.txt"}, "y\n");
+  RunSpec how = Launch(
+      {"-c", "ulimit -v 40960 && exec \"$0\" \"$@\"", binary_, "table.txt", "out.txt"}, "y\n");
   how.binary = "/bin/sh";
   RunResult result = RunProgram(how);
   EXPECT_EQ(result.signal, 0) << "ended by a signal: a crash, not the report";

@@ -115,7 +115,7 @@ class ScimTest : public ProgramTest {
     for (const std::string& argument : arguments) command += " " + argument;
     SCOPED_TRACE(command);
     std::filesystem::remove(Path(output));
-    RunSpec scim = Spec(arguments);
+    RunSpec scim = Launch(arguments);
     scim.binary = scim_;
     RunResult result = RunProgram(scim);
     EXPECT_EQ(result.status, 0);
@@ -196,7 +196,7 @@ TEST_F(ScimTest, BundledExampleSurvivesScim) {
 
 TEST_F(ScimTest, GeneratedTableSurvivesScim) {
   constexpr std::size_t kEntries = 4000;
-  RunSpec generate = Spec({std::to_string(kEntries), dir_->path()});
+  RunSpec generate = Launch({std::to_string(kEntries), dir_->path()});
   generate.binary = TABULOR_GEN_TABLE;
   RunResult generated = RunProgram(generate);
   ASSERT_EQ(generated.status, 0) << generated.err;

@@ -90,9 +90,9 @@ TEST_F(StartupTest, ReturnAloneAnswersAtOnce) {
   PutCompanions();
   Put("table.txt", SourceTable({u"[Text]", u"中a"}));
   Put("old.txt", "old table");
-  RunSpec spec = Spec({"table.txt", "old.txt"}, "\n");
-  spec.keep_input_open = true;  // a second line is never awaited
-  ProgramRun run(spec);
+  RunSpec launch = Launch({"table.txt", "old.txt"}, "\n");
+  launch.keep_input_open = true;  // a second line is never awaited
+  ProgramRun run(launch);
   ASSERT_TRUE(run.WaitForOutput(kUsage));
   RunResult result = run.Finish();
   EXPECT_EQ(result.status, 1);
