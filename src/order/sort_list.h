@@ -8,6 +8,39 @@ namespace tabulor {
 
 namespace sort_detail {
 
+inline constexpr std::ptrdiff_t kScanBlock = 64;
+
+// The partition's two scans, a block at a time, while the part between them still holds two
+// blocks. In each block it notes, without a branch per comparison, the entries where the left
+// scan (at an entry not before the pivot) and the right scan (at an entry not after it) would
+// stop, and exchanges them pair by pair, as the scans would. It leaves i and j where the scans
+// would stand, so the plain loop finishes with the very same exchanges.
+template <typename T, typename Compare>
+void ScanInBlocks(T* items, std::ptrdiff_t& i, std::ptrdiff_t& j, const T& pivot,
+                  Compare& compare) {
+  unsigned char left_stops[kScanBlock];
+  unsigned char right_stops[kScanBlock];
+  while (j - i + 1 >= 2 * kScanBlock) {
+    int left_count = 0;
+    int right_count = 0;
+    for (int k = 0; k < kScanBlock; ++k) {
+      left_stops[left_count] = static_cast<unsigned char>(k);
+      left_count += compare(items[i + k], pivot) >= 0 ? 1 : 0;
+    }
+    for (int k = 0; k < kScanBlock; ++k) {
+      right_stops[right_count] = static_cast<unsigned char>(k);
+      right_count += compare(items[j - k], pivot) <= 0 ? 1 : 0;
+    }
+    int pairs = left_count < right_count ? left_count : right_count;
+    for (int p = 0; p < pairs; ++p) std::swap(items[i + left_stops[p]], items[j - right_stops[p]]);
+    // A scan with a stop left over waits there; one without has passed its whole block.
+    std::ptrdiff_t next_i = left_count > pairs ? i + left_stops[pairs] : i + kScanBlock;
+    std::ptrdiff_t next_j = right_count > pairs ? j - right_stops[pairs] : j - kScanBlock;
+    i = next_i;
+    j = next_j;
+  }
+}
+
 // One range of the list sort: a partition around the middle entry, then the two parts. The
 // parts are disjoint, so sorting the smaller by recursion and the larger in the loop leaves
 // the same arrangement as any other order and keeps the stack depth logarithmic.
@@ -17,7 +50,9 @@ void SortRange(T* items, std::ptrdiff_t left, std::ptrdiff_t right, Compare& com
     std::ptrdiff_t i = left;
     std::ptrdiff_t j = right;
     T pivot = items[left + (right - left) / 2];  // the entry itself, not its position
-    do {
+    ScanInBlocks(items, i, j, pivot, compare);
+    // The scans have crossed only when both ended their last blocks with nothing between.
+    while (i <= j) {
       while (compare(items[i], pivot) < 0) ++i;
       while (compare(items[j], pivot) > 0) --j;
       if (i <= j) {
@@ -25,7 +60,7 @@ void SortRange(T* items, std::ptrdiff_t left, std::ptrdiff_t right, Compare& com
         ++i;
         --j;
       }
-    } while (i <= j);
+    }
     // Left part: left..j; right part: i..right.
     if (j - left < right - i) {
       if (left < j) SortRange(items, left, j, compare);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "order/compare.h"
@@ -126,6 +127,55 @@ TEST(SortList, PackedKeysGiveTheSameArrangement) {
       entries.emplace_back(code, word);
     }
     SortedEntries(entries);  // compares the arrangements of all three sorts
+  }
+}
+
+// The partition sort as it is defined, one scan step at a time.
+template <typename T, typename Compare>
+void ReferenceSortRange(std::vector<T>& items, std::ptrdiff_t left, std::ptrdiff_t right,
+                        Compare compare) {
+  std::ptrdiff_t i = left;
+  std::ptrdiff_t j = right;
+  T pivot = items[static_cast<std::size_t>((left + right) / 2)];
+  do {
+    while (compare(items[static_cast<std::size_t>(i)], pivot) < 0) ++i;
+    while (compare(items[static_cast<std::size_t>(j)], pivot) > 0) --j;
+    if (i <= j) {
+      std::swap(items[static_cast<std::size_t>(i)], items[static_cast<std::size_t>(j)]);
+      ++i;
+      --j;
+    }
+  } while (i <= j);
+  if (left < j) ReferenceSortRange(items, left, j, compare);
+  if (i < right) ReferenceSortRange(items, i, right, compare);
+}
+
+TEST(SortList, BlockScansMakeTheExchangesOfSingleSteps) {
+  // Orderings with many equal entries, one of them not transitive, so that the arrangement
+  // shows every exchange.
+  auto coarse = [](int a, int b) { return a / 16 - b / 16; };
+  auto near = [](int a, int b) { return a - b >= -3 && a - b <= 3 ? 0 : a - b; };
+  std::mt19937 random(11);
+  for (std::size_t n : {1u, 2u, 127u, 128u, 129u, 300u, 1000u, 4099u, 100000u}) {
+    for (int spread : {4, 1000, 1 << 30}) {
+      SCOPED_TRACE(::testing::Message() << n << " entries, spread " << spread);
+      std::vector<int> input(n);
+      for (int& value : input) value = static_cast<int>(random() % static_cast<unsigned>(spread));
+      for (int pattern = 0; pattern < 3; ++pattern) {
+        std::vector<int> items = input;
+        if (pattern == 1) std::sort(items.begin(), items.end());
+        if (pattern == 2) std::sort(items.rbegin(), items.rend());
+        std::vector<int> expected = items;
+        std::vector<int> near_items = items;
+        std::vector<int> near_expected = items;
+        ReferenceSortRange(expected, 0, static_cast<std::ptrdiff_t>(n) - 1, coarse);
+        SortList(items, coarse);
+        EXPECT_EQ(items, expected);
+        ReferenceSortRange(near_expected, 0, static_cast<std::ptrdiff_t>(n) - 1, near);
+        SortList(near_items, near);
+        EXPECT_EQ(near_items, near_expected);
+      }
+    }
   }
 }
 
