@@ -46,7 +46,7 @@ void WriteTable(const std::string& out_file_name, const TEntryList& list) {
   // Lines for a file are gathered into pieces of some kilobytes: the file sees the same bytes,
   // with far fewer calls. On the console each line goes out by itself, so that its bytes and
   // the progress marks interleave as they always have.
-  const std::size_t piece_size = out_file_name.empty() ? 0 : 32 * 1024;
+  const std::size_t piece_size = out_file_name.empty() ? 0 : 64 * 1024;
   std::string piece;
   piece.reserve(piece_size + 1024);
   // The sorted entries lie scattered in memory: fetch each entry, then its code and word
