@@ -23,8 +23,17 @@ std::uint64_t Prefix(std::string_view word) {
 }  // namespace
 
 void TFrequencyList::Add(std::string_view word, std::int32_t value) {
+  std::uint64_t prefix = Prefix(word);
+  if (!rows_.empty() && in_order_) in_order_ = CompareRow(rows_.size() - 1, prefix, word) <= 0;
   rows_.push_back(TWordPV{words_.Add(word), value});
-  prefixes_.push_back(Prefix(word));
+  prefixes_.push_back(prefix);
+}
+
+// Unsigned bytes, a shorter prefix first; string_view's comparison of char is unsigned.
+int TFrequencyList::CompareRow(std::size_t row, std::uint64_t prefix,
+                               std::string_view word) const {
+  if (prefixes_[row] != prefix) return prefixes_[row] < prefix ? -1 : 1;
+  return Word(row).compare(word);
 }
 
 std::int32_t TFrequencyList::Lookup(std::string_view word) const {
@@ -33,14 +42,8 @@ std::int32_t TFrequencyList::Lookup(std::string_view word) const {
   std::ptrdiff_t high = static_cast<std::ptrdiff_t>(rows_.size()) - 1;
   while (low <= high) {
     std::ptrdiff_t middle = (low + high) / 2;
-    auto row = static_cast<std::size_t>(middle);
-    int order;  // the row's word against `word`: unsigned bytes, a shorter prefix first
-    if (prefixes_[row] != prefix) {
-      order = prefixes_[row] < prefix ? -1 : 1;
-    } else {
-      order = Word(row).compare(word);
-    }
-    if (order == 0) return rows_[row].PV;
+    int order = CompareRow(static_cast<std::size_t>(middle), prefix, word);
+    if (order == 0) return rows_[static_cast<std::size_t>(middle)].PV;
     if (order < 0) {
       low = middle + 1;
     } else {
@@ -48,6 +51,55 @@ std::int32_t TFrequencyList::Lookup(std::string_view word) const {
     }
   }
   return 0;
+}
+
+std::size_t TFrequencyList::LowerBoundNear(std::uint64_t prefix, std::string_view word,
+                                           std::size_t hint) const {
+  // Gallop from the hint to a range that holds the bound, then halve that range.
+  std::size_t count = rows_.size();
+  std::size_t low;   // every row before it comes before `word`
+  std::size_t high;  // no row from it on does
+  if (hint < count && CompareRow(hint, prefix, word) < 0) {
+    low = hint + 1;
+    std::size_t step = 1;
+    high = low;
+    while (high < count && CompareRow(high, prefix, word) < 0) {
+      low = high + 1;
+      high = count - high > step ? high + step : count;
+      step *= 2;
+    }
+  } else {
+    high = hint < count ? hint : count;
+    std::size_t step = 1;
+    low = high;
+    while (low > 0 && CompareRow(low - 1, prefix, word) >= 0) {
+      high = low - 1;
+      low = high > step ? high - step : 0;
+      step *= 2;
+    }
+  }
+  while (low < high) {
+    std::size_t middle = low + (high - low) / 2;
+    if (CompareRow(middle, prefix, word) < 0) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
+// While the rows are in order, the halving meets a word that only one row holds wherever that
+// row is, and meets no row for a word that none holds. Only a word held by several rows depends
+// on the halving's path, and only rows out of order can hide a word from it.
+std::int32_t TFrequencyList::LookupNear(std::string_view word, std::size_t& hint) const {
+  if (!in_order_) return Lookup(word);
+  std::uint64_t prefix = Prefix(word);
+  std::size_t row = LowerBoundNear(prefix, word, hint);
+  hint = row;
+  if (row == rows_.size() || CompareRow(row, prefix, word) != 0) return 0;
+  if (row + 1 < rows_.size() && CompareRow(row + 1, prefix, word) == 0) return Lookup(word);
+  return rows_[row].PV;
 }
 
 void TFrequencyList::ShrinkToFit() {
@@ -59,6 +111,7 @@ void TFrequencyList::clear() {
   rows_ = std::vector<TWordPV>();
   prefixes_ = std::vector<std::uint64_t>();
   words_.Clear();
+  in_order_ = true;
 }
 
 void LoadFrequencyList(TFrequencyList& list) {
@@ -84,6 +137,15 @@ void LoadFrequencyList(TFrequencyList& list) {
 
 std::int32_t LookupFrequencyOf(std::string_view narrow_word) {
   return FrequencyList.Lookup(narrow_word);
+}
+
+std::int32_t LookupFrequencyOf(std::string_view narrow_word, std::size_t& hint) {
+#ifdef TABULOR_PLAIN_PATHS
+  (void)hint;
+  return FrequencyList.Lookup(narrow_word);
+#else
+  return FrequencyList.LookupNear(narrow_word, hint);
+#endif
 }
 
 std::int32_t LookupFrequency(std::u16string_view word) {

@@ -24,14 +24,24 @@ class TFrequencyList {
   std::int32_t PV(std::size_t row) const { return rows_[row].PV; }
   /// The value found for `word` by halving, in byte order; 0 when none is found.
   std::int32_t Lookup(std::string_view word) const;
+  /// The same value as Lookup, found faster when the words come in about byte order: `hint`
+  /// is where the last search ended, and is moved to where this one ends.
+  std::int32_t LookupNear(std::string_view word, std::size_t& hint) const;
   /// Gives back the room kept for growth.
   void ShrinkToFit();
   void clear();
 
  private:
+  /// The row's word against `word` in byte order: negative, zero or positive.
+  int CompareRow(std::size_t row, std::uint64_t prefix, std::string_view word) const;
+  /// The first row from which on no word comes before `word`, searched outward from `hint`;
+  /// meaningful only while the rows are in order.
+  std::size_t LowerBoundNear(std::uint64_t prefix, std::string_view word, std::size_t hint) const;
+
   TextArena<char> words_;
   std::vector<TWordPV> rows_;
   std::vector<std::uint64_t> prefixes_;  // each word's first eight bytes, for quick probes
+  bool in_order_ = true;                 // no row's word comes before the word of the row above
 };
 
 extern TFrequencyList FrequencyList;
@@ -43,5 +53,8 @@ void LoadFrequencyList(TFrequencyList& list);
 std::int32_t LookupFrequency(std::u16string_view word);
 /// The same for a word already converted to the locale's character set.
 std::int32_t LookupFrequencyOf(std::string_view narrow_word);
+/// The same again, for words that come in about byte order; `hint` carries the place where
+/// one search ended to the next, and starts at 0.
+std::int32_t LookupFrequencyOf(std::string_view narrow_word, std::size_t& hint);
 
 }  // namespace tabulor

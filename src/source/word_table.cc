@@ -153,11 +153,12 @@ void TWordTable::LookUpFrequencies() {
   // look-ups ahead.
   constexpr std::size_t kAhead = 16;
   std::size_t count = folded_order.size();
+  std::size_t hint = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kAhead < count) Prefetch(folded_order[i + kAhead]);
     if (i + kAhead / 2 < count) words_[folded_order[i + kAhead / 2]].NarrowChars.Prefetch();
     TWord& word = words_[folded_order[i]];
-    word.Freq = LookupFrequencyOf(word.NarrowChars.view());
+    word.Freq = LookupFrequencyOf(word.NarrowChars.view(), hint);
   }
 }
 

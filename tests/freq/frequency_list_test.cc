@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "test_support.h"
 
 namespace tabulor {
@@ -66,6 +69,33 @@ TEST_F(FrequencyListTest, LookupByHalving) {
     SCOPED_TRACE(c.pv);
     Load(c.pv);
     EXPECT_EQ(LookupFrequency(c.word), c.value);
+  }
+}
+
+// The search from a hint must give what the halving gives, for lists in order, with repeated
+// words, and out of order, whatever the hint.
+TEST_F(FrequencyListTest, SearchFromAHintGivesTheHalvingsValue) {
+  std::mt19937 random(7);
+  const std::string letters = "ab\xC3\xA9";
+  auto random_word = [&] {
+    std::string word(random() % 4, ' ');
+    for (char& byte : word) byte = letters[random() % letters.size()];
+    return word;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> words(random() % 40);
+    for (auto& word : words) word = random_word();
+    if (round % 3 != 2) std::sort(words.begin(), words.end());  // in order, with repeats
+    if (round % 3 == 1) words.erase(std::unique(words.begin(), words.end()), words.end());
+    std::string pv;
+    for (std::size_t i = 0; i < words.size(); ++i) pv += words[i] + " " + std::to_string(i + 1) + "\n";
+    Load(pv + "END\n");
+    std::size_t hint = random() % (words.size() + 2);
+    for (int probe = 0; probe < 30; ++probe) {
+      std::string word = random_word();
+      SCOPED_TRACE(pv + "word '" + word + "'");
+      ASSERT_EQ(FrequencyList.LookupNear(word, hint), FrequencyList.Lookup(word));
+    }
   }
 }
 
