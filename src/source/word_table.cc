@@ -1,6 +1,8 @@
 #include "source/word_table.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <new>
 #include <numeric>
 
@@ -113,24 +115,56 @@ std::uint32_t TWordTable::Intern(std::u16string_view word) {
   return index;
 }
 
+namespace {
+
+struct Keyed {
+  std::uint64_t prefix;
+  std::uint32_t index;
+};
+
+// Sorts by prefix, a byte at a time from the lowest, each pass stable; a pass in which every
+// prefix has the same byte moves nothing and is left out.
+void SortByPrefix(std::vector<Keyed>& keyed) {
+  constexpr unsigned kPasses = 8;
+  std::vector<std::array<std::size_t, 256>> counts(kPasses);
+  for (auto& count : counts) count.fill(0);
+  for (const Keyed& item : keyed) {
+    for (unsigned pass = 0; pass < kPasses; ++pass) ++counts[pass][(item.prefix >> (8 * pass)) & 0xFF];
+  }
+  std::vector<Keyed> other(keyed.size());
+  for (unsigned pass = 0; pass < kPasses; ++pass) {
+    auto& count = counts[pass];
+    if (std::find(count.begin(), count.end(), keyed.size()) != count.end()) continue;
+    std::size_t start = 0;
+    for (std::size_t& bucket : count) start += std::exchange(bucket, start);
+    for (const Keyed& item : keyed) other[count[(item.prefix >> (8 * pass)) & 0xFF]++] = item;
+    keyed.swap(other);
+  }
+}
+
+}  // namespace
+
 std::vector<std::uint32_t> TWordTable::RankFolded() {
-  // Sorting the prefixes together with the indexes keeps the sort in one array; whole words
-  // are compared only where their prefixes tie.
-  struct Keyed {
-    std::uint64_t prefix;
-    std::uint32_t index;
-  };
+  // The words are sorted by their folded prefixes; whole words are compared only where those
+  // tie.
   std::vector<Keyed> keyed(words_.size());
   for (std::size_t i = 0; i < words_.size(); ++i) {
     keyed[i] = {FoldedPrefix(words_[i].NarrowChars.view()), static_cast<std::uint32_t>(i)};
   }
+  SortByPrefix(keyed);
   auto compare = [this](const Keyed& a, const Keyed& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
     return static_cast<int>(
         CompareNoCase(words_[a.index].NarrowChars.view(), words_[b.index].NarrowChars.view()));
   };
-  std::sort(keyed.begin(), keyed.end(),
-            [&](const Keyed& a, const Keyed& b) { return compare(a, b) < 0; });
+  for (auto run = keyed.begin(); run != keyed.end();) {
+    auto run_end = std::find_if(run, keyed.end(),
+                                [&](const Keyed& item) { return item.prefix != run->prefix; });
+    if (run_end - run > 1) {
+      std::sort(run, run_end, [&](const Keyed& a, const Keyed& b) { return compare(a, b) < 0; });
+    }
+    run = run_end;
+  }
   std::vector<std::uint32_t> order(words_.size());
   ranks_.resize(words_.size());
   std::uint32_t rank = 0;
