@@ -29,11 +29,16 @@ std::size_t WordEnd(std::u16string_view line) {
 void AddLineEntries(std::u16string_view line, TEntryList& list) {
   std::size_t word_end = WordEnd(line);
   if (word_end == std::u16string_view::npos) return;
+  AddLineEntries(line, word_end, TWordTable::HashOf(line.substr(0, word_end)), list);
+}
+
+void AddLineEntries(std::u16string_view line, std::size_t word_end, std::uint32_t word_hash,
+                    TEntryList& list) {
   std::u16string_view word = line.substr(0, word_end);
   std::u16string_view rest = line.substr(word_end);
 
   TCChar entry;
-  entry.Chars = TWordRef{WordTable.Intern(word)};
+  entry.Chars = TWordRef{WordTable.Intern(word, word_hash)};
   entry.CharCount = static_cast<std::uint8_t>(std::min(word.size(), kMaxCharCount));
   bool keeps_element_text = word.size() == 1 && MBInfo.MaxElement == 2;
 
@@ -77,38 +82,72 @@ void AssignFrequencies(TEntryList& list) {
   }
 }
 
+namespace {
+
+// Entry lines read ahead of their handling, so that the slots of their words in the word table
+// can be fetched meanwhile.
+class TLineBatch {
+ public:
+  static constexpr std::size_t kLines = 16;
+
+  /// Reads up to kLines lines. A read that fails leaves the lines before it in the batch.
+  void Read() {
+    count_ = 0;
+    while (count_ < kLines && !SourceFile.AtEnd()) {
+      Line& line = lines_[count_];
+      if (!ReadSourceLine(line.text)) break;
+      line.position = SourceFile.Position();
+      line.word_end = WordEnd(line.text);
+      if (line.word_end != std::u16string::npos) {
+        line.word_hash = TWordTable::HashOf(std::u16string_view(line.text).substr(0, line.word_end));
+        WordTable.PrefetchSlot(line.word_hash);
+      }
+      ++count_;
+    }
+  }
+
+  /// Handles the lines read, each with its progress mark first.
+  void Handle(ProgressMarks& marks, TEntryList& list) {
+    for (std::size_t i = 0; i < count_; ++i) {
+      const Line& line = lines_[i];
+      marks.Update(line.position, SourceFile.Size());
+      if (line.word_end != std::u16string::npos) {
+        AddLineEntries(line.text, line.word_end, line.word_hash, list);
+      }
+    }
+    count_ = 0;
+  }
+
+  std::size_t size() const { return count_; }
+
+ private:
+  struct Line {
+    std::u16string text;
+    std::uint64_t position = 0;  ///< where the source file stood after the line
+    std::size_t word_end = 0;
+    std::uint32_t word_hash = 0;
+  };
+  Line lines_[kLines];
+  std::size_t count_ = 0;
+};
+
+}  // namespace
+
 void ParseEntries(TEntryList& list) {
   ConsoleWrite("Reading...  ");
   ProgressMarks marks;
-  // Each line is read one step ahead of its handling, so that the word table can fetch the
-  // slot of its word meanwhile. A line is still handled, its mark included, before a failure
-  // to read the next one ends the run.
-  std::u16string line, next;
-  std::uint64_t position = 0;
-  bool have_line = false;
-  auto handle_line = [&] {
-    marks.Update(position, SourceFile.Size());
-    AddLineEntries(line, list);
-  };
+  // Lines are handled in small batches after they are read; a line is still handled, its mark
+  // included, before a failure to read a later one ends the run.
+  TLineBatch batch;
   for (;;) {
-    bool have_next = false;
-    if (!SourceFile.AtEnd()) {
-      try {
-        have_next = ReadSourceLine(next);
-      } catch (...) {
-        if (have_line) handle_line();
-        throw;
-      }
+    try {
+      batch.Read();
+    } catch (...) {
+      batch.Handle(marks, list);
+      throw;
     }
-    if (have_next) {
-      std::size_t word_end = WordEnd(next);
-      if (word_end != std::u16string::npos) WordTable.PrefetchSlot(next.substr(0, word_end));
-    }
-    if (have_line) handle_line();
-    if (!have_next) break;
-    line.swap(next);
-    position = SourceFile.Position();
-    have_line = true;
+    if (batch.size() == 0) break;
+    batch.Handle(marks, list);
   }
   // Each word's frequency is looked up once, all together: the same value for every entry as
   // looking it up entry by entry, in a fraction of the time. The index of words is not needed

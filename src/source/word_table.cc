@@ -30,13 +30,13 @@ std::uint64_t Hash(std::u16string_view word) {
   return hash ^ (hash >> 33);
 }
 
-constexpr std::size_t kHeadUnits = 3;
+constexpr std::size_t kHeadUnits = 4;
 
-// The first three units and the length: equal heads mean equal words of up to three units.
+// The first four units: with the length, equal heads mean equal words of up to four units.
 std::uint64_t Head(std::u16string_view word) {
-  std::uint64_t head = std::min<std::size_t>(word.size(), 0xFFFF);
+  std::uint64_t head = 0;
   for (std::size_t i = 0; i < kHeadUnits && i < word.size(); ++i) {
-    head |= static_cast<std::uint64_t>(word[i]) << (16 * (i + 1));
+    head |= static_cast<std::uint64_t>(word[i]) << (16 * i);
   }
   return head;
 }
@@ -55,6 +55,17 @@ std::uint64_t FoldedPrefix(std::string_view word) {
 
 }  // namespace
 
+std::uint32_t TWordTable::HashOf(std::u16string_view word) {
+  return static_cast<std::uint32_t>(Hash(word) >> 32);
+}
+
+// The length is kept exactly up to the head's four units; 5 stands for any longer word.
+TWordTable::Slot TWordTable::MakeSlot(std::u16string_view word, std::uint32_t index,
+                                      std::uint32_t hash) {
+  auto length = static_cast<std::uint32_t>(std::min<std::size_t>(word.size(), kHeadUnits + 1));
+  return Slot{Head(word), (length << kIndexBits) | (index + 1), hash};
+}
+
 // A slot is chosen by the top bits of the stored hash, so growing needs no word's text.
 std::size_t TWordTable::SlotOf(std::uint32_t hash) const {
   return static_cast<std::size_t>(hash >> (32 - slot_bits_));
@@ -63,7 +74,7 @@ std::size_t TWordTable::SlotOf(std::uint32_t hash) const {
 void TWordTable::Place(const Slot& slot) {
   std::size_t mask = slots_.size() - 1;
   std::size_t at = SlotOf(slot.hash);
-  while (slots_[at].index != 0) at = (at + 1) & mask;
+  while (slots_[at].index_and_length != 0) at = (at + 1) & mask;
   slots_[at] = slot;
 }
 
@@ -73,7 +84,7 @@ void TWordTable::Reindex() {
   slots_.assign(std::size_t{1} << slot_bits_, Slot{});
   for (std::uint32_t i = 0; i < words_.size(); ++i) {
     std::u16string_view word = words_[i].Chars.view();
-    Place(Slot{Head(word), i + 1, static_cast<std::uint32_t>(Hash(word) >> 32)});
+    Place(MakeSlot(word, i, HashOf(word)));
   }
 }
 
@@ -83,35 +94,37 @@ void TWordTable::Grow() {
   if (slot_bits_ > 32) throw std::bad_alloc();
   slots_.assign(std::size_t{1} << slot_bits_, Slot{});
   for (const Slot& slot : old) {
-    if (slot.index != 0) Place(slot);
+    if (slot.index_and_length != 0) Place(slot);
   }
 }
 
-void TWordTable::PrefetchSlot(std::u16string_view word) const {
-  if (!slots_.empty())
-    __builtin_prefetch(&slots_[SlotOf(static_cast<std::uint32_t>(Hash(word) >> 32))]);
+void TWordTable::PrefetchSlot(std::uint32_t hash) const {
+  if (!slots_.empty()) __builtin_prefetch(&slots_[SlotOf(hash)]);
 }
 
-std::uint32_t TWordTable::Intern(std::u16string_view word) {
+std::uint32_t TWordTable::Intern(std::u16string_view word, std::uint32_t hash) {
   if (slots_.empty() && !words_.empty()) Reindex();  // the index was released
   if ((words_.size() + 1) * 10 > slots_.size() * 7) Grow();
-  auto hash = static_cast<std::uint32_t>(Hash(word) >> 32);
-  std::uint64_t head = Head(word);
+  Slot wanted = MakeSlot(word, 0, hash);
+  constexpr std::uint32_t kIndexMask = (std::uint32_t{1} << kIndexBits) - 1;
   std::size_t mask = slots_.size() - 1;
   std::size_t at = SlotOf(hash);
-  for (; slots_[at].index != 0; at = (at + 1) & mask) {
+  for (; slots_[at].index_and_length != 0; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
-    if (slot.hash != hash || slot.head != head) continue;
-    std::uint32_t index = slot.index - 1;
+    if (slot.hash != hash || slot.head != wanted.head ||
+        (slot.index_and_length & ~kIndexMask) != (wanted.index_and_length & ~kIndexMask)) {
+      continue;
+    }
+    std::uint32_t index = (slot.index_and_length & kIndexMask) - 1;
     if (word.size() <= kHeadUnits || words_[index].Chars.view() == word) return index;
   }
-  if (words_.size() >= UINT32_MAX - 1) throw std::bad_alloc();  // indexes are 32 bits
+  if (words_.size() >= kIndexMask - 1) throw std::bad_alloc();  // no room for the index
   TWord entry;
   entry.Chars = WideText::Store(word);
   entry.NarrowChars = NarrowText::Store(WideToNarrow(word));
   auto index = static_cast<std::uint32_t>(words_.size());
   words_.push_back(entry);
-  slots_[at] = Slot{head, index + 1, hash};
+  slots_[at] = MakeSlot(word, index, hash);
   return index;
 }
 

@@ -20,10 +20,14 @@ struct TWord {
 /// The distinct words of the source table, each stored once.
 class TWordTable {
  public:
-  /// The index of `word`; a new word is stored, converted and looked up first.
-  std::uint32_t Intern(std::u16string_view word);
-  /// Asks the processor to fetch the slot where Intern will look for `word`.
-  void PrefetchSlot(std::u16string_view word) const;
+  /// The hash by which a word is found.
+  static std::uint32_t HashOf(std::u16string_view word);
+  /// The index of `word`; a new word is stored and converted first.
+  std::uint32_t Intern(std::u16string_view word) { return Intern(word, HashOf(word)); }
+  /// The same, for a word whose hash is known.
+  std::uint32_t Intern(std::u16string_view word, std::uint32_t hash);
+  /// Asks the processor to fetch the slot where Intern will look for a word of this hash.
+  void PrefetchSlot(std::uint32_t hash) const;
   const TWord& operator[](std::uint32_t index) const { return words_[index]; }
   void Prefetch(std::uint32_t index) const { __builtin_prefetch(&words_[index]); }
   /// Looks up every word's frequency. The words are taken in their folded order, close to the
@@ -40,13 +44,15 @@ class TWordTable {
   void Clear();
 
  private:
-  // Open addressing. A slot holds a word's length and first three units, so that short words
-  // are recognised without a look at the stored text.
+  // Open addressing. A slot holds a word's first four units and its length up to four, so
+  // that words of up to four units, the most, are recognised without a look at their text.
   struct Slot {
-    std::uint64_t head = 0;   ///< the length and the first three units, packed
-    std::uint32_t index = 0;  ///< the word's index + 1; 0 for an empty slot
-    std::uint32_t hash = 0;   ///< the upper half of the word's hash
+    std::uint64_t head = 0;  ///< the first four units, packed
+    std::uint32_t index_and_length = 0;  ///< the word's index + 1 below, the length on top
+    std::uint32_t hash = 0;
   };
+  static constexpr unsigned kIndexBits = 29;
+  static Slot MakeSlot(std::u16string_view word, std::uint32_t index, std::uint32_t hash);
 
   void Grow();
   std::size_t SlotOf(std::uint32_t hash) const;
