@@ -33,7 +33,12 @@ void TFrequencyList::Add(std::string_view word, std::int32_t value) {
 int TFrequencyList::CompareRow(std::size_t row, std::uint64_t prefix,
                                std::string_view word) const {
   if (prefixes_[row] != prefix) return prefixes_[row] < prefix ? -1 : 1;
-  return Word(row).compare(word);
+  std::string_view row_word = Word(row);
+  // With equal prefixes, a word of up to eight bytes is the other's beginning or its equal.
+  if (row_word.size() <= 8 || word.size() <= 8) {
+    return row_word.size() == word.size() ? 0 : (row_word.size() < word.size() ? -1 : 1);
+  }
+  return row_word.compare(word);
 }
 
 std::int32_t TFrequencyList::Lookup(std::string_view word) const {

@@ -1,8 +1,10 @@
 #include "runtime/text_file.h"
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -49,14 +51,22 @@ bool HasByte(TextFile& file) { return file.position < file.fill || Refill(file);
 
 }  // namespace
 
-void WriteAll(int descriptor, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(descriptor, bytes.data(), bytes.size());
+void WriteAll(int descriptor, std::string_view bytes) { WriteAll(descriptor, bytes, {}); }
+
+void WriteAll(int descriptor, std::string_view first, std::string_view second) {
+  while (!first.empty() || !second.empty()) {
+    iovec pieces[2] = {{const_cast<char*>(first.data()), first.size()},
+                       {const_cast<char*>(second.data()), second.size()}};
+    int count = first.empty() ? 1 : (second.empty() ? 1 : 2);
+    ssize_t n = ::writev(descriptor, first.empty() ? pieces + 1 : pieces, count);
     if (n < 0) {
       if (errno == EINTR) continue;
       ThrowInOut(errno);
     }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    auto written = static_cast<std::size_t>(n);
+    std::size_t from_first = std::min(written, first.size());
+    first.remove_prefix(from_first);
+    second.remove_prefix(written - from_first);
   }
 }
 
@@ -109,8 +119,11 @@ void TextCreate(TextFile& file, std::string_view path) {
 void TextWrite(TextFile& file, std::string_view bytes) {
   std::size_t capacity = file.buffer.size();
   while (!bytes.empty()) {
-    if (file.fill == 0 && bytes.size() >= capacity) {
-      WriteAll(file.descriptor, bytes);  // a large piece goes straight out
+    if (bytes.size() >= capacity) {
+      // A large piece goes straight out, behind what is buffered, in one call.
+      std::size_t pending = file.fill;
+      file.fill = 0;
+      WriteAll(file.descriptor, std::string_view(file.buffer.data(), pending), bytes);
       return;
     }
     std::size_t take = std::min(capacity - file.fill, bytes.size());

@@ -44,5 +44,7 @@ void TextClose(TextFile& file);
 
 /// Writes all bytes to a descriptor, retrying interrupted and partial writes.
 void WriteAll(int descriptor, std::string_view bytes);
+/// Writes two runs of bytes, one after the other, as WriteAll does, in as few calls as it can.
+void WriteAll(int descriptor, std::string_view first, std::string_view second);
 
 }  // namespace tabulor

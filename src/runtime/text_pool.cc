@@ -2,15 +2,10 @@
 
 namespace tabulor {
 
-TextArena<char16_t>& WideTextArena() {
-  static TextArena<char16_t> arena;
-  return arena;
-}
-
-TextArena<char>& NarrowTextArena() {
-  static TextArena<char> arena;
-  return arena;
-}
+namespace text_pool_detail {
+TextArena<char16_t> wide_texts;
+TextArena<char> narrow_texts;
+}  // namespace text_pool_detail
 
 void ReleaseTexts() {
   WideTextArena().Clear();

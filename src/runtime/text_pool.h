@@ -2,14 +2,20 @@
 
 #include <string_view>
 
+#include "runtime/prefetch.h"
 #include "runtime/text_arena.h"
 
 namespace tabulor {
 
+namespace text_pool_detail {
+extern TextArena<char16_t> wide_texts;
+extern TextArena<char> narrow_texts;
+}  // namespace text_pool_detail
+
 /// The run's store of wide texts (entry words).
-TextArena<char16_t>& WideTextArena();
-/// The run's store of narrow texts (key sequences, converted words, frequency-list words).
-TextArena<char>& NarrowTextArena();
+inline TextArena<char16_t>& WideTextArena() { return text_pool_detail::wide_texts; }
+/// The run's store of narrow texts (long key sequences, converted words).
+inline TextArena<char>& NarrowTextArena() { return text_pool_detail::narrow_texts; }
 
 /// A wide string kept in the run's text store, named by a 32-bit handle.
 struct WideText {
@@ -18,7 +24,7 @@ struct WideText {
   static WideText Store(std::u16string_view text) { return {WideTextArena().Add(text)}; }
   std::u16string_view view() const { return WideTextArena().View(handle); }
   /// Asks the processor to fetch the text ahead of its use.
-  void Prefetch() const { __builtin_prefetch(WideTextArena().Address(handle)); }
+  void Prefetch() const { PrefetchMemory(WideTextArena().Address(handle)); }
   bool empty() const { return handle == 0; }
 };
 
@@ -29,7 +35,7 @@ struct NarrowText {
   static NarrowText Store(std::string_view text) { return {NarrowTextArena().Add(text)}; }
   std::string_view view() const { return NarrowTextArena().View(handle); }
   /// Asks the processor to fetch the text ahead of its use.
-  void Prefetch() const { __builtin_prefetch(NarrowTextArena().Address(handle)); }
+  void Prefetch() const { PrefetchMemory(NarrowTextArena().Address(handle)); }
   bool empty() const { return handle == 0; }
 };
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/prefetch.h"
+#include "runtime/short_text.h"
 #include "runtime/text_pool.h"
 #include "source/word_table.h"
 
@@ -44,7 +46,7 @@ inline std::string_view TElementText::view() const { return ElementTexts.View(in
 struct TCChar {
   TWordRef Chars;              ///< the word or phrase, stored once for all its entries
   std::uint8_t CharCount = 0;  ///< length of Chars in units, capped at 4
-  NarrowText Code;             ///< the key sequence, in the locale's character set
+  ShortNarrowText Code;        ///< the key sequence, in the locale's character set
   TElementText ElementText;    ///< kept only for one-unit words while MaxElement is 2
   std::int32_t Freq = 0;       ///< the word's value in the frequency list, or 0
 };
@@ -64,7 +66,7 @@ class TEntryList {
     return *Record(order_.empty() ? position : order_[position]);
   }
   /// Asks the processor to fetch the entry at `position` ahead of its use.
-  void Prefetch(std::size_t position) const { __builtin_prefetch(&(*this)[position]); }
+  void Prefetch(std::size_t position) const { PrefetchMemory(&(*this)[position]); }
   /// The record of the entry added `number`-th (from 0), wherever the list's order puts it.
   TCChar* Record(std::size_t number) const {
     return &blocks_[number / kBlockSize][number % kBlockSize];

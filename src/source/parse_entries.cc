@@ -62,7 +62,7 @@ void AddLineEntries(std::u16string_view line, std::size_t word_end, std::uint32_
     std::u16string_view key = rest.substr(start, ends_line ? rest.size() - start : space - start);
     if (ends_line && key.empty()) break;
     std::string code = WideToNarrow(key);
-    entry.Code = NarrowText::Store(code);
+    entry.Code = ShortNarrowText::Store(code);
     if (keeps_element_text) {
       std::size_t after = ends_line ? tail_start : tail_start + code.size() + 1;
       entry.ElementText = ElementTexts.Add(line_keys, std::min(after, converted_keys.size()));

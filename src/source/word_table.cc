@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <new>
 #include <numeric>
+#include <utility>
 
 #include "freq/frequency_list.h"
 #include "order/compare.h"
@@ -99,7 +99,7 @@ void TWordTable::Grow() {
 }
 
 void TWordTable::PrefetchSlot(std::uint32_t hash) const {
-  if (!slots_.empty()) __builtin_prefetch(&slots_[SlotOf(hash)]);
+  if (!slots_.empty()) PrefetchMemory(&slots_[SlotOf(hash)]);
 }
 
 std::uint32_t TWordTable::Intern(std::u16string_view word, std::uint32_t hash) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/prefetch.h"
 #include "runtime/text_pool.h"
 
 namespace tabulor {
@@ -29,7 +30,7 @@ class TWordTable {
   /// Asks the processor to fetch the slot where Intern will look for a word of this hash.
   void PrefetchSlot(std::uint32_t hash) const;
   const TWord& operator[](std::uint32_t index) const { return words_[index]; }
-  void Prefetch(std::uint32_t index) const { __builtin_prefetch(&words_[index]); }
+  void Prefetch(std::uint32_t index) const { PrefetchMemory(&words_[index]); }
   /// Looks up every word's frequency. The words are taken in their folded order, close to the
   /// byte order of the frequency list, so that consecutive look-ups walk the same part of it.
   void LookUpFrequencies();

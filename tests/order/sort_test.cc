@@ -23,7 +23,7 @@ std::vector<std::string> SortedEntries(
   TEntryList list;
   for (const auto& [code, word] : entries) {
     TCChar entry;
-    entry.Code = NarrowText::Store(code);
+    entry.Code = ShortNarrowText::Store(code);
     entry.Chars = TWordRef{WordTable.Intern(word)};
     list.Add(entry);
   }

@@ -20,7 +20,7 @@ TEntryList ListOf(const std::vector<std::string>& entries) {
   for (const std::string& text : entries) {
     auto slash = text.find('/');
     TCChar entry;
-    entry.Code = NarrowText::Store(text.substr(0, slash));
+    entry.Code = ShortNarrowText::Store(text.substr(0, slash));
     entry.Chars = TWordRef{WordTable.Intern(NarrowToWide(text.substr(slash + 1)))};
     list.Add(entry);
   }

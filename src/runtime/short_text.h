@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstring>
+#include <string_view>
+
+#include "runtime/text_pool.h"
+
+namespace tabulor {
+
+/// A narrow string kept in place when it has at most seven bytes, as nearly every key sequence
+/// has, and in the run's text store otherwise. Reading a short one touches no other memory.
+class ShortNarrowText {
+ public:
+  static constexpr std::size_t kInPlace = 7;
+
+  static ShortNarrowText Store(std::string_view text) {
+    ShortNarrowText stored;
+    if (text.size() <= kInPlace) {
+      if (!text.empty()) std::memcpy(stored.bytes_, text.data(), text.size());
+      stored.bytes_[kInPlace] = static_cast<char>(text.size());
+    } else {
+      NarrowText kept = NarrowText::Store(text);
+      std::memcpy(stored.bytes_, &kept.handle, sizeof kept.handle);
+      stored.bytes_[kInPlace] = kStoredMark;
+    }
+    return stored;
+  }
+
+  /// The text; for a short one, a view into this object.
+  std::string_view view() const {
+    if (!IsStored()) return {bytes_, static_cast<std::size_t>(bytes_[kInPlace])};
+    return Stored().view();
+  }
+  /// Asks the processor to fetch a stored text ahead of its use.
+  void Prefetch() const {
+    if (IsStored()) Stored().Prefetch();
+  }
+  bool empty() const { return bytes_[kInPlace] == 0; }
+
+ private:
+  static constexpr char kStoredMark = static_cast<char>(0xFF);
+
+  bool IsStored() const { return bytes_[kInPlace] == kStoredMark; }
+  NarrowText Stored() const {
+    NarrowText kept;
+    std::memcpy(&kept.handle, bytes_, sizeof kept.handle);
+    return kept;
+  }
+
+  char bytes_[kInPlace + 1] = {};  // the bytes, then their count or the stored mark
+};
+
+}  // namespace tabulor
