@@ -8,18 +8,17 @@ namespace tabulor {
 
 namespace sort_detail {
 
-inline constexpr std::ptrdiff_t kScanBlock = 64;
-
 // The partition's two scans, a block at a time, while the part between them still holds two
 // blocks. In each block it notes, without a branch per comparison, the entries where the left
 // scan (at an entry not before the pivot) and the right scan (at an entry not after it) would
 // stop, and exchanges them pair by pair, as the scans would. It leaves i and j where the scans
 // would stand, so the plain loop finishes with the very same exchanges.
-template <typename T, typename Compare>
+template <std::size_t kBlock, typename T, typename Compare>
 void ScanInBlocks(T* items, std::ptrdiff_t& i, std::ptrdiff_t& j, const T& pivot,
                   Compare& compare) {
-  unsigned char left_stops[kScanBlock];
-  unsigned char right_stops[kScanBlock];
+  constexpr auto kScanBlock = static_cast<std::ptrdiff_t>(kBlock);
+  unsigned char left_stops[kBlock];
+  unsigned char right_stops[kBlock];
   while (j - i + 1 >= 2 * kScanBlock) {
     int left_count = 0;
     int right_count = 0;
@@ -50,7 +49,9 @@ void SortRange(T* items, std::ptrdiff_t left, std::ptrdiff_t right, Compare& com
     std::ptrdiff_t i = left;
     std::ptrdiff_t j = right;
     T pivot = items[left + (right - left) / 2];  // the entry itself, not its position
-    ScanInBlocks(items, i, j, pivot, compare);
+    // Long blocks while the part is large, then short ones.
+    ScanInBlocks<64>(items, i, j, pivot, compare);
+    ScanInBlocks<16>(items, i, j, pivot, compare);
     // The scans have crossed only when both ended their last blocks with nothing between.
     while (i <= j) {
       while (compare(items[i], pivot) < 0) ++i;

@@ -156,7 +156,7 @@ TEST(SortList, BlockScansMakeTheExchangesOfSingleSteps) {
   auto coarse = [](int a, int b) { return a / 16 - b / 16; };
   auto near = [](int a, int b) { return a - b >= -3 && a - b <= 3 ? 0 : a - b; };
   std::mt19937 random(11);
-  for (std::size_t n : {1u, 2u, 127u, 128u, 129u, 300u, 1000u, 4099u, 100000u}) {
+  for (std::size_t n : {1u, 2u, 31u, 32u, 33u, 127u, 128u, 129u, 300u, 1000u, 4099u, 100000u}) {
     for (int spread : {4, 1000, 1 << 30}) {
       SCOPED_TRACE(::testing::Message() << n << " entries, spread " << spread);
       std::vector<int> input(n);
