@@ -214,6 +214,10 @@ Method CurrentMethod() { return State().method; }
 void ForceMethod(Method method) { forced_method = method; }
 void ClearForcedMethod() { forced_method.reset(); }
 bool NarrowIsUtf8() { return CurrentMethod() == Method::kUtf8; }
+bool AsciiConvertsInProcess() {
+  Method method = CurrentMethod();
+  return method == Method::kUtf8 || method == Method::kAscii;
+}
 
 }  // namespace encoding
 }  // namespace tabulor

@@ -39,6 +39,10 @@ void ForceMethod(Method method);
 /// Goes back to choosing the method from the locale.
 void ClearForcedMethod();
 
+/// True when the conversions are made in-process for UTF-8 or ASCII, where WideToNarrow turns
+/// each unit below 0x80 into the byte of the same value, and nothing else does.
+bool AsciiConvertsInProcess();
+
 /// True when narrow text is UTF-8 converted in-process. Then WideToNarrow gives exactly the
 /// bytes of WideToUtf8, and narrow text that WideToNarrow made is already its own UTF-8.
 bool NarrowIsUtf8();

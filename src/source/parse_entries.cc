@@ -16,6 +16,19 @@ constexpr std::size_t kMaxCharCount = 4;
 
 bool IsLowerLatin(char16_t unit) { return unit >= u'a' && unit <= u'z'; }
 
+// A key sequence in the locale's character set, made in `out`. Keys are nearly always ASCII,
+// which the in-process conversions keep as it is.
+void ConvertKey(std::u16string_view key, bool ascii_in_process, std::string& out) {
+  if (ascii_in_process &&
+      std::all_of(key.begin(), key.end(), [](char16_t unit) { return unit < 0x80; })) {
+    out.resize(key.size());
+    std::transform(key.begin(), key.end(), out.begin(),
+                   [](char16_t unit) { return static_cast<char>(unit); });
+  } else {
+    out = WideToNarrow(key);
+  }
+}
+
 // Position of the first lower-case Latin letter from the second unit on, or npos.
 std::size_t WordEnd(std::u16string_view line) {
   for (std::size_t i = 1; i < line.size(); ++i) {
@@ -52,6 +65,8 @@ void AddLineEntries(std::u16string_view line, std::size_t word_end, std::uint32_
     converted_keys = line_keys.view();
   }
   std::size_t tail_start = 0;  // where the current key sequence begins in converted_keys
+  bool ascii_in_process = encoding::AsciiConvertsInProcess();
+  std::string code;
 
   // Every piece that a space follows is a key sequence, even an empty one; so is non-empty
   // text after the last space.
@@ -61,7 +76,7 @@ void AddLineEntries(std::u16string_view line, std::size_t word_end, std::uint32_
     bool ends_line = space == std::u16string_view::npos;
     std::u16string_view key = rest.substr(start, ends_line ? rest.size() - start : space - start);
     if (ends_line && key.empty()) break;
-    std::string code = WideToNarrow(key);
+    ConvertKey(key, ascii_in_process, code);
     entry.Code = ShortNarrowText::Store(code);
     if (keeps_element_text) {
       std::size_t after = ends_line ? tail_start : tail_start + code.size() + 1;

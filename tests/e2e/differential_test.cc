@@ -17,7 +17,8 @@ const std::vector<std::u16string> kPieces = {
     u"中",     u"国",     u"人", u"é", u"É", u"\xD840\xDC00",
     u"\xD800", u"\xDC00", u"Z",  u"_", u"ÿ", u"文"};
 const std::vector<std::u16string> kCodes = {u"a", u"A",  u"b",  u"ab", u"AB", u"aB",  u"ba",
-                                            u"é", u"zz", u"Zz", u"_",  u"a_", u"abc", u"ABC"};
+                                            u"é", u"zz", u"Zz", u"_",  u"a_", u"abc", u"ABC",
+                                            u"abcdefgh", u"ABCDEFGH", u"abcdéfgh"};
 
 std::u16string RandomWord(std::mt19937& random) {
   std::u16string word;
