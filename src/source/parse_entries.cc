@@ -100,7 +100,8 @@ void AssignFrequencies(TEntryList& list) {
 namespace {
 
 // Entry lines read ahead of their handling, so that the slots of their words in the word table
-// can be fetched meanwhile.
+// can be fetched meanwhile. Lines are seen in place in the source file's buffer where they can
+// be; a batch ends before a line that would fill the buffer again, which would move them.
 class TLineBatch {
  public:
   static constexpr std::size_t kLines = 16;
@@ -110,11 +111,14 @@ class TLineBatch {
     count_ = 0;
     while (count_ < kLines && !SourceFile.AtEnd()) {
       Line& line = lines_[count_];
-      if (!ReadSourceLine(line.text)) break;
+      if (!SourceFile.TryViewLine(line.text)) {
+        if (count_ > 0) break;
+        if (!ReadSourceLine(line.text, line.storage)) break;
+      }
       line.position = SourceFile.Position();
       line.word_end = WordEnd(line.text);
       if (line.word_end != std::u16string::npos) {
-        line.word_hash = TWordTable::HashOf(std::u16string_view(line.text).substr(0, line.word_end));
+        line.word_hash = TWordTable::HashOf(line.text.substr(0, line.word_end));
         WordTable.PrefetchSlot(line.word_hash);
       }
       ++count_;
@@ -137,7 +141,8 @@ class TLineBatch {
 
  private:
   struct Line {
-    std::u16string text;
+    std::u16string_view text;
+    std::u16string storage;      ///< the line, where it could not be seen in place
     std::uint64_t position = 0;  ///< where the source file stood after the line
     std::size_t word_end = 0;
     std::uint32_t word_hash = 0;

@@ -12,7 +12,7 @@
 namespace tabulor {
 namespace {
 
-constexpr std::size_t kBufferSize = 256 * 1024;
+constexpr std::size_t kBufferUnits = 128 * 1024;
 constexpr char16_t kCarriageReturn = 13;
 
 }  // namespace
@@ -31,7 +31,7 @@ void TSourceFile::Open(const std::string& path) {
   size_ = static_cast<std::uint64_t>(status.st_size) / 2;
   position_ = 0;
   next_ = fill_ = 0;
-  buffer_.resize(kBufferSize);
+  buffer_.resize(kBufferUnits);
 }
 
 void TSourceFile::Close() {
@@ -45,11 +45,13 @@ bool TSourceFile::FillUnit() {
   if (fill_ - next_ >= 2) return true;
   // Keep an odd byte left over and read behind it.
   std::size_t left = fill_ - next_;
-  if (left > 0) buffer_[0] = buffer_[next_];
+  unsigned char* bytes = Bytes();
+  if (left > 0) bytes[0] = bytes[next_];
   next_ = 0;
   fill_ = left;
+  std::size_t capacity = buffer_.size() * sizeof(char16_t);
   while (fill_ < 2) {
-    ssize_t n = ::read(fd_.get(), buffer_.data() + fill_, buffer_.size() - fill_);
+    ssize_t n = ::read(fd_.get(), bytes + fill_, capacity - fill_);
     if (n < 0) {
       if (errno == EINTR) continue;
       ThrowInOut(errno);
@@ -62,7 +64,7 @@ bool TSourceFile::FillUnit() {
 
 char16_t TSourceFile::ReadUnit() {
   if (!FillUnit()) ThrowInOut(kReadBeyondEnd);
-  auto unit = static_cast<char16_t>(buffer_[next_] | (buffer_[next_ + 1] << 8));
+  char16_t unit = buffer_[next_ / 2];
   next_ += 2;
   ++position_;
   return unit;
@@ -71,25 +73,28 @@ char16_t TSourceFile::ReadUnit() {
 void TSourceFile::ReadUntilCarriageReturn(std::u16string& line) {
   for (;;) {
     if (!FillUnit()) ThrowInOut(kReadBeyondEnd);
-    std::size_t units = (fill_ - next_) / 2;
-    const unsigned char* bytes = buffer_.data() + next_;
-    std::size_t i = 0;
-    while (i < units) {
-      auto unit = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-      if (unit == kCarriageReturn) break;
-      ++i;
-    }
-    std::size_t start = line.size();
-    line.resize(start + i);
-    for (std::size_t k = 0; k < i; ++k) {
-      line[start + k] = static_cast<char16_t>(bytes[2 * k] | (bytes[2 * k + 1] << 8));
-    }
-    bool found = i < units;
-    std::size_t taken = found ? i + 1 : i;
+    std::u16string_view units(buffer_.data() + next_ / 2, (fill_ - next_) / 2);
+    std::size_t end = units.find(kCarriageReturn);
+    bool found = end != std::u16string_view::npos;
+    if (!found) end = units.size();
+    line.append(units.substr(0, end));
+    std::size_t taken = found ? end + 1 : end;
     next_ += 2 * taken;
     position_ += taken;
     if (found) return;
   }
+}
+
+bool TSourceFile::TryViewLine(std::u16string_view& line) {
+  std::u16string_view units(buffer_.data() + next_ / 2, (fill_ - next_) / 2);
+  if (units.empty() || position_ + 1 >= size_) return false;
+  // The first unit belongs to the line even when it is a CR.
+  std::size_t end = units[0] == kCarriageReturn ? 0 : units.find(kCarriageReturn, 1);
+  if (end == std::u16string_view::npos || end + 1 >= units.size()) return false;
+  line = units.substr(0, end);
+  next_ += 2 * (end + 2);
+  position_ += end + 2;
+  return true;
 }
 
 bool ReadSourceLine(std::u16string& line) {
@@ -101,6 +106,13 @@ bool ReadSourceLine(std::u16string& line) {
     SourceFile.ReadUntilCarriageReturn(line);
   }
   SourceFile.ReadUnit();  // the unit after the CR, in a well-formed file the LF
+  return true;
+}
+
+bool ReadSourceLine(std::u16string_view& line, std::u16string& storage) {
+  if (SourceFile.TryViewLine(line)) return true;
+  if (!ReadSourceLine(storage)) return false;
+  line = storage;
   return true;
 }
 

@@ -15,28 +15,40 @@ using testing::ScopedTempDir;
 using testing::Utf16Le;
 using testing::WriteFile;
 
-// Reads every line of a file of units (without any byte-order mark) with ReadSourceLine.
+// Reads every line of a file of units, after a byte-order mark, with ReadSourceLine, into
+// a string or, with `in_place`, as views into the buffer where possible.
 // "!" stands for the read-beyond-end failure that ended the reading.
-std::vector<std::u16string> Lines(const std::string& bytes) {
+std::vector<std::u16string> ReadLines(const std::string& bytes, bool in_place) {
   ScopedTempDir dir;
-  WriteFile(dir / "s", bytes);
+  WriteFile(dir / "s", "\xFF\xFE" + bytes);
   SourceFile.Open(dir / "s");
+  SourceFile.ReadUnit();  // the byte-order mark, which fills the buffer as in a real run
   std::vector<std::u16string> lines;
   try {
     std::u16string line = u"unchanged";
+    std::u16string_view view = line;
     while (!SourceFile.AtEnd()) {
-      if (!ReadSourceLine(line)) {
-        EXPECT_EQ(line, lines.empty() ? u"unchanged" : lines.back());
+      bool read = in_place ? ReadSourceLine(view, line) : ReadSourceLine(line);
+      if (!read) {
+        EXPECT_EQ(in_place ? std::u16string(view) : line,
+                  lines.empty() ? u"unchanged" : lines.back());
         lines.push_back(u"(no line)");
         break;
       }
-      lines.push_back(line);
+      lines.emplace_back(in_place ? view : line);
     }
   } catch (const Failure& failure) {
     EXPECT_STREQ(failure.what(), "Read beyond end of file");
     lines.push_back(u"!");
   }
   SourceFile.Close();
+  return lines;
+}
+
+// Both ways of reading must see the same lines.
+std::vector<std::u16string> Lines(const std::string& bytes) {
+  std::vector<std::u16string> lines = ReadLines(bytes, false);
+  EXPECT_EQ(ReadLines(bytes, true), lines);
   return lines;
 }
 
