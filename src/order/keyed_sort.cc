@@ -56,7 +56,29 @@ void SortEntriesByKeys(TEntryList& list) {
     if (a.word_rank != b.word_rank) return a.word_rank < b.word_rank ? -1 : 1;
     return 0;
   };
-  SortList(keys, compare);
+  // The ordering is by length, folded code and, for the very same code, word; codes that fold
+  // alike but differ compare as equal. So when a chain of entries each comes strictly before
+  // the next, each comes strictly before every later one: no two compare as equal, and only
+  // that arrangement is sorted. In a short range, insertion finds it fastest; insertion gives
+  // up at the first entry that compares as equal to its neighbour, and leaves the range to the
+  // partitions, which place such entries.
+  auto sort_small = [&compare](TSortKey* first, std::ptrdiff_t count) {
+    TSortKey sorted[sort_detail::kSmallRange];
+    for (std::ptrdiff_t k = 0; k < count; ++k) {
+      TSortKey item = first[k];
+      std::ptrdiff_t at = k;
+      std::int32_t place = 1;
+      while (at > 0 && (place = compare(item, sorted[at - 1])) < 0) {
+        sorted[at] = sorted[at - 1];
+        --at;
+      }
+      if (at > 0 && place == 0) return false;
+      sorted[at] = item;
+    }
+    std::copy(sorted, sorted + count, first);
+    return true;
+  };
+  SortList(keys, compare, sort_small);
   for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].number;
 }
 

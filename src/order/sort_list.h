@@ -40,12 +40,16 @@ void ScanInBlocks(T* items, std::ptrdiff_t& i, std::ptrdiff_t& j, const T& pivot
   }
 }
 
+inline constexpr std::ptrdiff_t kSmallRange = 32;
+
 // One range of the list sort: a partition around the middle entry, then the two parts. The
 // parts are disjoint, so sorting the smaller by recursion and the larger in the loop leaves
 // the same arrangement as any other order and keeps the stack depth logarithmic.
-template <typename T, typename Compare>
-void SortRange(T* items, std::ptrdiff_t left, std::ptrdiff_t right, Compare& compare) {
+template <typename T, typename Compare, typename SortSmall>
+void SortRange(T* items, std::ptrdiff_t left, std::ptrdiff_t right, Compare& compare,
+               SortSmall& sort_small) {
   while (left < right) {
+    if (right - left < kSmallRange && sort_small(items + left, right - left + 1)) return;
     std::ptrdiff_t i = left;
     std::ptrdiff_t j = right;
     T pivot = items[left + (right - left) / 2];  // the entry itself, not its position
@@ -64,10 +68,10 @@ void SortRange(T* items, std::ptrdiff_t left, std::ptrdiff_t right, Compare& com
     }
     // Left part: left..j; right part: i..right.
     if (j - left < right - i) {
-      if (left < j) SortRange(items, left, j, compare);
+      if (left < j) SortRange(items, left, j, compare, sort_small);
       left = i;
     } else {
-      if (i < right) SortRange(items, i, right, compare);
+      if (i < right) SortRange(items, i, right, compare, sort_small);
       right = j;
     }
   }
@@ -79,8 +83,18 @@ void SortRange(T* items, std::ptrdiff_t left, std::ptrdiff_t right, Compare& com
 /// result. Entries that compare as equal end where the partitioning leaves them.
 template <typename T, typename Compare>
 void SortList(std::vector<T>& list, Compare compare) {
+  SortList(list, compare, [](T*, std::ptrdiff_t) { return false; });
+}
+
+/// The same, where each range of fewer than kSmallRange entries is first offered to
+/// `sort_small(first, count)`. It may sort the range by other means and return true only where
+/// the result is the one the list sort would leave: when no two of its entries compare as
+/// equal and the ordering is a total one on them, say, so that only one arrangement is sorted.
+template <typename T, typename Compare, typename SortSmall>
+void SortList(std::vector<T>& list, Compare compare, SortSmall sort_small) {
   if (list.empty()) return;
-  sort_detail::SortRange(list.data(), 0, static_cast<std::ptrdiff_t>(list.size()) - 1, compare);
+  sort_detail::SortRange(list.data(), 0, static_cast<std::ptrdiff_t>(list.size()) - 1, compare,
+                         sort_small);
 }
 
 }  // namespace tabulor
