@@ -7,11 +7,11 @@
 
 namespace tabulor {
 
-/// A narrow string kept in place when it has at most seven bytes, as nearly every key sequence
+/// A narrow string kept in place when it has at most six bytes, as nearly every key sequence
 /// has, and in the run's text store otherwise. Reading a short one touches no other memory.
 class ShortNarrowText {
  public:
-  static constexpr std::size_t kInPlace = 7;
+  static constexpr std::size_t kInPlace = 6;
 
   static ShortNarrowText Store(std::string_view text) {
     ShortNarrowText stored;
