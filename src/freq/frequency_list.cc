@@ -122,14 +122,19 @@ void TFrequencyList::clear() {
 void LoadFrequencyList(TFrequencyList& list) {
   TextFile file;
   TextOpenRead(file, "pv.txt");
+  std::string storage;  // a line that cannot be seen in place in the file's buffer
   for (;;) {
-    std::string line = TextReadLine(file);
-    TextSkipLine(file);
+    std::string_view line;
+    if (!TextTryViewLine(file, line)) {
+      storage = TextReadLine(file);
+      TextSkipLine(file);
+      line = storage;
+    }
     if (line == "END") break;
     auto space = line.find(' ');
     std::string_view text = line;
     std::string_view word;
-    if (space != std::string::npos) {
+    if (space != std::string_view::npos) {
       word = text.substr(0, space);
       text = text.substr(space + 1);
     }

@@ -111,6 +111,19 @@ void TextSkipLine(TextFile& file) {
   }
 }
 
+bool TextTryViewLine(TextFile& file, std::string_view& line) {
+  const char* start = file.buffer.data() + file.position;
+  std::size_t available = file.fill - file.position;
+  auto* lf = static_cast<const char*>(std::memchr(start, '\n', available));
+  if (lf == nullptr) return false;
+  std::string_view text(start, static_cast<std::size_t>(lf - start));
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  if (text.find('\r') != std::string_view::npos) return false;
+  line = text;
+  file.position += static_cast<std::size_t>(lf - start) + 1;
+  return true;
+}
+
 void TextCreate(TextFile& file, std::string_view path) {
   Attach(file, path, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
   file.state = TextFile::State::kWriting;

@@ -34,6 +34,10 @@ bool TextAtEnd(TextFile& file);
 std::string TextReadLine(TextFile& file);
 /// Moves past the end of the current line.
 void TextSkipLine(TextFile& file);
+/// TextReadLine and TextSkipLine at once, where the buffer holds the whole line with its LF and
+/// the line has no CR but one right before the LF: gives the line as a view into the buffer,
+/// valid until the next read, and returns true. Otherwise reads nothing and returns false.
+bool TextTryViewLine(TextFile& file, std::string_view& line);
 /// Creates the file (mode 0666 less the umask), or cuts an existing one to length 0.
 void TextCreate(TextFile& file, std::string_view path);
 void TextWrite(TextFile& file, std::string_view bytes);

@@ -42,7 +42,7 @@ class FrequencyListTest : public ::testing::Test {
 using Rows = std::vector<std::pair<std::string, std::int32_t>>;
 
 TEST_F(FrequencyListTest, LoadsRowsUpToEnd) {
-  Load("\xEF\xBB\xBFw 1\r\n 5\nb  +6\nc $1F\nd 0x1f\n-5\nEND\nnot a row\n");
+  Load("\xEF\xBB\xBFw 1\r\n 5\nb  +6\nc\r $1F\nd 0x1f\n-5\nEND\nnot a row\n");  // a lone CR is dropped
   EXPECT_EQ(LoadedRows(),
             (Rows{{"\xEF\xBB\xBFw", 1}, {"", 5}, {"b", 6}, {"c", 31}, {"d", 31}, {"", -5}}));
   Load("END");
