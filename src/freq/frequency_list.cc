@@ -30,8 +30,7 @@ void TFrequencyList::Add(std::string_view word, std::int32_t value) {
 }
 
 // Unsigned bytes, a shorter prefix first; string_view's comparison of char is unsigned.
-int TFrequencyList::CompareRow(std::size_t row, std::uint64_t prefix,
-                               std::string_view word) const {
+int TFrequencyList::CompareRow(std::size_t row, std::uint64_t prefix, std::string_view word) const {
   if (prefixes_[row] != prefix) return prefixes_[row] < prefix ? -1 : 1;
   std::string_view row_word = Word(row);
   // With equal prefixes, a word of up to eight bytes is the other's beginning or its equal.

@@ -48,7 +48,7 @@ bool ProgressMarks::Advance(std::uint64_t done, std::uint64_t total) {
   return true;
 }
 
-void ProgressMarks::Update(std::uint64_t done, std::uint64_t total) {
+void ProgressMarks::UpdateFully(std::uint64_t done, std::uint64_t total) {
   if (Advance(done, total)) ConsoleWrite("#");
 }
 

@@ -9,11 +9,16 @@ namespace tabulor {
 class ProgressMarks {
  public:
   /// Takes note that `done` of `total` (> 0) are done, and writes a mark when one is due.
-  void Update(std::uint64_t done, std::uint64_t total);
+  void Update(std::uint64_t done, std::uint64_t total) {
+    if (total == total_ && done < next_due_) return;  // the common case, without a call
+    UpdateFully(done, total);
+  }
   /// Takes note as Update does; returns whether a mark is due instead of writing it.
   bool Advance(std::uint64_t done, std::uint64_t total);
 
  private:
+  void UpdateFully(std::uint64_t done, std::uint64_t total);
+
   std::int32_t last_percent_ = 0;
   std::uint64_t total_ = 0;     // the total that next_due_ was found for
   std::uint64_t next_due_ = 0;  // the first position at which a mark is due

@@ -31,6 +31,13 @@ class ShortNarrowText {
     if (!IsStored()) return {bytes_, static_cast<std::size_t>(bytes_[kInPlace])};
     return Stored().view();
   }
+  /// Whether the text is kept in this object.
+  bool InPlace() const { return !IsStored(); }
+  /// For a text kept in place: copies eight bytes to `out`, the text first, and gives its size.
+  std::size_t CopyInPlace(char* out) const {
+    std::memcpy(out, bytes_, sizeof bytes_);
+    return static_cast<std::size_t>(bytes_[kInPlace]);
+  }
   /// Asks the processor to fetch a stored text ahead of its use.
   void Prefetch() const {
     if (IsStored()) Stored().Prefetch();

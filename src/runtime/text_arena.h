@@ -17,6 +17,9 @@ template <typename CharT>
 class TextArena {
  public:
   using Handle = std::uint32_t;
+  /// Bytes that may be read from the start of any stored string, even beyond its end (whose
+  /// values are then of no meaning): enough for copies of a fixed size.
+  static constexpr std::size_t kReadableBytes = 16;
 
   Handle Add(std::basic_string_view<CharT> text) {
     if (text.empty()) return 0;
@@ -62,6 +65,7 @@ class TextArena {
   static constexpr unsigned kBlockBits = 20;
   static constexpr std::size_t kBlockUnits = std::size_t{1} << kBlockBits;
   static constexpr std::size_t kMaxBlocks = std::size_t{1} << (32 - kBlockBits);
+  static constexpr std::size_t kPaddingUnits = kReadableBytes / sizeof(CharT);
   static constexpr unsigned kPayloadBits = sizeof(CharT) * 8 - 1;
   static constexpr std::size_t kPayloadMask = (std::size_t{1} << kPayloadBits) - 1;
   static constexpr std::size_t kMoreFlag = std::size_t{1} << kPayloadBits;
@@ -88,8 +92,10 @@ class TextArena {
     std::size_t reserved = blocks_.empty() ? 1 : 0;  // so that no string has handle 0
     std::size_t slots = (needed + reserved + kBlockUnits - 1) / kBlockUnits;
     if (blocks_.size() + slots > kMaxBlocks) throw std::bad_alloc();
-    storage_.push_back(std::make_unique_for_overwrite<CharT[]>(slots * kBlockUnits));
+    storage_.push_back(
+        std::make_unique_for_overwrite<CharT[]>(slots * kBlockUnits + kPaddingUnits));
     CharT* base = storage_.back().get();
+    std::fill_n(base + slots * kBlockUnits, kPaddingUnits, CharT{});
     for (std::size_t i = 0; i < slots; ++i) blocks_.push_back(base + i * kBlockUnits);
     block_span_ = slots;
     used_ = reserved;

@@ -142,7 +142,8 @@ void SortByPrefix(std::vector<Keyed>& keyed) {
   std::vector<std::array<std::size_t, 256>> counts(kPasses);
   for (auto& count : counts) count.fill(0);
   for (const Keyed& item : keyed) {
-    for (unsigned pass = 0; pass < kPasses; ++pass) ++counts[pass][(item.prefix >> (8 * pass)) & 0xFF];
+    for (unsigned pass = 0; pass < kPasses; ++pass)
+      ++counts[pass][(item.prefix >> (8 * pass)) & 0xFF];
   }
   std::vector<Keyed> other(keyed.size());
   for (unsigned pass = 0; pass < kPasses; ++pass) {

@@ -48,7 +48,7 @@ class TWordTable {
   // Open addressing. A slot holds a word's first four units and its length up to four, so
   // that words of up to four units, the most, are recognised without a look at their text.
   struct Slot {
-    std::uint64_t head = 0;  ///< the first four units, packed
+    std::uint64_t head = 0;              ///< the first four units, packed
     std::uint32_t index_and_length = 0;  ///< the word's index + 1 below, the length on top
     std::uint32_t hash = 0;
   };

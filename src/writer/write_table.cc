@@ -1,6 +1,9 @@
 #include "writer/write_table.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <vector>
 
 #include "runtime/console.h"
 #include "runtime/encoding.h"
@@ -31,6 +34,82 @@ void AppendTableLine(const TCChar& entry, bool narrow_is_utf8, std::string& out)
   out += '\n';
 }
 
+namespace {
+
+constexpr std::size_t kFrequencyRoom = 11;  // "-2147483648"
+constexpr std::size_t kCopySlack = TextArena<char>::kReadableBytes;
+
+// The room that PutUtf8TableLine needs for an entry with this word.
+std::size_t Utf8LineRoom(const TCChar& entry, std::string_view word) {
+  std::size_t code = entry.Code.InPlace() ? kCopySlack : entry.Code.view().size();
+  return code + word.size() + kFrequencyRoom + 3 + kCopySlack;
+}
+
+// AppendTableLine where narrow text is UTF-8, written at `out`, which has Utf8LineRoom bytes.
+// Short texts are copied a fixed number of bytes at a time, which costs no call; what is
+// copied beyond a text's end is written over or lies beyond the line. Returns the line's end.
+char* PutUtf8TableLine(const TCChar& entry, std::string_view word, char* out) {
+  if (entry.Code.InPlace()) {
+    out += entry.Code.CopyInPlace(out);
+  } else {
+    std::string_view code = entry.Code.view();
+    out = std::copy(code.begin(), code.end(), out);
+  }
+  *out++ = '\t';
+  if (!word.empty())
+    std::memcpy(out, word.data(), word.size() <= kCopySlack ? kCopySlack : word.size());
+  out += word.size();
+  *out++ = '\t';
+  out = std::to_chars(out, out + kFrequencyRoom, entry.Freq).ptr;
+  *out++ = '\n';
+  return out;
+}
+
+// The lines for a file, gathered into pieces of some kilobytes: the file sees the same bytes,
+// with far fewer calls.
+class TPieces {
+ public:
+  // A little over the file's buffer, which then passes each piece on whole.
+  static constexpr std::size_t kSize = 72 * 1024;
+
+  explicit TPieces(TextFile& file) : file_(file), buffer_(kSize) {}
+
+  void Add(const TCChar& entry, bool narrow_is_utf8) {
+    if (narrow_is_utf8) {
+      std::string_view word = entry.Chars.narrow();
+      std::size_t room = Utf8LineRoom(entry, word);
+      if (room > buffer_.size() - used_) Flush();
+      if (room <= buffer_.size()) {
+        used_ = static_cast<std::size_t>(PutUtf8TableLine(entry, word, buffer_.data() + used_) -
+                                         buffer_.data());
+        return;
+      }
+    }
+    line_.clear();
+    AppendTableLine(entry, narrow_is_utf8, line_);
+    if (line_.size() > buffer_.size() - used_) Flush();
+    if (line_.size() > buffer_.size()) {
+      TextWrite(file_, line_);
+    } else {
+      std::copy(line_.begin(), line_.end(), buffer_.data() + used_);
+      used_ += line_.size();
+    }
+  }
+
+  void Flush() {
+    TextWrite(file_, std::string_view(buffer_.data(), used_));
+    used_ = 0;
+  }
+
+ private:
+  TextFile& file_;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+  std::string line_;
+};
+
+}  // namespace
+
 void WriteTable(const std::string& out_file_name, const TEntryList& list) {
   std::string header = WideToUtf8(BuildHeader(list));
 
@@ -43,12 +122,11 @@ void WriteTable(const std::string& out_file_name, const TEntryList& list) {
   ProgressMarks marks;
   std::size_t count = list.Count();
   bool narrow_is_utf8 = encoding::NarrowIsUtf8();
-  // Lines for a file are gathered into pieces of some kilobytes: the file sees the same bytes,
-  // with far fewer calls. On the console each line goes out by itself, so that its bytes and
-  // the progress marks interleave as they always have.
-  const std::size_t piece_size = out_file_name.empty() ? 0 : 64 * 1024;
-  std::string piece;
-  piece.reserve(piece_size + 1024);
+  // On the console each line goes out by itself, so that its bytes and the progress marks
+  // interleave as they always have.
+  bool to_console = out_file_name.empty();
+  TPieces pieces(file);
+  std::string line;
   // The sorted entries lie scattered in memory: fetch each entry, then its code and word
   // record, then the word's text, some lines before they are written.
   constexpr std::size_t kAhead = 24;
@@ -61,13 +139,15 @@ void WriteTable(const std::string& out_file_name, const TEntryList& list) {
     }
     if (i + kAhead / 3 < count) list[i + kAhead / 3].Chars.PrefetchText(narrow_is_utf8);
     marks.Update(i, count);
-    AppendTableLine(list[i], narrow_is_utf8, piece);
-    if (piece.size() >= piece_size) {
-      TextWrite(file, piece);
-      piece.clear();
+    if (to_console) {
+      line.clear();
+      AppendTableLine(list[i], narrow_is_utf8, line);
+      TextWrite(file, line);
+    } else {
+      pieces.Add(list[i], narrow_is_utf8);
     }
   }
-  TextWrite(file, piece);
+  pieces.Flush();
   TextWrite(file, "END_TABLE\n");
   TextClose(file);
   ConsoleWriteLine("");

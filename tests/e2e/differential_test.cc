@@ -16,9 +16,9 @@ namespace {
 const std::vector<std::u16string> kPieces = {
     u"中",     u"国",     u"人", u"é", u"É", u"\xD840\xDC00",
     u"\xD800", u"\xDC00", u"Z",  u"_", u"ÿ", u"文"};
-const std::vector<std::u16string> kCodes = {u"a", u"A",  u"b",  u"ab", u"AB", u"aB",  u"ba",
-                                            u"é", u"zz", u"Zz", u"_",  u"a_", u"abc", u"ABC",
-                                            u"abcdefgh", u"ABCDEFGH", u"abcdéfgh"};
+const std::vector<std::u16string> kCodes = {
+    u"a",  u"A", u"b",  u"ab",  u"AB",  u"aB",       u"ba",       u"é",       u"zz",
+    u"Zz", u"_", u"a_", u"abc", u"ABC", u"abcdefgh", u"ABCDEFGH", u"abcdéfgh"};
 
 std::u16string RandomWord(std::mt19937& random) {
   std::u16string word;
@@ -52,6 +52,8 @@ std::string PvWord(const std::u16string& word, const char* charset) {
   return out;
 }
 
+const std::u16string kLongPhrase = std::u16string(30000, u'长') + u"句";
+
 struct Table {
   std::string source, pv, header;
 };
@@ -74,6 +76,9 @@ Table MakeTable(unsigned seed, const char* charset) {
     lines.push_back(line);
     if (random() % 20 == 0) lines.push_back(line);  // repeated lines
   }
+  // A phrase whose table lines are longer than any piece the writer gathers; its keys are its
+  // own, so that the plain build never compares the phrase itself, which is slow there.
+  lines.push_back(kLongPhrase + u"zlong zlonger");
   // pv.txt: mostly sorted by bytes, with repeated words and a few out of order.
   std::multimap<std::string, int> rows;
   for (std::size_t i = 0; i < words.size(); i += 2) {
@@ -128,6 +133,9 @@ class DifferentialTest : public ProgramTest {
       EXPECT_EQ(results[0].status, results[1].status);
       EXPECT_GT(outputs[0].size(), 10000u);
       EXPECT_TRUE(outputs[0] == outputs[1]) << "output tables differ";
+      // Both builds write the longest lines the same way, so look for one of them.
+      std::string long_phrase = PvWord(kLongPhrase, "UTF-8");
+      EXPECT_NE(outputs[0].find("\nzlong\t" + long_phrase + "\t0\n"), std::string::npos);
     }
   }
 

@@ -42,7 +42,8 @@ class FrequencyListTest : public ::testing::Test {
 using Rows = std::vector<std::pair<std::string, std::int32_t>>;
 
 TEST_F(FrequencyListTest, LoadsRowsUpToEnd) {
-  Load("\xEF\xBB\xBFw 1\r\n 5\nb  +6\nc\r $1F\nd 0x1f\n-5\nEND\nnot a row\n");  // a lone CR is dropped
+  Load("\xEF\xBB\xBFw 1\r\n 5\nb  +6\nc\r $1F\nd 0x1f\n-5\nEND\nnot a row\n");  // a lone CR is
+                                                                                // dropped
   EXPECT_EQ(LoadedRows(),
             (Rows{{"\xEF\xBB\xBFw", 1}, {"", 5}, {"b", 6}, {"c", 31}, {"d", 31}, {"", -5}}));
   Load("END");
@@ -88,7 +89,8 @@ TEST_F(FrequencyListTest, SearchFromAHintGivesTheHalvingsValue) {
     if (round % 3 != 2) std::sort(words.begin(), words.end());  // in order, with repeats
     if (round % 3 == 1) words.erase(std::unique(words.begin(), words.end()), words.end());
     std::string pv;
-    for (std::size_t i = 0; i < words.size(); ++i) pv += words[i] + " " + std::to_string(i + 1) + "\n";
+    for (std::size_t i = 0; i < words.size(); ++i)
+      pv += words[i] + " " + std::to_string(i + 1) + "\n";
     Load(pv + "END\n");
     std::size_t hint = random() % (words.size() + 2);
     for (int probe = 0; probe < 30; ++probe) {

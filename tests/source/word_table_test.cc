@@ -19,9 +19,9 @@ TEST(WordTable, EachDistinctWordKeepsItsOwnIndex) {
   WordTable.Clear();
   using namespace std::string_literals;  // u"..."s keeps zero units
   std::vector<std::u16string> words = {
-      u"中"s,    u"中国"s, u"中国人"s, u"中国人民"s, u"中国人民银"s, u"中国人民银行"s, u"a"s,
-      u"ab"s,    u"abc"s,  u"abcd"s,   u"abcde"s,    u"abcdf"s,      u"\0"s,         u"\0\0"s,
-      u"\0a"s,   u"a\0"s,  u"中\0国"s, u"中国\0"s,   u"\xD800"s,     u"\xD800\xDC00"s};
+      u"中"s,  u"中国"s, u"中国人"s, u"中国人民"s, u"中国人民银"s, u"中国人民银行"s, u"a"s,
+      u"ab"s,  u"abc"s,  u"abcd"s,   u"abcde"s,    u"abcdf"s,      u"\0"s,           u"\0\0"s,
+      u"\0a"s, u"a\0"s,  u"中\0国"s, u"中国\0"s,   u"\xD800"s,     u"\xD800\xDC00"s};
   // Enough words to grow the index several times.
   for (std::size_t i = 0; i < 40000; ++i) {
     words.push_back(u"词"s + char16_t(0x4E00 + i % 9000) + std::u16string(i / 9000, u'x'));
