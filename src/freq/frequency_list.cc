@@ -106,11 +106,6 @@ std::int32_t TFrequencyList::LookupNear(std::string_view word, std::size_t& hint
   return rows_[row].PV;
 }
 
-void TFrequencyList::ShrinkToFit() {
-  rows_.shrink_to_fit();
-  prefixes_.shrink_to_fit();
-}
-
 void TFrequencyList::clear() {
   rows_ = std::vector<TWordPV>();
   prefixes_ = std::vector<std::uint64_t>();
@@ -141,7 +136,6 @@ void LoadFrequencyList(TFrequencyList& list) {
     list.Add(word, value);
   }
   TextClose(file);
-  list.ShrinkToFit();
 }
 
 std::int32_t LookupFrequencyOf(std::string_view narrow_word) {

@@ -27,8 +27,6 @@ class TFrequencyList {
   /// The same value as Lookup, found faster when the words come in about byte order: `hint`
   /// is where the last search ended, and is moved to where this one ends.
   std::int32_t LookupNear(std::string_view word, std::size_t& hint) const;
-  /// Gives back the room kept for growth.
-  void ShrinkToFit();
   void clear();
 
  private:

@@ -211,7 +211,6 @@ void TWordTable::LookUpFrequencies() {
 }
 
 void TWordTable::ReleaseIndex() {
-  words_.shrink_to_fit();  // no word is added any more
   slots_ = std::vector<Slot>();
   slot_bits_ = 0;
 }
@@ -219,8 +218,7 @@ void TWordTable::ReleaseIndex() {
 void TWordTable::ReleaseRanks() { ranks_ = std::vector<std::uint32_t>(); }
 
 void TWordTable::Clear() {
-  words_.clear();
-  words_.shrink_to_fit();
+  words_ = std::vector<TWord>();
   ranks_ = std::vector<std::uint32_t>();
   ReleaseIndex();
 }
