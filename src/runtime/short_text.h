@@ -26,6 +26,14 @@ class ShortNarrowText {
     return stored;
   }
 
+  /// A text of `size` (at most kInPlace) bytes, the first of `bytes`, kept in place.
+  static ShortNarrowText InPlace(const char (&bytes)[kInPlace], std::size_t size) {
+    ShortNarrowText stored;
+    std::memcpy(stored.bytes_, bytes, kInPlace);
+    stored.bytes_[kInPlace] = static_cast<char>(size);
+    return stored;
+  }
+
   /// The text; for a short one, a view into this object.
   std::string_view view() const {
     if (!IsStored()) return {bytes_, static_cast<std::size_t>(bytes_[kInPlace])};

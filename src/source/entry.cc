@@ -22,7 +22,7 @@ std::string_view TElementTexts::View(std::uint32_t index) const {
   return tail.line_keys.view().substr(tail.offset);
 }
 
-TCChar& TEntryList::Add(const TCChar& entry) {
+TCChar& TEntryList::AddSlowly(const TCChar& entry) {
   if (count_ == UINT32_MAX) throw std::bad_alloc();  // entry numbers are 32 bits
   if (count_ % kBlockSize == 0) blocks_.push_back(std::make_unique<TCChar[]>(kBlockSize));
   TCChar* record = Record(count_);

@@ -57,7 +57,12 @@ struct TCChar {
 class TEntryList {
  public:
   /// Appends a copy of `entry` and returns the stored record.
-  TCChar& Add(const TCChar& entry);
+  TCChar& Add(const TCChar& entry) {
+    if (count_ % kBlockSize == 0 || !order_.empty()) return AddSlowly(entry);
+    TCChar* record = Record(count_++);
+    *record = entry;
+    return *record;
+  }
   std::size_t Count() const { return count_; }
   /// The entry at `position`; a position outside the list is the list-index failure.
   const TCChar& At(std::size_t position) const;
@@ -77,6 +82,9 @@ class TEntryList {
   void Clear();
 
  private:
+  /// Add where a new block is due or the list has an order of its own.
+  TCChar& AddSlowly(const TCChar& entry);
+
   static constexpr std::size_t kBlockSize = 16 * 1024;
   std::vector<std::unique_ptr<TCChar[]>> blocks_;
   std::size_t count_ = 0;

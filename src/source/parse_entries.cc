@@ -42,11 +42,12 @@ std::size_t WordEnd(std::u16string_view line) {
 void AddLineEntries(std::u16string_view line, TEntryList& list) {
   std::size_t word_end = WordEnd(line);
   if (word_end == std::u16string_view::npos) return;
-  AddLineEntries(line, word_end, TWordTable::HashOf(line.substr(0, word_end)), list);
+  AddLineEntries(line, word_end, TWordTable::HashOf(line.substr(0, word_end)),
+                 encoding::AsciiConvertsInProcess(), list);
 }
 
 void AddLineEntries(std::u16string_view line, std::size_t word_end, std::uint32_t word_hash,
-                    TEntryList& list) {
+                    bool ascii_in_process, TEntryList& list) {
   std::u16string_view word = line.substr(0, word_end);
   std::u16string_view rest = line.substr(word_end);
 
@@ -65,27 +66,40 @@ void AddLineEntries(std::u16string_view line, std::size_t word_end, std::uint32_
     converted_keys = line_keys.view();
   }
   std::size_t tail_start = 0;  // where the current key sequence begins in converted_keys
-  bool ascii_in_process = encoding::AsciiConvertsInProcess();
   std::string code;
 
   // Every piece that a space follows is a key sequence, even an empty one; so is non-empty
   // text after the last space.
   std::size_t start = 0;
   for (;;) {
-    std::size_t space = rest.find(u' ', start);
-    bool ends_line = space == std::u16string_view::npos;
-    std::u16string_view key = rest.substr(start, ends_line ? rest.size() - start : space - start);
-    if (ends_line && key.empty()) break;
-    ConvertKey(key, ascii_in_process, code);
-    entry.Code = ShortNarrowText::Store(code);
+    // One pass finds the key's end, sees whether it is ASCII and narrows its first units.
+    constexpr std::size_t kShort = ShortNarrowText::kInPlace;
+    char narrowed[kShort] = {};
+    char16_t units_seen = 0;
+    std::size_t end = start;
+    for (; end < rest.size() && rest[end] != u' '; ++end) {
+      units_seen |= rest[end];
+      if (end - start < kShort) narrowed[end - start] = static_cast<char>(rest[end]);
+    }
+    bool ends_line = end == rest.size();
+    std::size_t length = end - start;
+    if (ends_line && length == 0) break;
+    std::size_t code_size = length;
+    if (ascii_in_process && units_seen < 0x80 && length <= kShort) {
+      entry.Code = ShortNarrowText::InPlace(narrowed, length);
+    } else {
+      ConvertKey(rest.substr(start, length), ascii_in_process, code);
+      entry.Code = ShortNarrowText::Store(code);
+      code_size = code.size();
+    }
     if (keeps_element_text) {
-      std::size_t after = ends_line ? tail_start : tail_start + code.size() + 1;
+      std::size_t after = ends_line ? tail_start : tail_start + code_size + 1;
       entry.ElementText = ElementTexts.Add(line_keys, std::min(after, converted_keys.size()));
       tail_start = after;
     }
     list.Add(entry);
     if (ends_line) break;
-    start = space + 1;
+    start = end + 1;
   }
 }
 
@@ -127,11 +141,12 @@ class TLineBatch {
 
   /// Handles the lines read, each with its progress mark first.
   void Handle(ProgressMarks& marks, TEntryList& list) {
+    bool ascii_in_process = encoding::AsciiConvertsInProcess();
     for (std::size_t i = 0; i < count_; ++i) {
       const Line& line = lines_[i];
       marks.Update(line.position, SourceFile.Size());
       if (line.word_end != std::u16string::npos) {
-        AddLineEntries(line.text, line.word_end, line.word_hash, list);
+        AddLineEntries(line.text, line.word_end, line.word_hash, ascii_in_process, list);
       }
     }
     count_ = 0;
