@@ -1,5 +1,7 @@
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -26,12 +28,12 @@ class ShortNarrowText {
     return stored;
   }
 
-  /// A text of `size` (at most kInPlace) bytes, the first of `bytes`, kept in place.
-  static ShortNarrowText InPlace(const char (&bytes)[kInPlace], std::size_t size) {
-    ShortNarrowText stored;
-    std::memcpy(stored.bytes_, bytes, kInPlace);
-    stored.bytes_[kInPlace] = static_cast<char>(size);
-    return stored;
+  /// Keeps a text of `size` (at most kInPlace) bytes in place: the lowest bytes of `bytes`,
+  /// the first lowest.
+  void SetInPlace(std::uint64_t bytes, std::size_t size) {
+    static_assert(std::endian::native == std::endian::little);
+    std::memcpy(bytes_, &bytes, kInPlace);
+    bytes_[kInPlace] = static_cast<char>(size);
   }
 
   /// The text; for a short one, a view into this object.

@@ -63,6 +63,11 @@ class TEntryList {
     *record = entry;
     return *record;
   }
+  /// Appends an entry with every field at its default and returns it, to be filled in place.
+  TCChar& Append() {
+    if (count_ % kBlockSize == 0 || !order_.empty()) return AddSlowly(TCChar{});
+    return *Record(count_++);
+  }
   std::size_t Count() const { return count_; }
   /// The entry at `position`; a position outside the list is the list-index failure.
   const TCChar& At(std::size_t position) const;

@@ -51,9 +51,8 @@ void AddLineEntries(std::u16string_view line, std::size_t word_end, std::uint32_
   std::u16string_view word = line.substr(0, word_end);
   std::u16string_view rest = line.substr(word_end);
 
-  TCChar entry;
-  entry.Chars = TWordRef{WordTable.Intern(word, word_hash)};
-  entry.CharCount = static_cast<std::uint8_t>(std::min(word.size(), kMaxCharCount));
+  TWordRef chars{WordTable.Intern(word, word_hash)};
+  auto char_count = static_cast<std::uint8_t>(std::min(word.size(), kMaxCharCount));
   bool keeps_element_text = word.size() == 1 && MBInfo.MaxElement == 2;
 
   // For one-unit words while MaxElement is 2, each entry keeps the text after its key sequence
@@ -74,30 +73,37 @@ void AddLineEntries(std::u16string_view line, std::size_t word_end, std::uint32_
   for (;;) {
     // One pass finds the key's end, sees whether it is ASCII and narrows its first units.
     constexpr std::size_t kShort = ShortNarrowText::kInPlace;
-    char narrowed[kShort] = {};
+    std::uint64_t narrowed = 0;
     char16_t units_seen = 0;
     std::size_t end = start;
     for (; end < rest.size() && rest[end] != u' '; ++end) {
       units_seen |= rest[end];
-      if (end - start < kShort) narrowed[end - start] = static_cast<char>(rest[end]);
+      if (end - start < kShort) narrowed |= std::uint64_t{rest[end] & 0xFFu} << (8 * (end - start));
     }
     bool ends_line = end == rest.size();
     std::size_t length = end - start;
     if (ends_line && length == 0) break;
+    ShortNarrowText code_text;
     std::size_t code_size = length;
     if (ascii_in_process && units_seen < 0x80 && length <= kShort) {
-      entry.Code = ShortNarrowText::InPlace(narrowed, length);
+      code_text.SetInPlace(narrowed, length);
     } else {
       ConvertKey(rest.substr(start, length), ascii_in_process, code);
-      entry.Code = ShortNarrowText::Store(code);
+      code_text = ShortNarrowText::Store(code);
       code_size = code.size();
     }
+    TElementText element_text;
     if (keeps_element_text) {
       std::size_t after = ends_line ? tail_start : tail_start + code_size + 1;
-      entry.ElementText = ElementTexts.Add(line_keys, std::min(after, converted_keys.size()));
+      element_text = ElementTexts.Add(line_keys, std::min(after, converted_keys.size()));
       tail_start = after;
     }
-    list.Add(entry);
+    // The entry is filled where it is kept, field by field.
+    TCChar& entry = list.Append();
+    entry.Chars = chars;
+    entry.CharCount = char_count;
+    entry.Code = code_text;
+    entry.ElementText = element_text;
     if (ends_line) break;
     start = end + 1;
   }
