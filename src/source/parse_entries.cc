@@ -179,6 +179,9 @@ void ParseEntries(TEntryList& list) {
   ProgressMarks marks;
   // Lines are handled in small batches after they are read; a line is still handled, its mark
   // included, before a failure to read a later one ends the run.
+  // A table holds, as a rule, no more distinct words than a 32nd of its units: the word
+  // table is made that large at once rather than grown on the way.
+  WordTable.Reserve(SourceFile.Size() / 32);
   TLineBatch batch;
   for (;;) {
     try {

@@ -78,9 +78,22 @@ void TWordTable::Place(const Slot& slot) {
   slots_[at] = slot;
 }
 
+unsigned TWordTable::BitsFor(std::size_t words) {
+  unsigned bits = 10;
+  while ((std::size_t{1} << bits) * 7 < (words + 1) * 10) ++bits;
+  return bits;
+}
+
+void TWordTable::Reserve(std::size_t words) {
+  words_.reserve(words);
+  unsigned bits = BitsFor(words);
+  if (!slots_.empty() || !words_.empty() || bits > 30) return;  // only an empty index
+  slot_bits_ = bits;
+  slots_.assign(std::size_t{1} << slot_bits_, Slot{});
+}
+
 void TWordTable::Reindex() {
-  slot_bits_ = 10;
-  while ((std::size_t{1} << slot_bits_) * 7 < (words_.size() + 1) * 10) ++slot_bits_;
+  slot_bits_ = BitsFor(words_.size());
   slots_.assign(std::size_t{1} << slot_bits_, Slot{});
   for (std::uint32_t i = 0; i < words_.size(); ++i) {
     std::u16string_view word = words_[i].Chars.view();

@@ -38,6 +38,8 @@ class TWordTable {
   /// exactly for words that CompareNoCase finds equal.
   const std::vector<std::uint32_t>& FoldedRanks();
   std::size_t size() const { return words_.size(); }
+  /// Makes room for about `words` words, so that the index need not grow on the way.
+  void Reserve(std::size_t words);
   /// Frees the index used to find words again, until Intern is called next.
   void ReleaseIndex();
   /// Frees the ranks once the sort has taken them.
@@ -56,6 +58,8 @@ class TWordTable {
   static Slot MakeSlot(std::u16string_view word, std::uint32_t index, std::uint32_t hash);
 
   void Grow();
+  /// The number of index bits that holds `words` words below the highest load.
+  static unsigned BitsFor(std::size_t words);
   std::size_t SlotOf(std::uint32_t hash) const;
   void Place(const Slot& slot);
   /// Rebuilds a released index.
