@@ -29,6 +29,11 @@ void TFrequencyList::Add(std::string_view word, std::int32_t value) {
   prefixes_.push_back(prefix);
 }
 
+void TFrequencyList::Reserve(std::size_t rows) {
+  rows_.reserve(rows);
+  prefixes_.reserve(rows);
+}
+
 // Unsigned bytes, a shorter prefix first; string_view's comparison of char is unsigned.
 int TFrequencyList::CompareRow(std::size_t row, std::uint64_t prefix, std::string_view word) const {
   if (prefixes_[row] != prefix) return prefixes_[row] < prefix ? -1 : 1;
@@ -116,6 +121,9 @@ void TFrequencyList::clear() {
 void LoadFrequencyList(TFrequencyList& list) {
   TextFile file;
   TextOpenRead(file, "pv.txt");
+  // A row takes, as a rule, at least a dozen bytes of the file: room for that many rows is
+  // kept at once, and taken from the system only as it is filled.
+  list.Reserve(TextFileSize(file) / 12);
   std::string storage;  // a line that cannot be seen in place in the file's buffer
   for (;;) {
     std::string_view line;

@@ -18,6 +18,8 @@ struct TWordPV {
 class TFrequencyList {
  public:
   void Add(std::string_view word, std::int32_t value);
+  /// Makes room for `rows` rows, so that the list need not grow on the way.
+  void Reserve(std::size_t rows);
   std::size_t size() const { return rows_.size(); }
   bool empty() const { return rows_.empty(); }
   std::string_view Word(std::size_t row) const { return words_.View(rows_[row].Word); }

@@ -1,6 +1,7 @@
 #include "runtime/text_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -76,6 +77,14 @@ void TextOpenRead(TextFile& file, std::string_view path) {
 }
 
 bool TextAtEnd(TextFile& file) { return !HasByte(file); }
+
+std::size_t TextFileSize(const TextFile& file) {
+  struct stat status {};
+  if (file.descriptor < 0 || ::fstat(file.descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    return 0;
+  }
+  return static_cast<std::size_t>(status.st_size);
+}
 
 std::string TextReadLine(TextFile& file) {
   std::string line;
