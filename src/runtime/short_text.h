@@ -9,14 +9,16 @@
 
 namespace tabulor {
 
-/// A narrow string kept in place when it has at most six bytes, as nearly every key sequence
-/// has, and in the run's text store otherwise. Reading a short one touches no other memory.
-class ShortNarrowText {
+/// A narrow string kept in place when it has at most `kBytes` - 1 bytes, and in the run's text
+/// store otherwise. Reading a short one touches no other memory.
+template <std::size_t kBytes>
+class InlineNarrowText {
  public:
-  static constexpr std::size_t kInPlace = 6;
+  static constexpr std::size_t kInPlace = kBytes - 1;
+  static_assert(kInPlace >= sizeof(NarrowText) && kInPlace < 0xFF);
 
-  static ShortNarrowText Store(std::string_view text) {
-    ShortNarrowText stored;
+  static InlineNarrowText Store(std::string_view text) {
+    InlineNarrowText stored;
     if (text.size() <= kInPlace) {
       if (!text.empty()) std::memcpy(stored.bytes_, text.data(), text.size());
       stored.bytes_[kInPlace] = static_cast<char>(text.size());
@@ -31,7 +33,7 @@ class ShortNarrowText {
   /// Keeps a text of `size` (at most kInPlace) bytes in place: the lowest bytes of `bytes`,
   /// the first lowest.
   void SetInPlace(std::uint64_t bytes, std::size_t size) {
-    static_assert(std::endian::native == std::endian::little);
+    static_assert(std::endian::native == std::endian::little && kInPlace <= sizeof bytes);
     std::memcpy(bytes_, &bytes, kInPlace);
     bytes_[kInPlace] = static_cast<char>(size);
   }
@@ -43,7 +45,7 @@ class ShortNarrowText {
   }
   /// Whether the text is kept in this object.
   bool InPlace() const { return !IsStored(); }
-  /// For a text kept in place: copies eight bytes to `out`, the text first, and gives its size.
+  /// For a text kept in place: copies kBytes bytes to `out`, the text first, and gives its size.
   std::size_t CopyInPlace(char* out) const {
     std::memcpy(out, bytes_, sizeof bytes_);
     return static_cast<std::size_t>(bytes_[kInPlace]);
@@ -64,7 +66,13 @@ class ShortNarrowText {
     return kept;
   }
 
-  char bytes_[kInPlace + 1] = {};  // the bytes, then their count or the stored mark
+  char bytes_[kBytes] = {};  // the bytes, then their count or the stored mark
 };
+
+/// Key sequences: six bytes hold nearly every one.
+using ShortNarrowText = InlineNarrowText<7>;
+/// Words converted to the locale's character set: eleven bytes hold most, three Chinese
+/// characters in UTF-8.
+using WordNarrowText = InlineNarrowText<12>;
 
 }  // namespace tabulor

@@ -134,7 +134,7 @@ std::uint32_t TWordTable::Intern(std::u16string_view word, std::uint32_t hash) {
   if (words_.size() >= kIndexMask - 1) throw std::bad_alloc();  // no room for the index
   TWord entry;
   entry.Chars = WideText::Store(word);
-  entry.NarrowChars = NarrowText::Store(WideToNarrow(word));
+  entry.NarrowChars = WordNarrowText::Store(WideToNarrow(word));
   auto index = static_cast<std::uint32_t>(words_.size());
   words_.push_back(entry);
   slots_[at] = MakeSlot(word, index, hash);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runtime/prefetch.h"
+#include "runtime/short_text.h"
 #include "runtime/text_pool.h"
 
 namespace tabulor {
@@ -14,7 +15,7 @@ namespace tabulor {
 /// the locale's character set once, and its frequency, looked up once.
 struct TWord {
   WideText Chars;
-  NarrowText NarrowChars;
+  WordNarrowText NarrowChars;
   std::int32_t Freq = 0;
 };
 
@@ -82,6 +83,7 @@ struct TWordRef {
   std::u16string_view view() const { return WordTable[index].Chars.view(); }
   /// The word in the locale's character set.
   std::string_view narrow() const { return WordTable[index].NarrowChars.view(); }
+  const WordNarrowText& narrow_text() const { return WordTable[index].NarrowChars; }
   /// Asks the processor to fetch the word's record ahead of its use.
   void Prefetch() const { WordTable.Prefetch(index); }
   /// Asks the processor to fetch the word's text, wide or narrow; its record should be

@@ -45,20 +45,24 @@ std::size_t Utf8LineRoom(const TCChar& entry, std::string_view word) {
   return code + word.size() + kFrequencyRoom + 3 + kCopySlack;
 }
 
+// Copies a narrow text to `out`, which has room for its bytes and kCopySlack more, and gives
+// its end. A short text is copied a fixed number of bytes at a time, which costs no call; what
+// is copied beyond its end is written over, or lies beyond the line.
+template <std::size_t kBytes>
+char* PutText(const InlineNarrowText<kBytes>& text, char* out) {
+  static_assert(kBytes <= kCopySlack);
+  if (text.InPlace()) return out + text.CopyInPlace(out);
+  std::string_view stored = text.view();  // in the text store, readable kCopySlack bytes on
+  std::memcpy(out, stored.data(), stored.size() <= kCopySlack ? kCopySlack : stored.size());
+  return out + stored.size();
+}
+
 // AppendTableLine where narrow text is UTF-8, written at `out`, which has Utf8LineRoom bytes.
-// Short texts are copied a fixed number of bytes at a time, which costs no call; what is
-// copied beyond a text's end is written over or lies beyond the line. Returns the line's end.
-char* PutUtf8TableLine(const TCChar& entry, std::string_view word, char* out) {
-  if (entry.Code.InPlace()) {
-    out += entry.Code.CopyInPlace(out);
-  } else {
-    std::string_view code = entry.Code.view();
-    out = std::copy(code.begin(), code.end(), out);
-  }
+// Returns the line's end.
+char* PutUtf8TableLine(const TCChar& entry, const WordNarrowText& word, char* out) {
+  out = PutText(entry.Code, out);
   *out++ = '\t';
-  if (!word.empty())
-    std::memcpy(out, word.data(), word.size() <= kCopySlack ? kCopySlack : word.size());
-  out += word.size();
+  out = PutText(word, out);
   *out++ = '\t';
   out = std::to_chars(out, out + kFrequencyRoom, entry.Freq).ptr;
   *out++ = '\n';
@@ -76,8 +80,8 @@ class TPieces {
 
   void Add(const TCChar& entry, bool narrow_is_utf8) {
     if (narrow_is_utf8) {
-      std::string_view word = entry.Chars.narrow();
-      std::size_t room = Utf8LineRoom(entry, word);
+      const WordNarrowText& word = entry.Chars.narrow_text();
+      std::size_t room = Utf8LineRoom(entry, word.view());
       if (room > buffer_.size() - used_) Flush();
       if (room <= buffer_.size()) {
         used_ = static_cast<std::size_t>(PutUtf8TableLine(entry, word, buffer_.data() + used_) -
