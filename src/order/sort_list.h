@@ -45,11 +45,16 @@ inline constexpr std::ptrdiff_t kSmallRange = 32;
 // One range of the list sort: a partition around the middle entry, then the two parts. The
 // parts are disjoint, so sorting the smaller by recursion and the larger in the loop leaves
 // the same arrangement as any other order and keeps the stack depth logarithmic.
+// A short range that sort_small declines is not offered again in its parts, which would most
+// likely be declined for the same reason.
 template <typename T, typename Compare, typename SortSmall>
 void SortRange(T* items, std::ptrdiff_t left, std::ptrdiff_t right, Compare& compare,
-               SortSmall& sort_small) {
+               SortSmall& sort_small, bool offer_small = true) {
   while (left < right) {
-    if (right - left < kSmallRange && sort_small(items + left, right - left + 1)) return;
+    if (offer_small && right - left < kSmallRange) {
+      if (sort_small(items + left, right - left + 1)) return;
+      offer_small = false;
+    }
     std::ptrdiff_t i = left;
     std::ptrdiff_t j = right;
     T pivot = items[left + (right - left) / 2];  // the entry itself, not its position
@@ -68,10 +73,10 @@ void SortRange(T* items, std::ptrdiff_t left, std::ptrdiff_t right, Compare& com
     }
     // Left part: left..j; right part: i..right.
     if (j - left < right - i) {
-      if (left < j) SortRange(items, left, j, compare, sort_small);
+      if (left < j) SortRange(items, left, j, compare, sort_small, offer_small);
       left = i;
     } else {
-      if (i < right) SortRange(items, i, right, compare, sort_small);
+      if (i < right) SortRange(items, i, right, compare, sort_small, offer_small);
       right = j;
     }
   }
