@@ -36,10 +36,11 @@ std::uint64_t CodeKey(std::string_view code) {
 void SortEntriesByKeys(TEntryList& list) {
   std::vector<std::uint32_t>& order = list.Order();
   const std::vector<std::uint32_t>& ranks = WordTable.FoldedRanks();
-  std::vector<TSortKey> keys(order.size());
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    const TCChar* entry = list.Record(order[i]);
-    keys[i] = {CodeKey(entry->Code.view()), ranks[entry->Chars.index], order[i]};
+  std::vector<TSortKey> keys;
+  keys.reserve(order.size());  // filled once, not cleared first
+  for (std::uint32_t number : order) {
+    const TCChar* entry = list.Record(number);
+    keys.push_back({CodeKey(entry->Code.view()), ranks[entry->Chars.index], number});
   }
   WordTable.ReleaseRanks();
 
