@@ -7,6 +7,7 @@
 
 #include "runtime/console.h"
 #include "runtime/encoding.h"
+#include "runtime/prefetch.h"
 #include "runtime/progress.h"
 #include "runtime/text_file.h"
 #include "writer/header.h"
@@ -131,24 +132,31 @@ void WriteTable(const std::string& out_file_name, const TEntryList& list) {
   bool to_console = out_file_name.empty();
   TPieces pieces(file);
   std::string line;
-  // The sorted entries lie scattered in memory: fetch each entry, then its code and word
-  // record, then the word's text, some lines before they are written.
-  constexpr std::size_t kAhead = 24;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count) list.Prefetch(i + kAhead);
-    if (i + kAhead * 2 / 3 < count) {
-      const TCChar& ahead = list[i + kAhead * 2 / 3];
-      ahead.Code.Prefetch();
-      ahead.Chars.Prefetch();
+  // The sorted entries lie scattered in memory. They are taken a block at a time: first every
+  // entry of the block is fetched, then every code and word record, then every word's text,
+  // so that the fetches of a block overlap, and then the lines are written.
+  constexpr std::size_t kBlock = 64;
+  const TCChar* block[kBlock];
+  for (std::size_t start = 0; start < count; start += kBlock) {
+    std::size_t size = std::min(kBlock, count - start);
+    for (std::size_t k = 0; k < size; ++k) {
+      block[k] = &list[start + k];
+      PrefetchMemory(block[k]);
     }
-    if (i + kAhead / 3 < count) list[i + kAhead / 3].Chars.PrefetchText(narrow_is_utf8);
-    marks.Update(i, count);
-    if (to_console) {
-      line.clear();
-      AppendTableLine(list[i], narrow_is_utf8, line);
-      TextWrite(file, line);
-    } else {
-      pieces.Add(list[i], narrow_is_utf8);
+    for (std::size_t k = 0; k < size; ++k) {
+      block[k]->Code.Prefetch();
+      block[k]->Chars.Prefetch();
+    }
+    for (std::size_t k = 0; k < size; ++k) block[k]->Chars.PrefetchText(narrow_is_utf8);
+    for (std::size_t k = 0; k < size; ++k) {
+      marks.Update(start + k, count);
+      if (to_console) {
+        line.clear();
+        AppendTableLine(*block[k], narrow_is_utf8, line);
+        TextWrite(file, line);
+      } else {
+        pieces.Add(*block[k], narrow_is_utf8);
+      }
     }
   }
   pieces.Flush();
