@@ -62,40 +62,49 @@ std::int32_t TFrequencyList::Lookup(std::string_view word) const {
   return 0;
 }
 
-std::size_t TFrequencyList::LowerBoundNear(std::uint64_t prefix, std::string_view word,
-                                           std::size_t hint) const {
-  // Gallop from the hint to a range that holds the bound, then halve that range.
+TFrequencyList::TBound TFrequencyList::LowerBoundNear(std::uint64_t prefix, std::string_view word,
+                                                      std::size_t hint) const {
+  // Gallop from the hint to a range that holds the bound, then halve that range. The order of
+  // the row at `high` is kept as it is found, so that no row is compared twice.
   std::size_t count = rows_.size();
-  std::size_t low;   // every row before it comes before `word`
-  std::size_t high;  // no row from it on does
-  if (hint < count && CompareRow(hint, prefix, word) < 0) {
+  std::size_t low;       // every row before it comes before `word`
+  std::size_t high;      // no row from it on does
+  int high_order = 1;    // the row at `high` against `word`; 1 for the end of the list
+  int hint_order = hint < count ? CompareRow(hint, prefix, word) : 1;
+  if (hint_order < 0) {
     low = hint + 1;
     std::size_t step = 1;
     high = low;
-    while (high < count && CompareRow(high, prefix, word) < 0) {
+    while (high < count && (high_order = CompareRow(high, prefix, word)) < 0) {
       low = high + 1;
       high = count - high > step ? high + step : count;
+      high_order = 1;
       step *= 2;
     }
   } else {
     high = hint < count ? hint : count;
+    high_order = hint_order;
     std::size_t step = 1;
     low = high;
-    while (low > 0 && CompareRow(low - 1, prefix, word) >= 0) {
+    int order;
+    while (low > 0 && (order = CompareRow(low - 1, prefix, word)) >= 0) {
       high = low - 1;
+      high_order = order;
       low = high > step ? high - step : 0;
       step *= 2;
     }
   }
   while (low < high) {
     std::size_t middle = low + (high - low) / 2;
-    if (CompareRow(middle, prefix, word) < 0) {
+    int order = CompareRow(middle, prefix, word);
+    if (order < 0) {
       low = middle + 1;
     } else {
       high = middle;
+      high_order = order;
     }
   }
-  return low;
+  return {low, high_order};
 }
 
 // While the rows are in order, the halving meets a word that only one row holds wherever that
@@ -104,9 +113,9 @@ std::size_t TFrequencyList::LowerBoundNear(std::uint64_t prefix, std::string_vie
 std::int32_t TFrequencyList::LookupNear(std::string_view word, std::size_t& hint) const {
   if (!in_order_) return Lookup(word);
   std::uint64_t prefix = Prefix(word);
-  std::size_t row = LowerBoundNear(prefix, word, hint);
+  auto [row, order] = LowerBoundNear(prefix, word, hint);
   hint = row;
-  if (row == rows_.size() || CompareRow(row, prefix, word) != 0) return 0;
+  if (order != 0) return 0;
   if (row + 1 < rows_.size() && CompareRow(row + 1, prefix, word) == 0) return Lookup(word);
   return rows_[row].PV;
 }

@@ -34,9 +34,14 @@ class TFrequencyList {
  private:
   /// The row's word against `word` in byte order: negative, zero or positive.
   int CompareRow(std::size_t row, std::uint64_t prefix, std::string_view word) const;
-  /// The first row from which on no word comes before `word`, searched outward from `hint`;
-  /// meaningful only while the rows are in order.
-  std::size_t LowerBoundNear(std::uint64_t prefix, std::string_view word, std::size_t hint) const;
+  /// The first row from which on no word comes before `word`, searched outward from `hint`,
+  /// with that row's order against `word` (1 past the last row); meaningful only while the
+  /// rows are in order.
+  struct TBound {
+    std::size_t row;
+    int order;
+  };
+  TBound LowerBoundNear(std::uint64_t prefix, std::string_view word, std::size_t hint) const;
 
   TextArena<char> words_;
   std::vector<TWordPV> rows_;
