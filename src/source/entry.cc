@@ -22,11 +22,13 @@ std::string_view TElementTexts::View(std::uint32_t index) const {
   return tail.line_keys.view().substr(tail.offset);
 }
 
-TCChar& TEntryList::AddSlowly(const TCChar& entry) {
-  if (count_ == UINT32_MAX) throw std::bad_alloc();  // entry numbers are 32 bits
-  if (count_ % kBlockSize == 0) blocks_.push_back(std::make_unique<TCChar[]>(kBlockSize));
+TCChar& TEntryList::AppendSlowly() {
+  if (count_ % kBlockSize == 0) {
+    // Entry numbers are 32 bits: a block is begun only where every number in it fits.
+    if (count_ > std::size_t{UINT32_MAX} + 1 - kBlockSize) throw std::bad_alloc();
+    blocks_.push_back(std::make_unique<TCChar[]>(kBlockSize));
+  }
   TCChar* record = Record(count_);
-  *record = entry;
   if (!order_.empty()) order_.push_back(static_cast<std::uint32_t>(count_));
   ++count_;
   return *record;

@@ -57,15 +57,10 @@ struct TCChar {
 class TEntryList {
  public:
   /// Appends a copy of `entry` and returns the stored record.
-  TCChar& Add(const TCChar& entry) {
-    if (count_ % kBlockSize == 0 || !order_.empty()) return AddSlowly(entry);
-    TCChar* record = Record(count_++);
-    *record = entry;
-    return *record;
-  }
+  TCChar& Add(const TCChar& entry) { return Append() = entry; }
   /// Appends an entry with every field at its default and returns it, to be filled in place.
   TCChar& Append() {
-    if (count_ % kBlockSize == 0 || !order_.empty()) return AddSlowly(TCChar{});
+    if (count_ % kBlockSize == 0 || !order_.empty()) return AppendSlowly();
     return *Record(count_++);
   }
   std::size_t Count() const { return count_; }
@@ -87,8 +82,8 @@ class TEntryList {
   void Clear();
 
  private:
-  /// Add where a new block is due or the list has an order of its own.
-  TCChar& AddSlowly(const TCChar& entry);
+  /// Append where a new block is due or the list has an order of its own.
+  TCChar& AppendSlowly();
 
   static constexpr std::size_t kBlockSize = 16 * 1024;
   std::vector<std::unique_ptr<TCChar[]>> blocks_;
