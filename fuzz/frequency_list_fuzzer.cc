@@ -15,7 +15,7 @@
 #include "freq/frequency_list.h"
 #include "fuzz/fuzz_support.h"
 #include "runtime/failure.h"
-#include "source/whole_number.h"
+#include "runtime/whole_number.h"
 
 namespace tabulor::fuzz {
 namespace {

@@ -22,7 +22,7 @@
 #include "source/entry.h"
 #include "source/parse_entries.h"
 #include "source/source_file.h"
-#include "source/whole_number.h"
+#include "runtime/whole_number.h"
 
 namespace tabulor::fuzz {
 namespace {

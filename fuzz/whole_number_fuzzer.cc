@@ -11,7 +11,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "runtime/failure.h"
-#include "source/whole_number.h"
+#include "runtime/whole_number.h"
 
 namespace tabulor::fuzz {
 namespace {

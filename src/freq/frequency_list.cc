@@ -1,29 +1,16 @@
 #include "freq/frequency_list.h"
 
+#include "runtime/byte_fold.h"
 #include "runtime/encoding.h"
 #include "runtime/text_file.h"
-#include "source/whole_number.h"
+#include "runtime/whole_number.h"
 
 namespace tabulor {
 
 TFrequencyList FrequencyList;
 
-namespace {
-
-// The first eight bytes, big-endian, zero-padded. When two prefixes differ they order the
-// words as a byte comparison does; when they are equal only the whole words can tell.
-std::uint64_t Prefix(std::string_view word) {
-  std::uint64_t prefix = 0;
-  for (std::size_t i = 0; i < 8; ++i) {
-    prefix = (prefix << 8) | (i < word.size() ? static_cast<unsigned char>(word[i]) : 0u);
-  }
-  return prefix;
-}
-
-}  // namespace
-
 void TFrequencyList::Add(std::string_view word, std::int32_t value) {
-  std::uint64_t prefix = Prefix(word);
+  std::uint64_t prefix = BigEndianPrefix(word, false);
   if (!rows_.empty() && in_order_) in_order_ = CompareRow(rows_.size() - 1, prefix, word) <= 0;
   rows_.push_back(TWordPV{words_.Add(word), value});
   prefixes_.push_back(prefix);
@@ -46,7 +33,7 @@ int TFrequencyList::CompareRow(std::size_t row, std::uint64_t prefix, std::strin
 }
 
 std::int32_t TFrequencyList::Lookup(std::string_view word) const {
-  std::uint64_t prefix = Prefix(word);
+  std::uint64_t prefix = BigEndianPrefix(word, false);
   std::ptrdiff_t low = 0;
   std::ptrdiff_t high = static_cast<std::ptrdiff_t>(rows_.size()) - 1;
   while (low <= high) {
@@ -112,7 +99,7 @@ TFrequencyList::TBound TFrequencyList::LowerBoundNear(std::uint64_t prefix, std:
 // on the halving's path, and only rows out of order can hide a word from it.
 std::int32_t TFrequencyList::LookupNear(std::string_view word, std::size_t& hint) const {
   if (!in_order_) return Lookup(word);
-  std::uint64_t prefix = Prefix(word);
+  std::uint64_t prefix = BigEndianPrefix(word, false);
   auto [row, order] = LowerBoundNear(prefix, word, hint);
   hint = row;
   if (order != 0) return 0;
@@ -127,6 +114,12 @@ void TFrequencyList::clear() {
   in_order_ = true;
 }
 
+TFrequencyLine SplitFrequencyLine(std::string_view line) {
+  auto space = line.find(' ');
+  if (space == std::string_view::npos) return {{}, line};
+  return {line.substr(0, space), line.substr(space + 1)};
+}
+
 void LoadFrequencyList(TFrequencyList& list) {
   TextFile file;
   TextOpenRead(file, "pv.txt");
@@ -135,41 +128,17 @@ void LoadFrequencyList(TFrequencyList& list) {
   list.Reserve(TextFileSize(file) / 12);
   std::string storage;  // a line that cannot be seen in place in the file's buffer
   for (;;) {
-    std::string_view line;
-    if (!TextTryViewLine(file, line)) {
-      storage = TextReadLine(file);
-      TextSkipLine(file);
-      line = storage;
-    }
-    if (line == "END") break;
-    auto space = line.find(' ');
-    std::string_view text = line;
-    std::string_view word;
-    if (space != std::string_view::npos) {
-      word = text.substr(0, space);
-      text = text.substr(space + 1);
-    }
-    std::int32_t value = ParseWholeNumber(text);  // an invalid text ends the run before the row
-    list.Add(word, value);
+    std::string_view line = TextNextLine(file, storage);
+    if (line == kFrequencyListEnd) break;
+    TFrequencyLine row = SplitFrequencyLine(line);
+    // An invalid number ends the run before the row is kept.
+    list.Add(row.word, ParseWholeNumber(row.number));
   }
   TextClose(file);
 }
 
-std::int32_t LookupFrequencyOf(std::string_view narrow_word) {
-  return FrequencyList.Lookup(narrow_word);
-}
-
-std::int32_t LookupFrequencyOf(std::string_view narrow_word, std::size_t& hint) {
-#ifdef TABULOR_PLAIN_PATHS
-  (void)hint;
-  return FrequencyList.Lookup(narrow_word);
-#else
-  return FrequencyList.LookupNear(narrow_word, hint);
-#endif
-}
-
-std::int32_t LookupFrequency(std::u16string_view word) {
-  return LookupFrequencyOf(WideToNarrow(word));
+std::int32_t LookupFrequency(const TFrequencyList& list, std::u16string_view word) {
+  return list.Lookup(WideToNarrow(word));
 }
 
 }  // namespace tabulor

@@ -51,15 +51,21 @@ class TFrequencyList {
 
 extern TFrequencyList FrequencyList;
 
+/// The line that ends pv.txt.
+inline constexpr std::string_view kFrequencyListEnd = "END";
+
+/// One line of pv.txt, split at its first space.
+struct TFrequencyLine {
+  std::string_view word;    ///< the text before the first space; empty where there is none
+  std::string_view number;  ///< the text after it, or the whole line
+};
+TFrequencyLine SplitFrequencyLine(std::string_view line);
+
 /// Fills `list` from pv.txt in the current directory, up to the "END" line.
 void LoadFrequencyList(TFrequencyList& list);
 
-/// The value that FrequencyList holds for a word, found by halving; 0 when absent.
-std::int32_t LookupFrequency(std::u16string_view word);
-/// The same for a word already converted to the locale's character set.
-std::int32_t LookupFrequencyOf(std::string_view narrow_word);
-/// The same again, for words that come in about byte order; `hint` carries the place where
-/// one search ended to the next, and starts at 0.
-std::int32_t LookupFrequencyOf(std::string_view narrow_word, std::size_t& hint);
+/// The value that `list` holds for a word, converted to the locale's character set and found by
+/// halving; 0 when absent.
+std::int32_t LookupFrequency(const TFrequencyList& list, std::u16string_view word);
 
 }  // namespace tabulor

@@ -7,18 +7,14 @@
 
 #include "freq/frequency_list.h"
 #include "main/maintainers.h"
-#include "order/compare.h"
-#include "order/keyed_sort.h"
-#include "order/sort_list.h"
+#include "order/sort_entries.h"
 #include "runtime/console.h"
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
 #include "runtime/fatal_report.h"
-#include "runtime/text_pool.h"
 #include "source/description.h"
 #include "source/entry.h"
 #include "source/read_source.h"
-#include "source/word_table.h"
 #include "writer/write_table.h"
 
 namespace tabulor {
@@ -50,19 +46,9 @@ bool AskOverwrite(const std::string& out_file_name) {
   return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
 }
 
-void SortEntries() {
-#ifdef TABULOR_PLAIN_PATHS
-  SortList(EntryList.Order(), [](std::uint32_t first, std::uint32_t second) {
-    return CompareEntries(EntryList.Record(first), EntryList.Record(second));
-  });
-#else
-  SortEntriesByKeys(EntryList);
-#endif
-}
-
-// Once the entries are made, the frequency list has served its purpose; its memory goes back
-// before the sort needs its own.
-void ReleaseLookups() { FrequencyList.clear(); }
+// Once the entries have their frequencies, the frequency list has served its purpose; its
+// memory goes back before the sort needs its own.
+void ReleaseFrequencyList() { FrequencyList.clear(); }
 
 // Memory runs out anywhere, so the report names the driver; its own return address would lie
 // in the C library, which moves from run to run.
@@ -112,13 +98,13 @@ bool CheckParams(const std::vector<std::string>& arguments, std::string& in_file
 
 void ReleaseEntries() { EntryList.Clear(); }
 
-void FinalizeGlobals() {
+void ResetRun() {
+  EntryList.Clear();
+  FrequencyList.clear();
   MBInfo = TMBInfo{};
   MBRule = TMBRule{};
+  InFileName.clear();
   OutFileName.clear();
-  FrequencyList.clear();
-  WordTable.Clear();
-  ReleaseTexts();
 }
 
 int RunTabulor(int argc, char** argv) {
@@ -129,10 +115,14 @@ int RunTabulor(int argc, char** argv) {
   try {
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (CheckParams(arguments, InFileName, OutFileName)) {
+      // pv.txt, row by row in file order.
       LoadFrequencyList(FrequencyList);
-      ReadSource(InFileName);
-      ReleaseLookups();
-      SortEntries();
+      // The description into MBInfo and MBRule; the entries, with their frequencies.
+      ReadSource(InFileName, FrequencyList, EntryList);
+      ReleaseFrequencyList();
+      // Into the table's order.
+      SortEntries(EntryList);
+      // header.txt, the key prompts, the entry lines.
       WriteTable(OutFileName, EntryList);
       ReleaseEntries();
     } else {
@@ -148,7 +138,7 @@ int RunTabulor(int argc, char** argv) {
     ReportOutOfMemory();
     status = kExitStopped;
   }
-  FinalizeGlobals();
+  ResetRun();
   return status;
 }
 

@@ -27,8 +27,9 @@ bool CheckParams(const std::vector<std::string>& arguments, std::string& in_file
 
 /// Disposes of every entry and of the entry list.
 void ReleaseEntries();
-/// Releases what the run's globals still hold.
-void FinalizeGlobals();
+/// Empties every global of the run: the two lists, the description values and the file names.
+/// The driver ends each run with it; tests and fuzzers call it between runs.
+void ResetRun();
 
 /// The whole program: start-up, checks, conversion; failures end in the common fatal report.
 int RunTabulor(int argc, char** argv);

@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "runtime/byte_fold.h"
 #include "runtime/encoding.h"
 
 namespace tabulor {
 namespace {
-
-constexpr unsigned char Fold(char c) {
-  auto byte = static_cast<unsigned char>(c);
-  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 0x20) : byte;
-}
 
 std::int32_t LengthDifference(std::size_t first, std::size_t second) {
   if (first == second) return 0;
@@ -34,27 +30,28 @@ std::int32_t CompareCodes(std::string_view first, std::string_view second, bool&
 std::int32_t CompareNoCase(std::string_view first, std::string_view second) {
   std::size_t common = std::min(first.size(), second.size());
   for (std::size_t i = 0; i < common; ++i) {
-    int a = Fold(first[i]);
-    int b = Fold(second[i]);
+    int a = FoldByte(static_cast<unsigned char>(first[i]));
+    int b = FoldByte(static_cast<unsigned char>(second[i]));
     if (a != b) return a - b;
   }
   return LengthDifference(first.size(), second.size());
 }
 
-std::int32_t CompareEntries(const TCChar* first, const TCChar* second) {
+std::int32_t CompareEntries(const TEntryList& list, const TCChar* first, const TCChar* second) {
   bool same;
-  std::int32_t order = CompareCodes(first->Code.view(), second->Code.view(), same);
+  std::int32_t order = CompareCodes(list.Code(*first), list.Code(*second), same);
   if (!same) return order;
-  std::string second_word = WideToNarrow(second->Chars.view());
-  std::string first_word = WideToNarrow(first->Chars.view());
+  std::string second_word = WideToNarrow(list.Word(*second));
+  std::string first_word = WideToNarrow(list.Word(*first));
   return CompareNoCase(first_word, second_word);
 }
 
-std::int32_t CompareEntriesConverted(const TCChar* first, const TCChar* second) {
+std::int32_t CompareEntriesConverted(const TEntryList& list, const TCChar* first,
+                                     const TCChar* second) {
   bool same;
-  std::int32_t order = CompareCodes(first->Code.view(), second->Code.view(), same);
+  std::int32_t order = CompareCodes(list.Code(*first), list.Code(*second), same);
   if (!same) return order;
-  return CompareNoCase(first->Chars.narrow(), second->Chars.narrow());
+  return CompareNoCase(list.NarrowWord(*first), list.NarrowWord(*second));
 }
 
 }  // namespace tabulor

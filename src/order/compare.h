@@ -11,12 +11,13 @@ namespace tabulor {
 /// beginning of the other, the shorter comes first. Only the sign of the result matters.
 std::int32_t CompareNoCase(std::string_view first, std::string_view second);
 
-/// Orders entries by the length of their key sequences, then by CompareNoCase of the key
-/// sequences, then, for identical key sequences, by CompareNoCase of their words converted to
-/// the locale's character set (converted here, on every call).
-std::int32_t CompareEntries(const TCChar* first, const TCChar* second);
+/// Orders entries of `list` by the length of their key sequences, then by CompareNoCase of the
+/// key sequences, then, for identical key sequences, by CompareNoCase of their words converted
+/// to the locale's character set (converted here, on every call).
+std::int32_t CompareEntries(const TEntryList& list, const TCChar* first, const TCChar* second);
 
 /// The same order, taking the words as converted once when the entries were made.
-std::int32_t CompareEntriesConverted(const TCChar* first, const TCChar* second);
+std::int32_t CompareEntriesConverted(const TEntryList& list, const TCChar* first,
+                                     const TCChar* second);
 
 }  // namespace tabulor

@@ -5,7 +5,8 @@
 
 #include "order/compare.h"
 #include "order/sort_list.h"
-#include "source/word_table.h"
+#include "runtime/byte_fold.h"
+#include "order/word_ranks.h"
 
 namespace tabulor {
 namespace {
@@ -15,10 +16,6 @@ constexpr std::uint64_t kLongCode = 7;
 constexpr std::size_t kKeyBytes = 6;
 constexpr unsigned kCaseBits = 6;
 
-constexpr unsigned char Fold(unsigned char byte) {
-  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 0x20) : byte;
-}
-
 }  // namespace
 
 std::uint64_t CodeKey(std::string_view code) {
@@ -27,7 +24,7 @@ std::uint64_t CodeKey(std::string_view code) {
   std::uint64_t lower = 0;
   for (std::size_t i = 0; i < kKeyBytes; ++i) {
     unsigned char byte = i < code.size() ? static_cast<unsigned char>(code[i]) : 0u;
-    folded = (folded << 8) | Fold(byte);
+    folded = (folded << 8) | FoldByte(byte);
     lower = (lower << 1) | (byte >= 'a' && byte <= 'z' ? 1u : 0u);
   }
   return (static_cast<std::uint64_t>(code.size()) << kLengthShift) | (folded << 7) | lower;
@@ -35,14 +32,15 @@ std::uint64_t CodeKey(std::string_view code) {
 
 void SortEntriesByKeys(TEntryList& list) {
   std::vector<std::uint32_t>& order = list.Order();
-  const std::vector<std::uint32_t>& ranks = WordTable.FoldedRanks();
   std::vector<TSortKey> keys;
-  keys.reserve(order.size());  // filled once, not cleared first
-  for (std::uint32_t number : order) {
-    const TCChar* entry = list.Record(number);
-    keys.push_back({CodeKey(entry->Code.view()), ranks[entry->Chars.index], number});
+  {
+    std::vector<std::uint32_t> ranks = FoldedWordRanks(list.Words());
+    keys.reserve(order.size());  // filled once, not cleared first
+    for (std::uint32_t number : order) {
+      const TCChar* entry = list.Record(number);
+      keys.push_back({CodeKey(list.Code(*entry)), ranks[entry->Chars.index], number});
+    }
   }
-  WordTable.ReleaseRanks();
 
   // Every result has the sign CompareEntriesConverted gives for the two entries.
   auto compare = [&list](const TSortKey& a, const TSortKey& b) -> std::int32_t {
@@ -51,7 +49,7 @@ void SortEntriesByKeys(TEntryList& list) {
     std::uint64_t folded_b = b.code >> kCaseBits;
     if (folded_a != folded_b) return folded_a < folded_b ? -1 : 1;
     if ((a.code >> kLengthShift) == kLongCode) {
-      return CompareEntriesConverted(list.Record(a.number), list.Record(b.number));
+      return CompareEntriesConverted(list, list.Record(a.number), list.Record(b.number));
     }
     if (a.code != b.code) return 0;  // the same letters in other cases
     if (a.word_rank != b.word_rank) return a.word_rank < b.word_rank ? -1 : 1;

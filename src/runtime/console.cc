@@ -35,9 +35,8 @@ std::string ConsoleReadLine() {
     TextOpenRead(file, "");
     return file;
   }();
-  std::string line = TextReadLine(input);
-  TextSkipLine(input);
-  return line;
+  std::string storage;
+  return std::string(TextNextLine(input, storage));
 }
 
 }  // namespace tabulor

@@ -6,9 +6,9 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 
 #include "runtime/iconv_converter.h"
+#include "runtime/shortcuts.h"
 #include "runtime/utf16.h"
 #include "runtime/utf8.h"
 
@@ -30,17 +30,12 @@ struct LocaleState {
   IconvConverter to_wide;
 };
 
-std::optional<Method> forced_method;
-
+// The plain build converts every string through a converter of its own.
 Method MethodFor(const std::string& charset) {
-#ifdef TABULOR_PLAIN_PATHS
-  (void)charset;
-  return Method::kIconvPerString;
-#else
+  if (!kShortcutsOn) return Method::kIconvPerString;
   if (charset == "UTF-8") return Method::kUtf8;
   if (charset == "ANSI_X3.4-1968") return Method::kAscii;
   return Method::kIconv;
-#endif
 }
 
 LocaleState& State() {
@@ -53,17 +48,8 @@ LocaleState& State() {
     state.to_wide.Close();
   }
   seen = charset;
-  state.method = forced_method ? *forced_method : MethodFor(state.charset);
+  state.method = MethodFor(state.charset);
   return state;
-}
-
-// Skips a narrow piece that the character set refuses, as iconv's callers do: by the length
-// mblen gives, or one byte.
-std::size_t RefusedNarrowPiece(std::string_view rest) {
-  int length = std::mblen(rest.data(), rest.size());
-  if (length > 0) return static_cast<std::size_t>(length);
-  std::mblen(nullptr, 0);
-  return 1;
 }
 
 // iconv drops the Unicode tag characters silently where the target cannot hold them.
@@ -98,7 +84,7 @@ std::u16string DecodeNarrow(std::string_view text, Decode decode) {
   while (!text.empty()) {
     std::size_t length = decode(text, out);
     if (length == 0) {
-      length = RefusedNarrowPiece(text);
+      length = RefusedNarrowPieceSize(text);
       out += u'?';
     }
     text.remove_prefix(length);
@@ -132,14 +118,8 @@ IconvConverter& Ready(IconvConverter& converter, const char* to, const char* fro
   return converter;
 }
 
-}  // namespace
-
-void SetLocaleFromEnvironment() { std::setlocale(LC_ALL, ""); }
-
-std::string WideToNarrow(std::u16string_view text) {
-  if (text.empty()) return {};
-  LocaleState& state = State();
-  switch (state.method) {
+std::string ToNarrow(std::u16string_view text, LocaleState& state, Method method) {
+  switch (method) {
     case Method::kUtf8: {
       std::string out;
       utf8::AppendFromUtf16(text, out);
@@ -157,10 +137,8 @@ std::string WideToNarrow(std::u16string_view text) {
   return converter.FromUtf16(text);
 }
 
-std::u16string NarrowToWide(std::string_view text) {
-  if (text.empty()) return {};
-  LocaleState& state = State();
-  switch (state.method) {
+std::u16string ToWide(std::string_view text, LocaleState& state, Method method) {
+  switch (method) {
     case Method::kUtf8:
       return DecodeNarrow(text, DecodeUtf8);
     case Method::kAscii:
@@ -175,6 +153,32 @@ std::u16string NarrowToWide(std::string_view text) {
   return converter.ToUtf16(text);
 }
 
+}  // namespace
+
+void SetLocaleFromEnvironment() { std::setlocale(LC_ALL, ""); }
+
+std::string WideToNarrow(std::u16string_view text) {
+  if (text.empty()) return {};
+  LocaleState& state = State();
+  return ToNarrow(text, state, state.method);
+}
+
+std::string WideToNarrow(std::u16string_view text, Method method) {
+  if (text.empty()) return {};
+  return ToNarrow(text, State(), method);
+}
+
+std::u16string NarrowToWide(std::string_view text) {
+  if (text.empty()) return {};
+  LocaleState& state = State();
+  return ToWide(text, state, state.method);
+}
+
+std::u16string NarrowToWide(std::string_view text, Method method) {
+  if (text.empty()) return {};
+  return ToWide(text, State(), method);
+}
+
 std::string WideToUtf8(std::u16string_view text) {
   std::string out;
   utf8::AppendFromUtf16(text, out);
@@ -186,10 +190,13 @@ void AppendWideToUtf8(std::u16string_view text, std::string& out) {
 }
 
 void AppendNarrowToUtf8(std::string_view text, std::string& out) {
+  AppendNarrowToUtf8(text, out, encoding::CurrentMethod());
+}
+
+void AppendNarrowToUtf8(std::string_view text, std::string& out, Method method) {
   if (text.empty()) return;
-  Method method = State().method;
   if (method != Method::kUtf8 && method != Method::kAscii) {
-    utf8::AppendFromUtf16(NarrowToWide(text), out);
+    utf8::AppendFromUtf16(NarrowToWide(text, method), out);
     return;
   }
   // Accepted characters are already their own UTF-8; refused pieces become "?".
@@ -199,7 +206,7 @@ void AppendNarrowToUtf8(std::string_view text, std::string& out) {
                              ? utf8::DecodeCharacter(text, cp)
                              : (static_cast<unsigned char>(text[0]) < 0x80 ? 1 : 0);
     if (length == 0) {
-      length = RefusedNarrowPiece(text);
+      length = RefusedNarrowPieceSize(text);
       out += '?';
     } else {
       out.append(text.data(), length);
@@ -211,8 +218,6 @@ void AppendNarrowToUtf8(std::string_view text, std::string& out) {
 namespace encoding {
 
 Method CurrentMethod() { return State().method; }
-void ForceMethod(Method method) { forced_method = method; }
-void ClearForcedMethod() { forced_method.reset(); }
 bool NarrowIsUtf8() { return CurrentMethod() == Method::kUtf8; }
 bool AsciiConvertsInProcess() {
   Method method = CurrentMethod();

@@ -5,6 +5,18 @@
 
 namespace tabulor {
 
+namespace encoding {
+
+/// How the locale conversions are made.
+enum class Method {
+  kUtf8,            ///< in-process, for a UTF-8 locale
+  kAscii,           ///< in-process, for the C locale's ASCII
+  kIconv,           ///< through iconv, one converter per direction kept open
+  kIconvPerString,  ///< through iconv, a fresh converter for every string
+};
+
+}  // namespace encoding
+
 /// Makes the locale that the environment names the current one.
 void SetLocaleFromEnvironment();
 
@@ -21,23 +33,16 @@ void AppendWideToUtf8(std::u16string_view text, std::string& out);
 /// Appends WideToUtf8(NarrowToWide(text)) to `out`, without the detour where the locale allows.
 void AppendNarrowToUtf8(std::string_view text, std::string& out);
 
-namespace encoding {
+/// The same three conversions by a method chosen by the caller (tests compare the methods);
+/// the in-process methods only where they fit the locale's character set.
+std::string WideToNarrow(std::u16string_view text, encoding::Method method);
+std::u16string NarrowToWide(std::string_view text, encoding::Method method);
+void AppendNarrowToUtf8(std::string_view text, std::string& out, encoding::Method method);
 
-/// How the locale conversions are made.
-enum class Method {
-  kUtf8,            ///< in-process, for a UTF-8 locale
-  kAscii,           ///< in-process, for the C locale's ASCII
-  kIconv,           ///< through iconv, one converter per direction kept open
-  kIconvPerString,  ///< through iconv, a fresh converter for every string
-};
+namespace encoding {
 
 /// The method used for the current locale's character set.
 Method CurrentMethod();
-/// Forces a method (for tests that compare the methods); the in-process ones only where they
-/// fit the locale.
-void ForceMethod(Method method);
-/// Goes back to choosing the method from the locale.
-void ClearForcedMethod();
 
 /// True when the conversions are made in-process for UTF-8 or ASCII, where WideToNarrow turns
 /// each unit below 0x80 into the byte of the same value, and nothing else does.

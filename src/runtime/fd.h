@@ -1,6 +1,9 @@
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <utility>
 
@@ -35,5 +38,14 @@ class Fd {
  private:
   int fd_ = -1;
 };
+
+/// open(2) with O_CLOEXEC, retried while a signal interrupts it; -1 with errno on failure.
+inline int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path, flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
 
 }  // namespace tabulor

@@ -24,12 +24,8 @@ std::size_t Utf16PieceSize(const char* in, std::size_t left) {
   return 2;
 }
 
-// Number of input bytes to skip past a narrow piece that iconv refused.
 std::size_t NarrowPieceSize(const char* in, std::size_t left) {
-  int length = std::mblen(in, left);
-  if (length > 0) return static_cast<std::size_t>(length);
-  std::mblen(nullptr, 0);
-  return 1;
+  return RefusedNarrowPieceSize(std::string_view(in, left));
 }
 
 // Runs iconv over the whole input, growing the output and marking refused pieces with the
@@ -67,6 +63,13 @@ std::basic_string<CharT> Convert(IconvConverter& converter, iconv_t handle, cons
 }
 
 }  // namespace
+
+std::size_t RefusedNarrowPieceSize(std::string_view rest) {
+  int length = std::mblen(rest.data(), rest.size());
+  if (length > 0) return static_cast<std::size_t>(length);
+  std::mblen(nullptr, 0);
+  return 1;
+}
 
 void IconvConverter::Open(const char* to, const char* from) {
   Close();

@@ -7,6 +7,10 @@
 
 namespace tabulor {
 
+/// The length of a narrow piece that the character set refuses, to be skipped as iconv's callers
+/// do: the length mblen gives, or one byte.
+std::size_t RefusedNarrowPieceSize(std::string_view rest);
+
 /// Owns one iconv converter; closes it on destruction.
 class IconvConverter {
  public:

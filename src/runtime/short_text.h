@@ -9,21 +9,21 @@
 
 namespace tabulor {
 
-/// A narrow string kept in place when it has at most `kBytes` - 1 bytes, and in the run's text
-/// store otherwise. Reading a short one touches no other memory.
+/// A narrow string kept in place when it has at most `kBytes` - 1 bytes, and in a text arena
+/// otherwise, which every use then names. Reading a short one touches no other memory.
 template <std::size_t kBytes>
 class InlineNarrowText {
  public:
   static constexpr std::size_t kInPlace = kBytes - 1;
   static_assert(kInPlace >= sizeof(NarrowText) && kInPlace < 0xFF);
 
-  static InlineNarrowText Store(std::string_view text) {
+  static InlineNarrowText Store(std::string_view text, TextArena<char>& arena) {
     InlineNarrowText stored;
     if (text.size() <= kInPlace) {
       if (!text.empty()) std::memcpy(stored.bytes_, text.data(), text.size());
       stored.bytes_[kInPlace] = static_cast<char>(text.size());
     } else {
-      NarrowText kept = NarrowText::Store(text);
+      NarrowText kept = NarrowText::Store(text, arena);
       std::memcpy(stored.bytes_, &kept.handle, sizeof kept.handle);
       stored.bytes_[kInPlace] = kStoredMark;
     }
@@ -39,9 +39,9 @@ class InlineNarrowText {
   }
 
   /// The text; for a short one, a view into this object.
-  std::string_view view() const {
+  std::string_view view(const TextArena<char>& arena) const {
     if (!IsStored()) return {bytes_, static_cast<std::size_t>(bytes_[kInPlace])};
-    return Stored().view();
+    return Stored().view(arena);
   }
   /// Whether the text is kept in this object.
   bool InPlace() const { return !IsStored(); }
@@ -51,8 +51,8 @@ class InlineNarrowText {
     return static_cast<std::size_t>(bytes_[kInPlace]);
   }
   /// Asks the processor to fetch a stored text ahead of its use.
-  void Prefetch() const {
-    if (IsStored()) Stored().Prefetch();
+  void Prefetch(const TextArena<char>& arena) const {
+    if (IsStored()) Stored().Prefetch(arena);
   }
   bool empty() const { return bytes_[kInPlace] == 0; }
 

@@ -10,12 +10,10 @@
 #include <cstring>
 
 #include "runtime/failure.h"
+#include "runtime/shortcuts.h"
 
 namespace tabulor {
 namespace {
-
-// Files are read and written in large blocks; the console keeps its small buffer.
-constexpr std::size_t kFileBufferSize = 64 * 1024;
 
 void Attach(TextFile& file, std::string_view path, int console_descriptor, int flags) {
   file.path = std::string(path);
@@ -26,10 +24,7 @@ void Attach(TextFile& file, std::string_view path, int console_descriptor, int f
     file.buffer.resize(kConsoleBufferSize);
     return;
   }
-  int fd;
-  do {
-    fd = ::open(file.path.c_str(), flags | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  int fd = OpenRetrying(file.path.c_str(), flags, 0666);
   if (fd < 0) ThrowInOut(errno);
   file.owned = Fd(fd);
   file.descriptor = fd;
@@ -120,7 +115,11 @@ void TextSkipLine(TextFile& file) {
   }
 }
 
-bool TextTryViewLine(TextFile& file, std::string_view& line) {
+namespace {
+
+// The line in place, where the buffer holds it whole with its LF and it has no CR but one right
+// before the LF; false, reading nothing, otherwise.
+bool TryViewLine(TextFile& file, std::string_view& line) {
   const char* start = file.buffer.data() + file.position;
   std::size_t available = file.fill - file.position;
   auto* lf = static_cast<const char*>(std::memchr(start, '\n', available));
@@ -131,6 +130,16 @@ bool TextTryViewLine(TextFile& file, std::string_view& line) {
   line = text;
   file.position += static_cast<std::size_t>(lf - start) + 1;
   return true;
+}
+
+}  // namespace
+
+std::string_view TextNextLine(TextFile& file, std::string& storage) {
+  std::string_view line;
+  if (kShortcutsOn && TryViewLine(file, line)) return line;
+  storage = TextReadLine(file);
+  TextSkipLine(file);
+  return storage;
 }
 
 void TextCreate(TextFile& file, std::string_view path) {

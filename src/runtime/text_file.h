@@ -25,6 +25,8 @@ struct TextFile {
 
 /// Buffer size for console streams: one read delivers at most one typed line.
 inline constexpr std::size_t kConsoleBufferSize = 128;
+/// Buffer size for files, which are read and written in large blocks.
+inline constexpr std::size_t kFileBufferSize = 64 * 1024;
 
 void TextOpenRead(TextFile& file, std::string_view path);
 /// The size in bytes of an open regular file; 0 for anything else.
@@ -36,10 +38,11 @@ bool TextAtEnd(TextFile& file);
 std::string TextReadLine(TextFile& file);
 /// Moves past the end of the current line.
 void TextSkipLine(TextFile& file);
-/// TextReadLine and TextSkipLine at once, where the buffer holds the whole line with its LF and
-/// the line has no CR but one right before the LF: gives the line as a view into the buffer,
-/// valid until the next read, and returns true. Otherwise reads nothing and returns false.
-bool TextTryViewLine(TextFile& file, std::string_view& line);
+/// TextReadLine then TextSkipLine: the current line, and past its end. Where the buffer holds the
+/// whole line with its LF and the line has no CR but one right before the LF, the line is seen
+/// in place, valid until the next read; otherwise (and always in the plain build) it is copied
+/// to `storage`.
+std::string_view TextNextLine(TextFile& file, std::string& storage);
 /// Creates the file (mode 0666 less the umask), or cuts an existing one to length 0.
 void TextCreate(TextFile& file, std::string_view path);
 void TextWrite(TextFile& file, std::string_view bytes);

@@ -7,39 +7,23 @@
 
 namespace tabulor {
 
-namespace text_pool_detail {
-extern TextArena<char16_t> wide_texts;
-extern TextArena<char> narrow_texts;
-}  // namespace text_pool_detail
+/// A string kept in a TextArena, named by its 32-bit handle. It holds no pointer: every use
+/// names the arena that keeps the text.
+template <typename CharT>
+struct StoredText {
+  using Arena = TextArena<CharT>;
+  typename Arena::Handle handle = 0;
 
-/// The run's store of wide texts (entry words).
-inline TextArena<char16_t>& WideTextArena() { return text_pool_detail::wide_texts; }
-/// The run's store of narrow texts (long key sequences, converted words).
-inline TextArena<char>& NarrowTextArena() { return text_pool_detail::narrow_texts; }
-
-/// A wide string kept in the run's text store, named by a 32-bit handle.
-struct WideText {
-  TextArena<char16_t>::Handle handle = 0;
-
-  static WideText Store(std::u16string_view text) { return {WideTextArena().Add(text)}; }
-  std::u16string_view view() const { return WideTextArena().View(handle); }
+  static StoredText Store(std::basic_string_view<CharT> text, Arena& arena) {
+    return {arena.Add(text)};
+  }
+  std::basic_string_view<CharT> view(const Arena& arena) const { return arena.View(handle); }
   /// Asks the processor to fetch the text ahead of its use.
-  void Prefetch() const { PrefetchMemory(WideTextArena().Address(handle)); }
+  void Prefetch(const Arena& arena) const { PrefetchMemory(arena.Address(handle)); }
   bool empty() const { return handle == 0; }
 };
 
-/// A narrow string kept in the run's text store, named by a 32-bit handle.
-struct NarrowText {
-  TextArena<char>::Handle handle = 0;
-
-  static NarrowText Store(std::string_view text) { return {NarrowTextArena().Add(text)}; }
-  std::string_view view() const { return NarrowTextArena().View(handle); }
-  /// Asks the processor to fetch the text ahead of its use.
-  void Prefetch() const { PrefetchMemory(NarrowTextArena().Address(handle)); }
-  bool empty() const { return handle == 0; }
-};
-
-/// Frees every stored text.
-void ReleaseTexts();
+using WideText = StoredText<char16_t>;
+using NarrowText = StoredText<char>;
 
 }  // namespace tabulor

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tabulor {
 
@@ -24,6 +25,22 @@ struct TMBRule {
 
 extern TMBInfo MBInfo;
 extern TMBRule MBRule;
+
+/// One line of the description section as the reader splits it.
+struct TDescriptionLine {
+  std::u16string_view key;    ///< the text before the first "="; empty where none is read
+  std::u16string_view value;  ///< the text after that "=", or the whole line
+};
+
+/// Splits a description line. A line that begins with "[" names no key.
+TDescriptionLine SplitDescriptionLine(std::u16string_view line);
+/// True for the line that ends the description section: its value is "[Text]".
+inline bool EndsDescription(const TDescriptionLine& line) { return line.value == u"[Text]"; }
+/// Keeps the value of a known key (its name in the locale's character set) in `info` or
+/// `rule` and returns true; other keys change nothing. A number that cannot be read is the
+/// number-conversion failure.
+bool StoreDescriptionValue(std::string_view key, std::u16string_view value, TMBInfo& info,
+                           TMBRule& rule);
 
 /// Reads the description lines of SourceFile up to and including the "[Text]" line, keeping the
 /// values of the known keys in MBInfo and MBRule.

@@ -8,7 +8,6 @@
 namespace tabulor {
 
 TEntryList EntryList;
-TElementTexts ElementTexts;
 
 TElementText TElementTexts::Add(NarrowText line_keys, std::size_t offset) {
   if (tails_.size() >= UINT32_MAX - 1 || offset > UINT32_MAX) throw std::bad_alloc();
@@ -16,10 +15,10 @@ TElementText TElementTexts::Add(NarrowText line_keys, std::size_t offset) {
   return TElementText{static_cast<std::uint32_t>(tails_.size())};
 }
 
-std::string_view TElementTexts::View(std::uint32_t index) const {
-  if (index == 0) return {};
-  const Tail& tail = tails_[index - 1];
-  return tail.line_keys.view().substr(tail.offset);
+std::string_view TElementTexts::View(TElementText text, const TextArena<char>& arena) const {
+  if (text.index == 0) return {};
+  const Tail& tail = tails_[text.index - 1];
+  return tail.line_keys.view(arena).substr(tail.offset);
 }
 
 TCChar& TEntryList::AppendSlowly() {
@@ -48,10 +47,12 @@ std::vector<std::uint32_t>& TEntryList::Order() {
 }
 
 void TEntryList::Clear() {
-  ElementTexts.Clear();
   order_ = std::vector<std::uint32_t>();
   blocks_.clear();
   count_ = 0;
+  words_.Clear();
+  texts_.Clear();
+  tails_.Clear();
 }
 
 }  // namespace tabulor

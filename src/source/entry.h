@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/prefetch.h"
 #include "runtime/short_text.h"
+#include "runtime/text_arena.h"
 #include "runtime/text_pool.h"
 #include "source/word_table.h"
 
@@ -17,9 +17,7 @@ namespace tabulor {
 /// converted key part is stored once and each entry names where its tail starts, so a line of
 /// many keys takes memory in proportion to its length.
 struct TElementText {
-  std::uint32_t index = 0;  ///< place in ElementTexts + 1; 0 for the empty text
-
-  std::string_view view() const;
+  std::uint32_t index = 0;  ///< place in the list's TElementTexts + 1; 0 for the empty text
 };
 
 /// Where the tails of TElementText lie.
@@ -27,7 +25,8 @@ class TElementTexts {
  public:
   /// The tail of `line_keys` from byte `offset` on.
   TElementText Add(NarrowText line_keys, std::size_t offset);
-  std::string_view View(std::uint32_t index) const;
+  /// The tail's text; `arena` keeps the lines' key parts.
+  std::string_view View(TElementText text, const TextArena<char>& arena) const;
   void Clear() { tails_ = std::vector<Tail>(); }
 
  private:
@@ -38,11 +37,8 @@ class TElementTexts {
   std::vector<Tail> tails_;
 };
 
-extern TElementTexts ElementTexts;
-
-inline std::string_view TElementText::view() const { return ElementTexts.View(index); }
-
-/// One entry: a word with one of its key sequences.
+/// One entry: a word with one of its key sequences. Its texts are kept by the list that holds
+/// it, which gives them out (TEntryList::Code, Word, NarrowWord, ElementText).
 struct TCChar {
   TWordRef Chars;              ///< the word or phrase, stored once for all its entries
   std::uint8_t CharCount = 0;  ///< length of Chars in units, capped at 4
@@ -51,13 +47,12 @@ struct TCChar {
   std::int32_t Freq = 0;       ///< the word's value in the frequency list, or 0
 };
 
-/// The entries of the source table. The records are kept in blocks, numbered in the order in
-/// which they were added; the list's order is a sequence of those numbers, which the sort
+/// The entries of the source table with everything they name: the word table and the texts of
+/// long key sequences and element tails. The records are kept in blocks, numbered in the order
+/// in which they were added; the list's order is a sequence of those numbers, which the sort
 /// rearranges.
 class TEntryList {
  public:
-  /// Appends a copy of `entry` and returns the stored record.
-  TCChar& Add(const TCChar& entry) { return Append() = entry; }
   /// Appends an entry with every field at its default and returns it, to be filled in place.
   TCChar& Append() {
     if (count_ % kBlockSize == 0 || !order_.empty()) return AppendSlowly();
@@ -70,15 +65,31 @@ class TEntryList {
   const TCChar& operator[](std::size_t position) const {
     return *Record(order_.empty() ? position : order_[position]);
   }
-  /// Asks the processor to fetch the entry at `position` ahead of its use.
-  void Prefetch(std::size_t position) const { PrefetchMemory(&(*this)[position]); }
   /// The record of the entry added `number`-th (from 0), wherever the list's order puts it.
   TCChar* Record(std::size_t number) const {
     return &blocks_[number / kBlockSize][number % kBlockSize];
   }
   /// The numbers of the entries in list order, for sorting.
   std::vector<std::uint32_t>& Order();
-  /// Disposes of every entry.
+
+  std::string_view Code(const TCChar& entry) const { return entry.Code.view(texts_); }
+  std::u16string_view Word(const TCChar& entry) const { return words_.Wide(entry.Chars.index); }
+  /// The entry's word in the locale's character set.
+  std::string_view NarrowWord(const TCChar& entry) const {
+    return words_.Narrow(entry.Chars.index);
+  }
+  std::string_view ElementText(const TCChar& entry) const {
+    return tails_.View(entry.ElementText, texts_);
+  }
+
+  TWordTable& Words() { return words_; }
+  const TWordTable& Words() const { return words_; }
+  /// Where long key sequences and the lines' key parts are kept.
+  TextArena<char>& Texts() { return texts_; }
+  const TextArena<char>& Texts() const { return texts_; }
+  TElementTexts& ElementTexts() { return tails_; }
+
+  /// Disposes of every entry and of everything they name.
   void Clear();
 
  private:
@@ -90,6 +101,9 @@ class TEntryList {
   std::size_t count_ = 0;
   // Empty while the list is in the order of addition, which then needs no table.
   std::vector<std::uint32_t> order_;
+  TWordTable words_;
+  TextArena<char> texts_;
+  TElementTexts tails_;
 };
 
 extern TEntryList EntryList;

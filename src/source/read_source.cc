@@ -2,19 +2,19 @@
 
 #include "runtime/console.h"
 #include "source/description.h"
-#include "source/entry.h"
 #include "source/parse_entries.h"
 #include "source/source_file.h"
 
 namespace tabulor {
 
-void ReadSource(const std::string& in_file_name) {
+void ReadSource(const std::string& in_file_name, const TFrequencyList& frequencies,
+                TEntryList& list) {
   SourceFile.Open(in_file_name);
   char16_t signature = SourceFile.ReadUnit();
-  bool is_unicode = signature == 0xFEFF;
+  bool is_unicode = signature == kByteOrderMark;
   if (is_unicode) {
     ParseDescription();
-    ParseEntries(EntryList);
+    ParseEntries(frequencies, list);
   } else {
     ConsoleWriteLine("File format error!");
   }

@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "runtime/failure.h"
+#include "runtime/shortcuts.h"
 
 namespace tabulor {
 namespace {
 
-constexpr std::size_t kBufferUnits = 128 * 1024;
 constexpr char16_t kCarriageReturn = 13;
 
 }  // namespace
@@ -20,10 +20,7 @@ constexpr char16_t kCarriageReturn = 13;
 TSourceFile SourceFile;
 
 void TSourceFile::Open(const std::string& path) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  int fd = OpenRetrying(path.c_str(), O_RDONLY);
   if (fd < 0) ThrowInOut(errno);
   fd_ = Fd(fd);
   struct stat status {};
@@ -31,7 +28,7 @@ void TSourceFile::Open(const std::string& path) {
   size_ = static_cast<std::uint64_t>(status.st_size) / 2;
   position_ = 0;
   next_ = fill_ = 0;
-  buffer_.resize(kBufferUnits);
+  buffer_.resize(kSourceBufferUnits);
 }
 
 void TSourceFile::Close() {
@@ -97,7 +94,7 @@ bool TSourceFile::TryViewLine(std::u16string_view& line) {
   return true;
 }
 
-bool ReadSourceLine(std::u16string& line) {
+bool CopySourceLine(std::u16string& line) {
   char16_t first = SourceFile.ReadUnit();
   if (SourceFile.AtEnd()) return false;
   line.clear();
@@ -110,8 +107,8 @@ bool ReadSourceLine(std::u16string& line) {
 }
 
 bool ReadSourceLine(std::u16string_view& line, std::u16string& storage) {
-  if (SourceFile.TryViewLine(line)) return true;
-  if (!ReadSourceLine(storage)) return false;
+  if (kShortcutsOn && SourceFile.TryViewLine(line)) return true;
+  if (!CopySourceLine(storage)) return false;
   line = storage;
   return true;
 }

@@ -13,6 +13,11 @@ namespace tabulor {
 static_assert(std::endian::native == std::endian::little,
               "the source buffer hands out units as the file stores them");
 
+/// The first unit of a source table: the byte-order mark, low byte first.
+inline constexpr char16_t kByteOrderMark = 0xFEFF;
+/// The units a TSourceFile reads ahead; a line that lies whole in them can be seen in place.
+inline constexpr std::size_t kSourceBufferUnits = 128 * 1024;
+
 /// The source table, read as 16-bit little-endian units through a buffer. Position and size
 /// count units: the position is the number of units handed out, the size the file's length in
 /// bytes divided by 2; the file is at its end when the position reaches the size.
@@ -26,9 +31,10 @@ class TSourceFile {
   /// Appends units up to the next CR to `line` and consumes the CR; running out of units first
   /// is the read-beyond-end failure.
   void ReadUntilCarriageReturn(std::u16string& line);
-  /// When the buffer holds the whole next line, its CR and the unit after it, and the first unit
-  /// is not the file's last: consumes them and gives the line as a view into the buffer, valid
-  /// until the buffer is filled again. Otherwise consumes nothing and returns false.
+  /// When the buffer holds the whole next line, its CR and the unit after it, and the line's
+  /// first unit is not the file's last: consumes them and gives the line as a view into the
+  /// buffer, valid until the buffer is filled again, as ReadSourceLine would give it. Otherwise
+  /// consumes nothing and returns false.
   bool TryViewLine(std::u16string_view& line);
 
   bool AtEnd() const { return position_ >= size_; }
@@ -54,12 +60,14 @@ class TSourceFile {
 /// The source table while it is being read.
 extern TSourceFile SourceFile;
 
-/// Reads the next line of SourceFile into `line`, without its CR and the unit after it.
-/// Returns false, leaving `line` as it was, when the file ends right after the first unit read.
-bool ReadSourceLine(std::u16string& line);
-/// The same, with the line seen in place where it lies whole in SourceFile's buffer (see
-/// TryViewLine) and kept in `storage` otherwise; `line` is the result either way, and is left
-/// as it was when the result is false.
+/// Reads the next line of SourceFile, without its CR and the unit after it. The line is seen in
+/// place where it lies whole in SourceFile's buffer (TryViewLine), valid until the next read,
+/// and is copied to `storage` otherwise (always, in the plain build); `line` is the result
+/// either way. Returns false, leaving `line` as it was, when the file ends right after the first
+/// unit read. Running out of units within the line is the read-beyond-end failure.
 bool ReadSourceLine(std::u16string_view& line, std::u16string& storage);
+/// The read under ReadSourceLine where the line is not seen in place: unit by unit into
+/// `line`, through the buffer as it is filled again.
+bool CopySourceLine(std::u16string& line);
 
 }  // namespace tabulor

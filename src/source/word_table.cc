@@ -6,13 +6,11 @@
 #include <numeric>
 #include <utility>
 
-#include "freq/frequency_list.h"
-#include "order/compare.h"
+#include "runtime/byte_fold.h"
 #include "runtime/encoding.h"
+#include "runtime/prefix_sort.h"
 
 namespace tabulor {
-
-TWordTable WordTable;
 
 namespace {
 
@@ -39,18 +37,6 @@ std::uint64_t Head(std::u16string_view word) {
     head |= static_cast<std::uint64_t>(word[i]) << (16 * i);
   }
   return head;
-}
-
-// The first eight bytes with a to z folded, big-endian, zero-padded: orders words as
-// CompareNoCase does whenever two prefixes differ.
-std::uint64_t FoldedPrefix(std::string_view word) {
-  std::uint64_t prefix = 0;
-  for (std::size_t i = 0; i < 8; ++i) {
-    unsigned byte = i < word.size() ? static_cast<unsigned char>(word[i]) : 0u;
-    if (byte >= 'a' && byte <= 'z') byte -= 0x20;
-    prefix = (prefix << 8) | byte;
-  }
-  return prefix;
 }
 
 }  // namespace
@@ -96,7 +82,7 @@ void TWordTable::Reindex() {
   slot_bits_ = BitsFor(words_.size());
   slots_.assign(std::size_t{1} << slot_bits_, Slot{});
   for (std::uint32_t i = 0; i < words_.size(); ++i) {
-    std::u16string_view word = words_[i].Chars.view();
+    std::u16string_view word = Wide(i);
     Place(MakeSlot(word, i, HashOf(word)));
   }
 }
@@ -129,97 +115,49 @@ std::uint32_t TWordTable::Intern(std::u16string_view word, std::uint32_t hash) {
       continue;
     }
     std::uint32_t index = (slot.index_and_length & kIndexMask) - 1;
-    if (word.size() <= kHeadUnits || words_[index].Chars.view() == word) return index;
+    if (word.size() <= kHeadUnits || Wide(index) == word) return index;
   }
-  if (words_.size() >= kIndexMask - 1) throw std::bad_alloc();  // no room for the index
-  TWord entry;
-  entry.Chars = WideText::Store(word);
-  entry.NarrowChars = WordNarrowText::Store(WideToNarrow(word));
-  auto index = static_cast<std::uint32_t>(words_.size());
-  words_.push_back(entry);
+  std::uint32_t index = Store(word);
   slots_[at] = MakeSlot(word, index, hash);
   return index;
 }
 
-namespace {
-
-struct Keyed {
-  std::uint64_t prefix;
-  std::uint32_t index;
-};
-
-// Sorts by prefix, a byte at a time from the lowest, each pass stable; a pass in which every
-// prefix has the same byte moves nothing and is left out.
-void SortByPrefix(std::vector<Keyed>& keyed) {
-  constexpr unsigned kPasses = 8;
-  std::vector<std::array<std::size_t, 256>> counts(kPasses);
-  for (auto& count : counts) count.fill(0);
-  for (const Keyed& item : keyed) {
-    for (unsigned pass = 0; pass < kPasses; ++pass)
-      ++counts[pass][(item.prefix >> (8 * pass)) & 0xFF];
-  }
-  std::vector<Keyed> other(keyed.size());
-  for (unsigned pass = 0; pass < kPasses; ++pass) {
-    auto& count = counts[pass];
-    if (std::find(count.begin(), count.end(), keyed.size()) != count.end()) continue;
-    std::size_t start = 0;
-    for (std::size_t& bucket : count) start += std::exchange(bucket, start);
-    for (const Keyed& item : keyed) other[count[(item.prefix >> (8 * pass)) & 0xFF]++] = item;
-    keyed.swap(other);
-  }
+std::uint32_t TWordTable::Add(std::u16string_view word) {
+  ReleaseIndex();  // words kept twice cannot be found by the index
+  return Store(word);
 }
 
-}  // namespace
-
-std::vector<std::uint32_t> TWordTable::RankFolded() {
-  // The words are sorted by their folded prefixes; whole words are compared only where those
-  // tie.
-  std::vector<Keyed> keyed(words_.size());
-  for (std::size_t i = 0; i < words_.size(); ++i) {
-    keyed[i] = {FoldedPrefix(words_[i].NarrowChars.view()), static_cast<std::uint32_t>(i)};
-  }
-  SortByPrefix(keyed);
-  auto compare = [this](const Keyed& a, const Keyed& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
-    return static_cast<int>(
-        CompareNoCase(words_[a.index].NarrowChars.view(), words_[b.index].NarrowChars.view()));
-  };
-  for (auto run = keyed.begin(); run != keyed.end();) {
-    auto run_end = std::find_if(run, keyed.end(),
-                                [&](const Keyed& item) { return item.prefix != run->prefix; });
-    if (run_end - run > 1) {
-      std::sort(run, run_end, [&](const Keyed& a, const Keyed& b) { return compare(a, b) < 0; });
-    }
-    run = run_end;
-  }
-  std::vector<std::uint32_t> order(words_.size());
-  ranks_.resize(words_.size());
-  std::uint32_t rank = 0;
-  for (std::size_t i = 0; i < keyed.size(); ++i) {
-    if (i > 0 && compare(keyed[i - 1], keyed[i]) != 0) ++rank;
-    order[i] = keyed[i].index;
-    ranks_[keyed[i].index] = rank;
-  }
-  return order;
+std::uint32_t TWordTable::Store(std::u16string_view word) {
+  constexpr std::uint32_t kIndexMask = (std::uint32_t{1} << kIndexBits) - 1;
+  if (words_.size() >= kIndexMask - 1) throw std::bad_alloc();  // no room for the index
+  TWord entry;
+  entry.Chars = WideText::Store(word, wide_texts_);
+  entry.NarrowChars = WordNarrowText::Store(WideToNarrow(word), narrow_texts_);
+  auto index = static_cast<std::uint32_t>(words_.size());
+  words_.push_back(entry);
+  return index;
 }
 
-const std::vector<std::uint32_t>& TWordTable::FoldedRanks() {
-  if (ranks_.size() != words_.size()) RankFolded();
-  return ranks_;
-}
 
-void TWordTable::LookUpFrequencies() {
-  std::vector<std::uint32_t> folded_order = RankFolded();
+void TWordTable::LookUpFrequencies(const TFrequencyList& frequencies) {
+  // The order of the first four bytes keeps the look-ups close together: each word is kept with
+  // its index as one number, the four bytes above the index.
+  std::vector<std::uint64_t> order(words_.size());
+  for (std::uint32_t i = 0; i < words_.size(); ++i) {
+    order[i] = (BigEndianPrefix(Narrow(i), false) & ~std::uint64_t{0xFFFFFFFF}) | i;
+  }
+  SortByKeyBytes(order, [](std::uint64_t item) { return item >> 32; }, 4);
+  auto index_at = [&order](std::size_t i) { return static_cast<std::uint32_t>(order[i]); };
   // The words lie scattered in memory in this order: fetch each record, then its text, a few
   // look-ups ahead.
   constexpr std::size_t kAhead = 16;
-  std::size_t count = folded_order.size();
+  std::size_t count = order.size();
   std::size_t hint = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count) Prefetch(folded_order[i + kAhead]);
-    if (i + kAhead / 2 < count) words_[folded_order[i + kAhead / 2]].NarrowChars.Prefetch();
-    TWord& word = words_[folded_order[i]];
-    word.Freq = LookupFrequencyOf(word.NarrowChars.view(), hint);
+    if (i + kAhead < count) PrefetchRecord(index_at(i + kAhead));
+    if (i + kAhead / 2 < count) PrefetchText(index_at(i + kAhead / 2), true);
+    TWord& word = words_[index_at(i)];
+    word.Freq = frequencies.LookupNear(word.NarrowChars.view(narrow_texts_), hint);
   }
 }
 
@@ -228,12 +166,11 @@ void TWordTable::ReleaseIndex() {
   slot_bits_ = 0;
 }
 
-void TWordTable::ReleaseRanks() { ranks_ = std::vector<std::uint32_t>(); }
-
 void TWordTable::Clear() {
   words_ = std::vector<TWord>();
-  ranks_ = std::vector<std::uint32_t>();
   ReleaseIndex();
+  wide_texts_.Clear();
+  narrow_texts_.Clear();
 }
 
 }  // namespace tabulor

@@ -5,21 +5,24 @@
 #include <string_view>
 #include <vector>
 
+#include "freq/frequency_list.h"
 #include "runtime/prefetch.h"
 #include "runtime/short_text.h"
+#include "runtime/text_arena.h"
 #include "runtime/text_pool.h"
 
 namespace tabulor {
 
-/// One distinct word of the source table and what all its entries share: the word converted to
-/// the locale's character set once, and its frequency, looked up once.
+/// One word of the source table and what all its entries share: the word converted to the
+/// locale's character set once, and its frequency, looked up once.
 struct TWord {
   WideText Chars;
   WordNarrowText NarrowChars;
   std::int32_t Freq = 0;
 };
 
-/// The distinct words of the source table, each stored once.
+/// The words of the source table with their texts. Intern keeps each distinct word once; Add
+/// keeps a word without looking for it.
 class TWordTable {
  public:
   /// The hash by which a word is found.
@@ -28,23 +31,46 @@ class TWordTable {
   std::uint32_t Intern(std::u16string_view word) { return Intern(word, HashOf(word)); }
   /// The same, for a word whose hash is known.
   std::uint32_t Intern(std::u16string_view word, std::uint32_t hash);
+  /// Stores and converts `word` under a new index, whether or not it is kept already.
+  std::uint32_t Add(std::u16string_view word);
   /// Asks the processor to fetch the slot where Intern will look for a word of this hash.
   void PrefetchSlot(std::uint32_t hash) const;
-  const TWord& operator[](std::uint32_t index) const { return words_[index]; }
-  void Prefetch(std::uint32_t index) const { PrefetchMemory(&words_[index]); }
-  /// Looks up every word's frequency. The words are taken in their folded order, close to the
-  /// byte order of the frequency list, so that consecutive look-ups walk the same part of it.
-  void LookUpFrequencies();
-  /// Each word's rank in the order of CompareNoCase on the converted words: equal ranks
-  /// exactly for words that CompareNoCase finds equal.
-  const std::vector<std::uint32_t>& FoldedRanks();
+
   std::size_t size() const { return words_.size(); }
+  std::u16string_view Wide(std::uint32_t index) const {
+    return words_[index].Chars.view(wide_texts_);
+  }
+  /// The word in the locale's character set.
+  std::string_view Narrow(std::uint32_t index) const {
+    return words_[index].NarrowChars.view(narrow_texts_);
+  }
+  const WordNarrowText& NarrowText(std::uint32_t index) const {
+    return words_[index].NarrowChars;
+  }
+  std::int32_t Freq(std::uint32_t index) const { return words_[index].Freq; }
+  /// The arena of the narrow texts too long to be kept in their records.
+  const TextArena<char>& NarrowTexts() const { return narrow_texts_; }
+  /// Asks the processor to fetch a word's record ahead of its use.
+  void PrefetchRecord(std::uint32_t index) const { PrefetchMemory(&words_[index]); }
+  /// Asks the processor to fetch a word's text, wide or narrow; its record should be fetched
+  /// by now.
+  void PrefetchText(std::uint32_t index, bool narrow) const {
+    if (narrow) {
+      words_[index].NarrowChars.Prefetch(narrow_texts_);
+    } else {
+      words_[index].Chars.Prefetch(wide_texts_);
+    }
+  }
+
+  /// Looks up every word's frequency in `frequencies`. The words are taken in about the byte
+  /// order of their converted texts, the order of the frequency list, so that consecutive
+  /// look-ups walk the same part of it.
+  void LookUpFrequencies(const TFrequencyList& frequencies);
+
   /// Makes room for about `words` words, so that the index need not grow on the way.
   void Reserve(std::size_t words);
   /// Frees the index used to find words again, until Intern is called next.
   void ReleaseIndex();
-  /// Frees the ranks once the sort has taken them.
-  void ReleaseRanks();
   void Clear();
 
  private:
@@ -65,36 +91,19 @@ class TWordTable {
   void Place(const Slot& slot);
   /// Rebuilds a released index.
   void Reindex();
-  /// Ranks the words; returns their indexes in folded order.
-  std::vector<std::uint32_t> RankFolded();
+  /// Stores a word that is not kept yet and gives its index.
+  std::uint32_t Store(std::u16string_view word);
 
   std::vector<TWord> words_;
   std::vector<Slot> slots_;
   unsigned slot_bits_ = 0;
-  std::vector<std::uint32_t> ranks_;  // each word's place in the folded order
+  TextArena<char16_t> wide_texts_;
+  TextArena<char> narrow_texts_;
 };
 
-extern TWordTable WordTable;
-
-/// A word of WordTable, named by its index.
+/// A word of a TWordTable, named by its index.
 struct TWordRef {
   std::uint32_t index = 0;
-
-  std::u16string_view view() const { return WordTable[index].Chars.view(); }
-  /// The word in the locale's character set.
-  std::string_view narrow() const { return WordTable[index].NarrowChars.view(); }
-  const WordNarrowText& narrow_text() const { return WordTable[index].NarrowChars; }
-  /// Asks the processor to fetch the word's record ahead of its use.
-  void Prefetch() const { WordTable.Prefetch(index); }
-  /// Asks the processor to fetch the word's text, wide or narrow; its record should be
-  /// fetched by now.
-  void PrefetchText(bool narrow) const {
-    if (narrow) {
-      WordTable[index].NarrowChars.Prefetch();
-    } else {
-      WordTable[index].Chars.Prefetch();
-    }
-  }
 };
 
 }  // namespace tabulor

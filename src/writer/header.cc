@@ -9,10 +9,9 @@ std::u16string ReadHeaderFile(const std::string& file_name) {
   TextFile file;
   TextOpenRead(file, file_name);
   std::u16string text;
+  std::string storage;
   while (!TextAtEnd(file)) {
-    std::string line = TextReadLine(file);
-    TextSkipLine(file);
-    text += NarrowToWide(line);
+    text += NarrowToWide(TextNextLine(file, storage));
     text += u'\n';
   }
   TextClose(file);
@@ -26,7 +25,7 @@ std::u16string BuildCharPrompts(const TEntryList& list) {
   char key = 0;
   for (std::size_t i = 0; i < list.Count(); ++i) {
     const TCChar* entry = &list[i];
-    std::string_view code = entry->Code.view();
+    std::string_view code = list.Code(*entry);
     if (code.empty()) continue;  // an empty key sequence has no key to prompt for
     if (code.size() > 1) {
       if (have_key && code[0] == key) continue;
@@ -35,7 +34,7 @@ std::u16string BuildCharPrompts(const TEntryList& list) {
     if (!have_key || code[0] != key) {
       prompts += NarrowToWide(code);
       prompts += u' ';
-      prompts += entry->Chars.view();
+      prompts += list.Word(*entry);
       prompts += u'\n';
     }
     key = code[0];

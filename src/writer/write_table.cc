@@ -9,66 +9,76 @@
 #include "runtime/encoding.h"
 #include "runtime/prefetch.h"
 #include "runtime/progress.h"
+#include "runtime/shortcuts.h"
 #include "runtime/text_file.h"
 #include "writer/header.h"
 
 namespace tabulor {
-
-void AppendTableLine(const TCChar& entry, bool narrow_is_utf8, std::string& out) {
-  char digits[16];
-  auto end = std::to_chars(digits, digits + sizeof digits, entry.Freq).ptr;
-  std::string_view frequency(digits, static_cast<std::size_t>(end - digits));
-  if (narrow_is_utf8) {
-    out += entry.Code.view();
-    out += '\t';
-    out += entry.Chars.narrow();
-    out += '\t';
-    out += frequency;
-  } else {
-    // The key sequence and its tab are converted as one narrow string, as is the frequency.
-    std::string code = std::string(entry.Code.view()) + '\t';
-    AppendNarrowToUtf8(code, out);
-    AppendWideToUtf8(entry.Chars.view(), out);
-    out += '\t';
-    AppendNarrowToUtf8(frequency, out);
-  }
-  out += '\n';
-}
 
 namespace {
 
 constexpr std::size_t kFrequencyRoom = 11;  // "-2147483648"
 constexpr std::size_t kCopySlack = TextArena<char>::kReadableBytes;
 
-// The room that PutUtf8TableLine needs for an entry with this word.
-std::size_t Utf8LineRoom(const TCChar& entry, std::string_view word) {
-  std::size_t code = entry.Code.InPlace() ? kCopySlack : entry.Code.view().size();
-  return code + word.size() + kFrequencyRoom + 3 + kCopySlack;
+// The room that PutUtf8TableLine needs for an entry with this code and word.
+std::size_t Utf8LineRoom(const ShortNarrowText& code, std::string_view code_text,
+                         std::string_view word) {
+  std::size_t code_room = code.InPlace() ? kCopySlack : code_text.size();
+  return code_room + word.size() + kFrequencyRoom + 3 + kCopySlack;
 }
 
 // Copies a narrow text to `out`, which has room for its bytes and kCopySlack more, and gives
 // its end. A short text is copied a fixed number of bytes at a time, which costs no call; what
 // is copied beyond its end is written over, or lies beyond the line.
 template <std::size_t kBytes>
-char* PutText(const InlineNarrowText<kBytes>& text, char* out) {
+char* PutText(const InlineNarrowText<kBytes>& text, const TextArena<char>& arena, char* out) {
   static_assert(kBytes <= kCopySlack);
   if (text.InPlace()) return out + text.CopyInPlace(out);
-  std::string_view stored = text.view();  // in the text store, readable kCopySlack bytes on
+  std::string_view stored = text.view(arena);  // in an arena, readable kCopySlack bytes on
   std::memcpy(out, stored.data(), stored.size() <= kCopySlack ? kCopySlack : stored.size());
   return out + stored.size();
 }
 
-// AppendTableLine where narrow text is UTF-8, written at `out`, which has Utf8LineRoom bytes.
-// Returns the line's end.
-char* PutUtf8TableLine(const TCChar& entry, const WordNarrowText& word, char* out) {
-  out = PutText(entry.Code, out);
+// The table line where narrow text is UTF-8 and so already the output's: the texts are copied
+// as they are, at `out`, which has Utf8LineRoom bytes. Returns the line's end.
+char* PutUtf8TableLine(const TEntryList& list, const TCChar& entry, char* out) {
+  const TWordTable& words = list.Words();
+  out = PutText(entry.Code, list.Texts(), out);
   *out++ = '\t';
-  out = PutText(word, out);
+  out = PutText(words.NarrowText(entry.Chars.index), words.NarrowTexts(), out);
   *out++ = '\t';
   out = std::to_chars(out, out + kFrequencyRoom, entry.Freq).ptr;
   *out++ = '\n';
   return out;
 }
+
+std::size_t Utf8LineRoom(const TEntryList& list, const TCChar& entry) {
+  return Utf8LineRoom(entry.Code, list.Code(entry), list.NarrowWord(entry));
+}
+
+}  // namespace
+
+void AppendTableLine(const TEntryList& list, const TCChar& entry, bool narrow_is_utf8,
+                     std::string& out) {
+  if (narrow_is_utf8) {
+    std::size_t at = out.size();
+    out.resize(at + Utf8LineRoom(list, entry));
+    char* end = PutUtf8TableLine(list, entry, out.data() + at);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    return;
+  }
+  // The key sequence and its tab are converted as one narrow string, as is the frequency.
+  char digits[16];
+  auto end = std::to_chars(digits, digits + sizeof digits, entry.Freq).ptr;
+  std::string code = std::string(list.Code(entry)) + '\t';
+  AppendNarrowToUtf8(code, out);
+  AppendWideToUtf8(list.Word(entry), out);
+  out += '\t';
+  AppendNarrowToUtf8(std::string_view(digits, static_cast<std::size_t>(end - digits)), out);
+  out += '\n';
+}
+
+namespace {
 
 // The lines for a file, gathered into pieces of some kilobytes: the file sees the same bytes,
 // with far fewer calls.
@@ -77,21 +87,21 @@ class TPieces {
   // A little over the file's buffer, which then passes each piece on whole.
   static constexpr std::size_t kSize = 72 * 1024;
 
-  explicit TPieces(TextFile& file) : file_(file), buffer_(kSize) {}
+  TPieces(TextFile& file, const TEntryList& list) : file_(file), list_(list), buffer_(kSize) {}
 
   void Add(const TCChar& entry, bool narrow_is_utf8) {
     if (narrow_is_utf8) {
-      const WordNarrowText& word = entry.Chars.narrow_text();
-      std::size_t room = Utf8LineRoom(entry, word.view());
+      // The formatter's UTF-8 case, straight into the piece.
+      std::size_t room = Utf8LineRoom(list_, entry);
       if (room > buffer_.size() - used_) Flush();
       if (room <= buffer_.size()) {
-        used_ = static_cast<std::size_t>(PutUtf8TableLine(entry, word, buffer_.data() + used_) -
+        used_ = static_cast<std::size_t>(PutUtf8TableLine(list_, entry, buffer_.data() + used_) -
                                          buffer_.data());
         return;
       }
     }
     line_.clear();
-    AppendTableLine(entry, narrow_is_utf8, line_);
+    AppendTableLine(list_, entry, narrow_is_utf8, line_);
     if (line_.size() > buffer_.size() - used_) Flush();
     if (line_.size() > buffer_.size()) {
       TextWrite(file_, line_);
@@ -108,6 +118,7 @@ class TPieces {
 
  private:
   TextFile& file_;
+  const TEntryList& list_;
   std::vector<char> buffer_;
   std::size_t used_ = 0;
   std::string line_;
@@ -128,9 +139,10 @@ void WriteTable(const std::string& out_file_name, const TEntryList& list) {
   std::size_t count = list.Count();
   bool narrow_is_utf8 = encoding::NarrowIsUtf8();
   // On the console each line goes out by itself, so that its bytes and the progress marks
-  // interleave as they always have.
-  bool to_console = out_file_name.empty();
-  TPieces pieces(file);
+  // interleave as they always have; so does every line in the plain build.
+  bool by_line = out_file_name.empty() || !kShortcutsOn;
+  const TWordTable& words = list.Words();
+  TPieces pieces(file, list);
   std::string line;
   // The sorted entries lie scattered in memory. They are taken a block at a time: first every
   // entry of the block is fetched, then every code and word record, then every word's text,
@@ -144,15 +156,15 @@ void WriteTable(const std::string& out_file_name, const TEntryList& list) {
       PrefetchMemory(block[k]);
     }
     for (std::size_t k = 0; k < size; ++k) {
-      block[k]->Code.Prefetch();
-      block[k]->Chars.Prefetch();
+      block[k]->Code.Prefetch(list.Texts());
+      words.PrefetchRecord(block[k]->Chars.index);
     }
-    for (std::size_t k = 0; k < size; ++k) block[k]->Chars.PrefetchText(narrow_is_utf8);
+    for (std::size_t k = 0; k < size; ++k) words.PrefetchText(block[k]->Chars.index, narrow_is_utf8);
     for (std::size_t k = 0; k < size; ++k) {
       marks.Update(start + k, count);
-      if (to_console) {
+      if (by_line) {
         line.clear();
-        AppendTableLine(*block[k], narrow_is_utf8, line);
+        AppendTableLine(list, *block[k], narrow_is_utf8, line);
         TextWrite(file, line);
       } else {
         pieces.Add(*block[k], narrow_is_utf8);

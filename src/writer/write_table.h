@@ -11,9 +11,10 @@ namespace tabulor {
 /// assembled before the file is created, so a failure there leaves an existing file untouched.
 void WriteTable(const std::string& out_file_name, const TEntryList& list);
 
-/// Appends the table line of an entry: key sequence, tab, word, tab, frequency, LF.
-/// `narrow_is_utf8` is encoding::NarrowIsUtf8(), which lets the narrow texts be copied as they
-/// are.
-void AppendTableLine(const TCChar& entry, bool narrow_is_utf8, std::string& out);
+/// Appends the table line of an entry of `list` in UTF-8: key sequence, tab, word, tab,
+/// frequency, LF. `narrow_is_utf8` is encoding::NarrowIsUtf8(), which lets the narrow texts be
+/// copied as they are.
+void AppendTableLine(const TEntryList& list, const TCChar& entry, bool narrow_is_utf8,
+                     std::string& out);
 
 }  // namespace tabulor

@@ -69,7 +69,7 @@ TEST_F(FrequencyListTest, LookupByHalving) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pv);
     Load(c.pv);
-    EXPECT_EQ(LookupFrequency(c.word), c.value);
+    EXPECT_EQ(LookupFrequency(FrequencyList, c.word), c.value);
   }
 }
 
@@ -104,8 +104,8 @@ TEST_F(FrequencyListTest, SearchFromAHintGivesTheHalvingsValue) {
 TEST_F(FrequencyListTest, WordsTheLocaleCannotHoldAreLookedUpAsMarks) {
   ScopedLocale locale("C");
   Load("?? 8\nEND\n");
-  EXPECT_EQ(LookupFrequency(u"中文"), 8);
-  EXPECT_EQ(LookupFrequency(u"中"), 0);
+  EXPECT_EQ(LookupFrequency(FrequencyList, u"中文"), 8);
+  EXPECT_EQ(LookupFrequency(FrequencyList, u"中"), 0);
 }
 
 }  // namespace

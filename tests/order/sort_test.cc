@@ -7,7 +7,7 @@
 #include "order/keyed_sort.h"
 #include "order/sort_list.h"
 #include "runtime/encoding.h"
-#include "source/word_table.h"
+#include "entry_support.h"
 #include "test_support.h"
 
 namespace tabulor {
@@ -19,19 +19,15 @@ using testing::ScopedLocale;
 // is written as "code/word" with the word in the locale's character set.
 std::vector<std::string> SortedEntries(
     const std::vector<std::pair<std::string, std::u16string>>& entries) {
-  WordTable.Clear();  // words are converted under the current locale
-  TEntryList list;
-  for (const auto& [code, word] : entries) {
-    TCChar entry;
-    entry.Code = ShortNarrowText::Store(code);
-    entry.Chars = TWordRef{WordTable.Intern(word)};
-    list.Add(entry);
-  }
+  TEntryList list;  // words are converted under the current locale
+  for (const auto& [code, word] : entries) testing::AddEntry(list, code, word);
   std::vector<TCChar*> items;
   for (std::size_t i = 0; i < list.Count(); ++i) items.push_back(list.Record(i));
   std::vector<TCChar*> converted_once = items;
-  SortList(items, CompareEntries);
-  SortList(converted_once, CompareEntriesConverted);
+  SortList(items, [&list](const TCChar* a, const TCChar* b) { return CompareEntries(list, a, b); });
+  SortList(converted_once, [&list](const TCChar* a, const TCChar* b) {
+    return CompareEntriesConverted(list, a, b);
+  });
   EXPECT_EQ(items, converted_once);
   SortEntriesByKeys(list);
   std::vector<TCChar*> keyed;
@@ -39,7 +35,7 @@ std::vector<std::string> SortedEntries(
   EXPECT_EQ(items, keyed);
   std::vector<std::string> result;
   for (const TCChar* entry : items) {
-    result.push_back(std::string(entry->Code.view()) + "/" + WideToNarrow(entry->Chars.view()));
+    result.push_back(std::string(list.Code(*entry)) + "/" + WideToNarrow(list.Word(*entry)));
   }
   return result;
 }

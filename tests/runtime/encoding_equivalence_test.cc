@@ -22,26 +22,19 @@ class EquivalenceTest : public ::testing::TestWithParam<Locale> {
   void SetUp() override {
     locale_.emplace(GetParam().name);
     if (!locale_->ok()) GTEST_SKIP() << GetParam().name << " is not installed";
-    encoding::ClearForcedMethod();
     ASSERT_EQ(encoding::CurrentMethod(), GetParam().fast);
   }
-  void TearDown() override { encoding::ClearForcedMethod(); }
 
-  // Converts each input by the in-process method and by iconv, and reports the first few that
-  // differ.
+  // Converts each input by the in-process method and by iconv (`convert(input, method)`), and
+  // reports the first few that differ.
   template <typename Str, typename Convert>
   void ExpectSameBatch(const std::vector<Str>& inputs, Convert convert) {
-    encoding::ForceMethod(GetParam().fast);
-    std::vector<decltype(convert(inputs[0]))> fast;
-    for (const Str& input : inputs) fast.push_back(convert(input));
-    encoding::ForceMethod(Method::kIconv);
     for (std::size_t i = 0; i < inputs.size() && failures_ < 10; ++i) {
-      if (convert(inputs[i]) != fast[i]) {
+      if (convert(inputs[i], Method::kIconv) != convert(inputs[i], GetParam().fast)) {
         ADD_FAILURE() << "input " << ::testing::PrintToString(inputs[i]);
         ++failures_;
       }
     }
-    encoding::ClearForcedMethod();
   }
 
   std::optional<ScopedLocale> locale_;
@@ -63,14 +56,16 @@ TEST_P(EquivalenceTest, EveryUnitAndSurrogatePair) {
           {static_cast<char16_t>(high), static_cast<char16_t>(high), static_cast<char16_t>(low)});
     }
   }
-  ExpectSameBatch(inputs, [](const std::u16string& text) { return WideToNarrow(text); });
+  ExpectSameBatch(inputs, [](const std::u16string& text, Method method) {
+    return WideToNarrow(text, method);
+  });
 }
 
 TEST_P(EquivalenceTest, EveryByteSequenceUpToThreeBytes) {
-  auto to_wide = [](const std::string& text) { return NarrowToWide(text); };
-  auto to_utf8 = [](const std::string& text) {
+  auto to_wide = [](const std::string& text, Method method) { return NarrowToWide(text, method); };
+  auto to_utf8 = [](const std::string& text, Method method) {
     std::string out;
-    AppendNarrowToUtf8(text, out);
+    AppendNarrowToUtf8(text, out, method);
     return out;
   };
   std::vector<std::string> inputs;
@@ -114,8 +109,11 @@ TEST_P(EquivalenceTest, RandomLongerSequences) {
     narrow.push_back(bytes);
     wide.push_back(units);
   }
-  ExpectSameBatch(narrow, [](const std::string& text) { return NarrowToWide(text); });
-  ExpectSameBatch(wide, [](const std::u16string& text) { return WideToNarrow(text); });
+  ExpectSameBatch(narrow,
+                  [](const std::string& text, Method method) { return NarrowToWide(text, method); });
+  ExpectSameBatch(wide, [](const std::u16string& text, Method method) {
+    return WideToNarrow(text, method);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, EquivalenceTest,

@@ -2,8 +2,7 @@
 
 #include "freq/frequency_list.h"
 #include "source/description.h"
-#include "source/parse_entries.h"
-#include "source/word_table.h"
+#include "source/line_entries.h"
 #include "test_support.h"
 
 namespace tabulor {
@@ -25,8 +24,8 @@ std::vector<Expected> EntriesOf(std::u16string_view line, int max_element = 1) {
   std::vector<Expected> entries;
   for (std::size_t i = 0; i < list.Count(); ++i) {
     const TCChar* entry = &list[i];
-    entries.push_back({std::u16string(entry->Chars.view()), entry->CharCount,
-                       std::string(entry->Code.view()), std::string(entry->ElementText.view())});
+    entries.push_back({std::u16string(list.Word(*entry)), entry->CharCount,
+                       std::string(list.Code(*entry)), std::string(list.ElementText(*entry))});
   }
   MBInfo = TMBInfo{};
   return entries;
@@ -91,10 +90,13 @@ TEST(EntryLine, ElementTextsOfALongLineShareItsText) {
     keys += (i > 0 ? " " : "") + key;
   }
   line += std::u16string(keys.begin(), keys.end());
-  std::size_t before = NarrowTextArena().Capacity();
-  std::vector<Expected> entries = EntriesOf(line, 2);
+  MBInfo.MaxElement = 2;
+  TEntryList list;
+  AddLineEntries(line, list);
+  MBInfo = TMBInfo{};
   // Every tail stored by itself would take some 60 MB here.
-  EXPECT_LT(NarrowTextArena().Capacity() - before, 4u << 20);
+  EXPECT_LT(list.Texts().Capacity(), 4u << 20);
+  std::vector<Expected> entries = EntriesOf(line, 2);
   ASSERT_EQ(entries.size(), 5000u);
   EXPECT_EQ(entries[0].element_text, keys.substr(3));
   EXPECT_EQ(entries[4998].element_text, "k4999");
@@ -103,16 +105,19 @@ TEST(EntryLine, ElementTextsOfALongLineShareItsText) {
 
 TEST(EntryLine, FrequencyOfTheWord) {
   ScopedLocale locale("C.UTF-8");
-  WordTable.Clear();
-  FrequencyList.Add("中", 7);
-  FrequencyList.Add("国", 9);
+  TFrequencyList frequencies;
+  frequencies.Add("中", 7);
+  frequencies.Add("国", 9);
   TEntryList list;
   AddLineEntries(u"中a b", list);
   AddLineEntries(u"人c", list);
-  AssignFrequencies(list);
-  FrequencyList.clear();
-  WordTable.Clear();
+  AssignFrequencies(frequencies, list);
+  TEntryList plain;
+  AddLineEntriesPlain(u"中a b", frequencies, plain);
+  AddLineEntriesPlain(u"人c", frequencies, plain);
   ASSERT_EQ(list.Count(), 3u);
+  ASSERT_EQ(plain.Count(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(list.At(i).Freq, plain.At(i).Freq);
   EXPECT_EQ(list.At(0).Freq, 7);
   EXPECT_EQ(list.At(1).Freq, 7);
   EXPECT_EQ(list.At(2).Freq, 0);

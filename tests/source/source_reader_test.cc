@@ -15,8 +15,8 @@ using testing::ScopedTempDir;
 using testing::Utf16Le;
 using testing::WriteFile;
 
-// Reads every line of a file of units, after a byte-order mark, with ReadSourceLine, into
-// a string or, with `in_place`, as views into the buffer where possible.
+// Reads every line of a file of units, after a byte-order mark, with ReadSourceLine, which
+// sees lines in place where it can, or, without `in_place`, unit by unit with CopySourceLine.
 // "!" stands for the read-beyond-end failure that ended the reading.
 std::vector<std::u16string> ReadLines(const std::string& bytes, bool in_place) {
   ScopedTempDir dir;
@@ -28,7 +28,7 @@ std::vector<std::u16string> ReadLines(const std::string& bytes, bool in_place) {
     std::u16string line = u"unchanged";
     std::u16string_view view = line;
     while (!SourceFile.AtEnd()) {
-      bool read = in_place ? ReadSourceLine(view, line) : ReadSourceLine(line);
+      bool read = in_place ? ReadSourceLine(view, line) : CopySourceLine(line);
       if (!read) {
         EXPECT_EQ(in_place ? std::u16string(view) : line,
                   lines.empty() ? u"unchanged" : lines.back());
@@ -94,7 +94,7 @@ void ParseLines(const std::vector<std::u16string>& lines) {
   SourceFile.Open(dir / "s");
   ParseDescription();
   std::u16string next;
-  EXPECT_TRUE(ReadSourceLine(next));
+  EXPECT_TRUE(CopySourceLine(next));
   EXPECT_EQ(next, u"after");  // the section ends right after its closing line
   SourceFile.Close();
 }

@@ -16,8 +16,8 @@ using testing::ScopedLocale;
 // differ only in length or in a zero unit, or are longer than what a slot holds.
 TEST(WordTable, EachDistinctWordKeepsItsOwnIndex) {
   ScopedLocale locale("C.UTF-8");
-  WordTable.Clear();
-  WordTable.Reserve(1000);  // far too few: the index must still grow
+  TWordTable table;
+  table.Reserve(1000);  // far too few: the index must still grow
   using namespace std::string_literals;  // u"..."s keeps zero units
   std::vector<std::u16string> words = {
       u"中"s,  u"中国"s, u"中国人"s, u"中国人民"s, u"中国人民银"s, u"中国人民银行"s, u"a"s,
@@ -29,16 +29,15 @@ TEST(WordTable, EachDistinctWordKeepsItsOwnIndex) {
   }
   std::map<std::u16string, std::uint32_t> indexes;
   for (int pass = 0; pass < 3; ++pass) {
-    if (pass == 2) WordTable.ReleaseIndex();  // found again through a rebuilt index
+    if (pass == 2) table.ReleaseIndex();  // found again through a rebuilt index
     for (const std::u16string& word : words) {
-      std::uint32_t index = WordTable.Intern(word);
+      std::uint32_t index = table.Intern(word);
       auto [known, added] = indexes.emplace(word, index);
       ASSERT_EQ(known->second, index) << "pass " << pass;
-      ASSERT_EQ(WordTable[index].Chars.view(), word);
+      ASSERT_EQ(table.Wide(index), word);
     }
   }
-  EXPECT_EQ(WordTable.size(), indexes.size());
-  WordTable.Clear();
+  EXPECT_EQ(table.size(), indexes.size());
 }
 
 }  // namespace

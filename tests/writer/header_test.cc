@@ -4,7 +4,7 @@
 
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
-#include "source/word_table.h"
+#include "entry_support.h"
 #include "test_support.h"
 
 namespace tabulor {
@@ -19,10 +19,7 @@ TEntryList ListOf(const std::vector<std::string>& entries) {
   TEntryList list;
   for (const std::string& text : entries) {
     auto slash = text.find('/');
-    TCChar entry;
-    entry.Code = ShortNarrowText::Store(text.substr(0, slash));
-    entry.Chars = TWordRef{WordTable.Intern(NarrowToWide(text.substr(slash + 1)))};
-    list.Add(entry);
+    testing::AddEntry(list, text.substr(0, slash), NarrowToWide(text.substr(slash + 1)));
   }
   return list;
 }

@@ -1,4 +1,4 @@
-#include "source/whole_number.h"
+#include "runtime/whole_number.h"
 
 #include <string>
 

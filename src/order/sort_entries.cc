@@ -1,0 +1,20 @@
+#include "order/sort_entries.h"
+
+#include "order/compare.h"
+#include "order/keyed_sort.h"
+#include "order/sort_list.h"
+#include "runtime/shortcuts.h"
+
+namespace tabulor {
+
+void SortEntries(TEntryList& list) {
+  if (kShortcutsOn) {
+    SortEntriesByKeys(list);
+    return;
+  }
+  SortList(list.Order(), [&list](std::uint32_t first, std::uint32_t second) {
+    return CompareEntries(list, list.Record(first), list.Record(second));
+  });
+}
+
+}  // namespace tabulor

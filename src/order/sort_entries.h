@@ -1,0 +1,11 @@
+#pragma once
+
+#include "source/entry.h"
+
+namespace tabulor {
+
+/// Sorts the list by CompareEntries, as SortList leaves it: through packed keys in the program,
+/// by the literal SortList with CompareEntries in the plain build.
+void SortEntries(TEntryList& list);
+
+}  // namespace tabulor

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "source/word_table.h"
+
+namespace tabulor {
+
+/// Each word's rank in the order of CompareNoCase on the converted words: equal ranks exactly
+/// for words that CompareNoCase finds equal.
+std::vector<std::uint32_t> FoldedWordRanks(const TWordTable& words);
+
+}  // namespace tabulor

@@ -1,0 +1,7 @@
+#include "runtime/shortcuts.h"
+
+namespace tabulor {
+
+extern const bool kShortcutsOn = false;
+
+}  // namespace tabulor

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "freq/frequency_list.h"
+#include "source/entry.h"
+
+namespace tabulor {
+
+/// Adds the entries of one entry line to `list`, one per key sequence, each with the line's
+/// word interned in the list's word table; a line without a word end adds nothing. Their
+/// frequencies are set afterwards, for all words at once, by AssignFrequencies.
+void AddLineEntries(std::u16string_view line, TEntryList& list);
+/// The same, for a line whose word end and word hash are known, with
+/// encoding::AsciiConvertsInProcess() given.
+void AddLineEntries(std::u16string_view line, std::size_t word_end, std::uint32_t word_hash,
+                    bool ascii_in_process, TEntryList& list);
+
+/// The straightforward reading of one entry line, for the plain build: each entry gets its own
+/// copy of the word, converted by itself, and the frequency `frequencies` gives for it.
+void AddLineEntriesPlain(std::u16string_view line, const TFrequencyList& frequencies,
+                         TEntryList& list);
+
+/// Sets every entry's frequency to its word's value in `frequencies`, looking up each
+/// distinct word once.
+void AssignFrequencies(const TFrequencyList& frequencies, TEntryList& list);
+
+}  // namespace tabulor

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+#include "source/entry.h"
+
+namespace tabulor::testing {
+
+/// Appends an entry made of a key sequence (in the locale's character set) and a word, with
+/// the word interned in the list's word table.
+inline TCChar& AddEntry(TEntryList& list, std::string_view code, std::u16string_view word) {
+  TCChar& entry = list.Append();
+  entry.Code = ShortNarrowText::Store(code, list.Texts());
+  entry.Chars = TWordRef{list.Words().Intern(word)};
+  return entry;
+}
+
+}  // namespace tabulor::testing
