@@ -1,0 +1,48 @@
+#include "runtime/finding.h"
+
+namespace tabulor {
+
+std::string_view SeverityName(Severity severity) {
+  switch (severity) {
+    case Severity::kError:
+      return "error";
+    case Severity::kWarning:
+      return "warning";
+    case Severity::kNote:
+      break;
+  }
+  return "note";
+}
+
+std::string FormatFinding(const TFinding& finding) {
+  std::string line = finding.file;
+  line += ':' + std::to_string(finding.line) + ':' + std::to_string(finding.column) + ": ";
+  line += SeverityName(finding.severity);
+  line += ": " + finding.message + " [" + finding.kind + "]";
+  return line;
+}
+
+std::string TFindingReport::Add(const TFinding& finding) {
+  std::size_t& count = counts_[finding.kind];
+  ++count;
+  ++total_;
+  if (finding.severity > worst_) worst_ = finding.severity;
+  return count <= max_per_kind_ ? FormatFinding(finding) : std::string();
+}
+
+std::vector<std::string> TFindingReport::Overflow() const {
+  std::vector<std::string> lines;
+  for (const auto& [kind, count] : counts_) {
+    if (count > max_per_kind_) {
+      lines.push_back("... and " + std::to_string(count - max_per_kind_) + " more [" + kind + "]");
+    }
+  }
+  return lines;
+}
+
+std::size_t TFindingReport::Count(std::string_view kind) const {
+  auto found = counts_.find(kind);
+  return found == counts_.end() ? 0 : found->second;
+}
+
+}  // namespace tabulor
