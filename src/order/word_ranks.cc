@@ -3,19 +3,14 @@
 #include <algorithm>
 
 #include "order/compare.h"
-#include "runtime/byte_fold.h"
 #include "runtime/prefix_sort.h"
 
 namespace tabulor {
 
-std::vector<std::uint32_t> FoldedWordRanks(const TWordTable& words) {
-  // The words are sorted by their folded prefixes; whole words are compared only where those
+std::vector<std::uint32_t> FoldedWordRanks(TWordTable& words) {
+  // The words come sorted by their folded prefixes; whole words are compared only where those
   // tie.
-  std::vector<TPrefixed> keyed(words.size());
-  for (std::uint32_t i = 0; i < words.size(); ++i) {
-    keyed[i] = {BigEndianPrefix(words.Narrow(i), true), i};
-  }
-  SortByPrefix(keyed);
+  std::vector<TPrefixed> keyed = words.TakeFoldedPrefixOrder();
   auto compare = [&words](const TPrefixed& a, const TPrefixed& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
     return static_cast<int>(CompareNoCase(words.Narrow(a.index), words.Narrow(b.index)));

@@ -8,7 +8,7 @@
 namespace tabulor {
 
 /// Each word's rank in the order of CompareNoCase on the converted words: equal ranks exactly
-/// for words that CompareNoCase finds equal.
-std::vector<std::uint32_t> FoldedWordRanks(const TWordTable& words);
+/// for words that CompareNoCase finds equal. Takes the table's folded prefix order.
+std::vector<std::uint32_t> FoldedWordRanks(TWordTable& words);
 
 }  // namespace tabulor

@@ -140,14 +140,11 @@ std::uint32_t TWordTable::Store(std::u16string_view word) {
 
 
 void TWordTable::LookUpFrequencies(const TFrequencyList& frequencies) {
-  // The order of the first four bytes keeps the look-ups close together: each word is kept with
-  // its index as one number, the four bytes above the index.
-  std::vector<std::uint64_t> order(words_.size());
-  for (std::uint32_t i = 0; i < words_.size(); ++i) {
-    order[i] = (BigEndianPrefix(Narrow(i), false) & ~std::uint64_t{0xFFFFFFFF}) | i;
-  }
-  SortByKeyBytes(order, [](std::uint64_t item) { return item >> 32; }, 4);
-  auto index_at = [&order](std::size_t i) { return static_cast<std::uint32_t>(order[i]); };
+  // The folded order is about the byte order of the frequency list, which keeps the look-ups
+  // close together; it is kept for the sort, which ranks the words in that order.
+  folded_order_ = FoldedPrefixOrder();
+  const std::vector<TPrefixed>& order = folded_order_;
+  auto index_at = [&order](std::size_t i) { return order[i].index; };
   // The words lie scattered in memory in this order: fetch each record, then its text, a few
   // look-ups ahead.
   constexpr std::size_t kAhead = 16;
@@ -161,6 +158,18 @@ void TWordTable::LookUpFrequencies(const TFrequencyList& frequencies) {
   }
 }
 
+std::vector<TPrefixed> TWordTable::FoldedPrefixOrder() const {
+  std::vector<TPrefixed> order(words_.size());
+  for (std::uint32_t i = 0; i < words_.size(); ++i) order[i] = {BigEndianPrefix(Narrow(i), true), i};
+  SortByPrefix(order);
+  return order;
+}
+
+std::vector<TPrefixed> TWordTable::TakeFoldedPrefixOrder() {
+  if (folded_order_.size() != words_.size()) return FoldedPrefixOrder();
+  return std::exchange(folded_order_, {});
+}
+
 void TWordTable::ReleaseIndex() {
   slots_ = std::vector<Slot>();
   slot_bits_ = 0;
@@ -168,6 +177,7 @@ void TWordTable::ReleaseIndex() {
 
 void TWordTable::Clear() {
   words_ = std::vector<TWord>();
+  folded_order_ = std::vector<TPrefixed>();
   ReleaseIndex();
   wide_texts_.Clear();
   narrow_texts_.Clear();

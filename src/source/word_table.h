@@ -7,6 +7,7 @@
 
 #include "freq/frequency_list.h"
 #include "runtime/prefetch.h"
+#include "runtime/prefix_sort.h"
 #include "runtime/short_text.h"
 #include "runtime/text_arena.h"
 #include "runtime/text_pool.h"
@@ -62,10 +63,15 @@ class TWordTable {
     }
   }
 
-  /// Looks up every word's frequency in `frequencies`. The words are taken in about the byte
-  /// order of their converted texts, the order of the frequency list, so that consecutive
+  /// Looks up every word's frequency in `frequencies`. The words are taken in the order of
+  /// their folded prefixes, about the byte order of the frequency list, so that consecutive
   /// look-ups walk the same part of it.
   void LookUpFrequencies(const TFrequencyList& frequencies);
+  /// The words by their converted texts' folded prefixes (BigEndianPrefix with `fold`).
+  std::vector<TPrefixed> FoldedPrefixOrder() const;
+  /// The same, as the look-ups left it where they were made (which saves sorting again), and
+  /// made anew otherwise; the table keeps it no longer.
+  std::vector<TPrefixed> TakeFoldedPrefixOrder();
 
   /// Makes room for about `words` words, so that the index need not grow on the way.
   void Reserve(std::size_t words);
@@ -99,6 +105,7 @@ class TWordTable {
   unsigned slot_bits_ = 0;
   TextArena<char16_t> wide_texts_;
   TextArena<char> narrow_texts_;
+  std::vector<TPrefixed> folded_order_;  // as LookUpFrequencies left it, until taken
 };
 
 /// A word of a TWordTable, named by its index.
