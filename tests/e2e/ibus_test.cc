@@ -196,6 +196,17 @@ TEST_F(IbusTest, KeepsAndDropsOtherEntriesThanScim) {
        {"bb\t大\t65535"},
        ""},
       {"negative frequency", kLetters, "", "小 -5\n", {u"小bb"}, true, {}, {"bb\t小\t65535"}, ""},
+      // SCIM takes -1 for no frequency and makes one up (here 1, the number of two-key
+      // entries).
+      {"frequency -1, given as 0xFFFFFFFF",
+       kLetters,
+       "",
+       "小 0xFFFFFFFF\n",
+       {u"小bb"},
+       true,
+       {},
+       {"bb\t小\t1"},
+       ""},
       // Two spaces give an entry with an empty key, written as a line that begins with a tab;
       // SCIM reads the word as the key (X is a valid key here) and the frequency as the word,
       // and makes up a frequency (here 2, the number of one-key entries).
