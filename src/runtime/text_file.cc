@@ -150,8 +150,10 @@ void TextCreate(TextFile& file, std::string_view path) {
 void TextWrite(TextFile& file, std::string_view bytes) {
   std::size_t capacity = file.buffer.size();
   while (!bytes.empty()) {
-    if (bytes.size() >= capacity) {
-      // A large piece goes straight out, behind what is buffered, in one call.
+    if (bytes.size() >= capacity && file.owned.valid()) {
+      // A large piece goes straight out to a file, behind what is buffered, in one call. The
+      // console gets only full buffers, so that a console message written between two pieces
+      // (a progress mark) lands after the same bytes whatever the sizes of the pieces.
       std::size_t pending = file.fill;
       file.fill = 0;
       WriteAll(file.descriptor, std::string_view(file.buffer.data(), pending), bytes);

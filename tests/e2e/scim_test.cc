@@ -3,77 +3,13 @@
 // scim-make-table changes on the way; the tables here stay within what it keeps, except that
 // frequencies above 65535 are expected back as 65535.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <iterator>
 #include <map>
-#include <sstream>
 
-#include "e2e/e2e_support.h"
+#include "e2e/consumer_support.h"
 
 namespace tabulor::testing {
 namespace {
-
-/// scim-make-table's path: /usr/bin's, else the first on PATH, else "".
-std::string FindScimMakeTable() {
-  std::vector<std::string> candidates = {"/usr/bin/scim-make-table"};
-  if (const char* path = std::getenv("PATH")) {
-    std::stringstream folders(path);
-    for (std::string folder; std::getline(folders, folder, ':');) {
-      if (!folder.empty()) candidates.push_back(folder + "/scim-make-table");
-    }
-  }
-  for (const std::string& candidate : candidates) {
-    if (std::filesystem::is_regular_file(candidate) && ::access(candidate.c_str(), X_OK) == 0) {
-      return std::filesystem::absolute(candidate).string();
-    }
-  }
-  return "";
-}
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> pieces;
-  std::stringstream stream(text);
-  for (std::string piece; std::getline(stream, piece, separator);) pieces.push_back(piece);
-  return pieces;
-}
-
-/// The lines strictly between the line `begin` and the next line `end`.
-std::vector<std::string> Section(const std::string& table, const std::string& begin,
-                                 const std::string& end) {
-  std::vector<std::string> lines = Split(table, '\n');
-  auto first = std::find(lines.begin(), lines.end(), begin);
-  auto last = std::find(first, lines.end(), end);
-  if (last == lines.end()) {
-    ADD_FAILURE() << "no " << begin << " ... " << end << " section";
-    return {};
-  }
-  return {first + 1, last};
-}
-
-/// The first lines of a list, one per line, and how many there are in all.
-std::string Sample(const std::vector<std::string>& lines) {
-  std::string text;
-  for (std::size_t i = 0; i < lines.size() && i < 10; ++i) text += "  " + lines[i] + "\n";
-  return text + "  (" + std::to_string(lines.size()) + " in all)";
-}
-
-/// Expects the same lines, each as often, in any order; reports lines missing on either side.
-void ExpectSameLines(std::vector<std::string> written, std::vector<std::string> back,
-                     const std::string& what) {
-  std::sort(written.begin(), written.end());
-  std::sort(back.begin(), back.end());
-  std::vector<std::string> lost, gained;
-  std::set_difference(written.begin(), written.end(), back.begin(), back.end(),
-                      std::back_inserter(lost));
-  std::set_difference(back.begin(), back.end(), written.begin(), written.end(),
-                      std::back_inserter(gained));
-  EXPECT_TRUE(lost.empty() && gained.empty()) << what << " changed in SCIM's binary form\nlost:\n"
-                                              << Sample(lost) << "\ngained:\n"
-                                              << Sample(gained);
-}
 
 /// The value of `NAME = value` in a table's definition, or "".
 std::string Field(const std::string& table, const std::string& name) {
@@ -98,31 +34,13 @@ std::map<std::string, long long> ReadFrequencies(const std::string& pv) {
   return frequencies;
 }
 
-class ScimTest : public ProgramTest {
+class ScimTest : public ConsumerTest {
  protected:
   void SetUp() override {
-    scim_ = FindScimMakeTable();
     if (scim_.empty()) {
       GTEST_SKIP() << "scim-make-table not found in /usr/bin or on PATH (Debian package "
                       "scim-modules-table)";
     }
-  }
-
-  /// Runs scim-make-table in the test directory; it must write `output` and say nothing on
-  /// standard error (its exit status is 0 for some failures). Tells whether it wrote `output`.
-  bool RunScim(const std::vector<std::string>& arguments, const std::string& output) {
-    std::string command = "scim-make-table";
-    for (const std::string& argument : arguments) command += " " + argument;
-    SCOPED_TRACE(command);
-    std::filesystem::remove(Path(output));
-    RunSpec scim = Launch(arguments);
-    scim.binary = scim_;
-    RunResult result = RunProgram(scim);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
-    bool wrote = Has(output) && !Get(output).empty();
-    EXPECT_TRUE(wrote) << "scim-make-table wrote no " << output;
-    return wrote;
   }
 
   /// Converts table.txt of the test directory into out.txt, checks every entry's frequency
@@ -176,30 +94,23 @@ class ScimTest : public ProgramTest {
     }
     const std::string back = Get("back.txt");
     // SCIM orders lines of one key length by key bytes, not as we do: compare multisets.
-    ExpectSameLines(expected, Section(back, "BEGIN_TABLE", "END_TABLE"), "body");
+    ExpectSameLines(expected, Section(back, "BEGIN_TABLE", "END_TABLE"),
+                    "body in SCIM's binary form");
     ExpectSameLines(prompts,
                     Section(back, "BEGIN_CHAR_PROMPTS_DEFINITION", "END_CHAR_PROMPTS_DEFINITION"),
-                    "key prompts");
+                    "key prompts in SCIM's binary form");
     return body.size();
   }
-
-  std::string scim_;
 };
 
 TEST_F(ScimTest, BundledExampleSurvivesScim) {
-  for (const char* name : {"pv.txt", "header.txt"}) {
-    Put(name, ReadFile(std::string(TABULOR_EXAMPLES) + "/" + name));
-  }
-  Put("table.txt", ReadFile(std::string(TABULOR_EXAMPLES) + "/pinyin.txt"));
+  PutBundledExample();
   ConvertAndRoundTrip();
 }
 
 TEST_F(ScimTest, GeneratedTableSurvivesScim) {
   constexpr std::size_t kEntries = 4000;
-  RunSpec generate = Launch({std::to_string(kEntries), dir_->path()});
-  generate.binary = TABULOR_GEN_TABLE;
-  RunResult generated = RunProgram(generate);
-  ASSERT_EQ(generated.status, 0) << generated.err;
+  ASSERT_NO_FATAL_FAILURE(PutGeneratedTable(kEntries));
 
   // Frequencies that SCIM keeps as they are, 0 to 65535 and both ends among them.
   std::string pv;
