@@ -12,18 +12,34 @@ using testing::ReadFile;
 using testing::ScopedTempDir;
 using testing::WriteFile;
 
-// Reads a file the way the stages do: a line, then its line end, until the end.
-std::vector<std::string> ReadLines(const std::string& path, bool& at_end_after) {
+// Reads a file the way the stages do: a line, then its line end, until the end; by the pair
+// TextReadLine and TextSkipLine, or by TextNextLine, which sees lines in place where it can.
+std::vector<std::string> ReadLinesBy(const std::string& path, bool in_place, bool& at_end_after) {
   TextFile file;
   TextOpenRead(file, path);
   std::vector<std::string> lines;
+  std::string storage;
   while (!TextAtEnd(file)) {
-    lines.push_back(TextReadLine(file));
-    TextSkipLine(file);
+    if (in_place) {
+      lines.emplace_back(TextNextLine(file, storage));
+    } else {
+      lines.push_back(TextReadLine(file));
+      TextSkipLine(file);
+    }
   }
   lines.push_back(TextReadLine(file));  // a read at the end gives an empty line
   at_end_after = TextAtEnd(file);
   TextClose(file);
+  return lines;
+}
+
+// Both ways of reading must see the same lines.
+std::vector<std::string> ReadLines(const std::string& path, bool& at_end_after) {
+  bool at_end_in_place = false;
+  std::vector<std::string> in_place = ReadLinesBy(path, true, at_end_in_place);
+  std::vector<std::string> lines = ReadLinesBy(path, false, at_end_after);
+  EXPECT_EQ(in_place, lines);
+  EXPECT_EQ(at_end_in_place, at_end_after);
   return lines;
 }
 
@@ -65,6 +81,21 @@ TEST(TextFile, CrLfSplitAcrossBufferRefills) {
     bool at_end = false;
     EXPECT_EQ(ReadLines(dir / "f", at_end), (std::vector<std::string>{bytes, "bc", ""}));
   }
+}
+
+TEST(TextFile, LinesAcrossTheBufferBoundarySeenInPlace) {
+  // Short lines, as in pv.txt, with one of them lying across the end of the first buffer.
+  ScopedTempDir dir;
+  std::string bytes;
+  std::vector<std::string> expected;
+  for (int i = 0; bytes.size() < kFileBufferSize + 100; ++i) {
+    expected.push_back("w" + std::to_string(i) + " " + std::to_string(i % 7));
+    bytes += expected.back() + (i % 2 == 0 ? "\n" : "\r\n");
+  }
+  expected.push_back("");
+  WriteFile(dir / "f", bytes);
+  bool at_end = false;
+  EXPECT_EQ(ReadLines(dir / "f", at_end), expected);
 }
 
 TEST(TextFile, FailuresCarryTheSystemErrorNumber) {
