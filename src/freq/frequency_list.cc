@@ -127,20 +127,42 @@ void TFrequencyList::clear() {
   in_order_ = true;
 }
 
+namespace {
+
+// The next line, seen in place in the file's buffer where it can be and kept in `storage`
+// otherwise.
+std::string_view NextLine(TextFile& file, std::string& storage) {
+  std::string_view line;
+  if (TextTryViewLine(file, line)) return line;
+  storage = TextReadLine(file);
+  TextSkipLine(file);
+  return storage;
+}
+
+// The number of lines before "END", or before the end of a file without it.
+std::size_t CountRows(TextFile& file) {
+  std::string storage;
+  std::size_t rows = 0;
+  while (!TextAtEnd(file) && NextLine(file, storage) != "END") ++rows;
+  return rows;
+}
+
+}  // namespace
+
 void LoadFrequencyList(TFrequencyList& list) {
   TextFile file;
   TextOpenRead(file, "pv.txt");
-  // A row takes, as a rule, at least a dozen bytes of the file: room for that many rows is
-  // kept at once, and taken from the system only as it is filled.
-  list.Reserve(TextFileSize(file) / 12);
+  // The rows are counted first and made at their number at once: growing them on the way
+  // would take memory in steps that the allocator keeps, and the file's size says nothing,
+  // since what follows "END" is never read and may be of any size. A pipe cannot be read
+  // twice; its rows grow as they are read.
+  if (TextFileSize(file) > 0) {
+    list.Reserve(CountRows(file));
+    TextRewind(file);
+  }
   std::string storage;  // a line that cannot be seen in place in the file's buffer
   for (;;) {
-    std::string_view line;
-    if (!TextTryViewLine(file, line)) {
-      storage = TextReadLine(file);
-      TextSkipLine(file);
-      line = storage;
-    }
+    std::string_view line = NextLine(file, storage);
     if (line == "END") break;
     auto space = line.find(' ');
     std::string_view text = line;

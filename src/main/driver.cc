@@ -14,6 +14,7 @@
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
 #include "runtime/fatal_report.h"
+#include "runtime/standard_descriptors.h"
 #include "runtime/text_pool.h"
 #include "source/description.h"
 #include "source/entry.h"
@@ -122,6 +123,7 @@ void FinalizeGlobals() {
 }
 
 int RunTabulor(int argc, char** argv) {
+  runtime::FillClosedStandardDescriptors();  // before anything can open a file
   SetLocaleFromEnvironment();
   SetProgramName(argc > 0 ? argv[0] : "tabulor");
   InstallSignalHandlers();

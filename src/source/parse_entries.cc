@@ -179,9 +179,12 @@ void ParseEntries(TEntryList& list) {
   ProgressMarks marks;
   // Lines are handled in small batches after they are read; a line is still handled, its mark
   // included, before a failure to read a later one ends the run.
-  // A table holds, as a rule, no more distinct words than a 32nd of its units: the word
-  // table is made that large at once rather than grown on the way.
-  WordTable.Reserve(SourceFile.Size() / 32);
+  // A table holds, as a rule, no more distinct words than a 32nd of its entry lines' units:
+  // the word table is made that large at once rather than grown on the way. Only the units
+  // after "[Text]" count, so that a long description reserves nothing.
+  std::uint64_t entry_units =
+      SourceFile.Size() > SourceFile.Position() ? SourceFile.Size() - SourceFile.Position() : 0;
+  WordTable.Reserve(entry_units / 32);
   TLineBatch batch;
   for (;;) {
     try {
