@@ -105,6 +105,15 @@ TEST_F(ConversionTest, MalformedSourceTablesEndWithTheReport) {
   }
 }
 
+TEST_F(ConversionTest, SourceTableOnAPipeEndsBeyondItsEnd) {
+  // A pipe has no size, so the table read from it ends before its first line does.
+  PutCompanions();
+  RunResult result = Run({"/dev/stdin", "out.txt"}, SourceTable({u"[Text]", u"中a"}));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, Report("EInOutError", "Read beyond end of file."));
+  EXPECT_FALSE(Has("out.txt"));
+}
+
 TEST_F(ConversionTest, LinesBeforeAFailedReadAreHandled) {
   PutCompanions();
   // The mark of the complete line comes before the read of the broken one fails.
