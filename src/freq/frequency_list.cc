@@ -114,6 +114,18 @@ void TFrequencyList::clear() {
   in_order_ = true;
 }
 
+namespace {
+
+// The number of lines before "END", or before the end of a file without it.
+std::size_t CountRows(TextFile& file) {
+  std::string storage;
+  std::size_t rows = 0;
+  while (!TextAtEnd(file) && TextNextLine(file, storage) != kFrequencyListEnd) ++rows;
+  return rows;
+}
+
+}  // namespace
+
 TFrequencyLine SplitFrequencyLine(std::string_view line) {
   auto space = line.find(' ');
   if (space == std::string_view::npos) return {{}, line};
@@ -123,9 +135,14 @@ TFrequencyLine SplitFrequencyLine(std::string_view line) {
 void LoadFrequencyList(TFrequencyList& list) {
   TextFile file;
   TextOpenRead(file, "pv.txt");
-  // A row takes, as a rule, at least a dozen bytes of the file: room for that many rows is
-  // kept at once, and taken from the system only as it is filled.
-  list.Reserve(TextFileSize(file) / 12);
+  // The rows are counted first and made at their number at once: growing them on the way
+  // would take memory in steps that the allocator keeps, and the file's size says nothing,
+  // since what follows "END" is never read and may be of any size. A pipe cannot be read
+  // twice; its rows grow as they are read.
+  if (TextFileSize(file) > 0) {
+    list.Reserve(CountRows(file));
+    TextRewind(file);
+  }
   std::string storage;  // a line that cannot be seen in place in the file's buffer
   for (;;) {
     std::string_view line = TextNextLine(file, storage);

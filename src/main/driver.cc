@@ -12,6 +12,7 @@
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
 #include "runtime/fatal_report.h"
+#include "runtime/standard_descriptors.h"
 #include "source/description.h"
 #include "source/entry.h"
 #include "source/read_source.h"
@@ -108,6 +109,7 @@ void ResetRun() {
 }
 
 int RunTabulor(int argc, char** argv) {
+  runtime::FillClosedStandardDescriptors();  // before anything can open a file
   SetLocaleFromEnvironment();
   SetProgramName(argc > 0 ? argv[0] : "tabulor");
   InstallSignalHandlers();

@@ -102,8 +102,10 @@ void InstallSignalHandlers() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGQUIT, &action, nullptr);
-  // A closed pipe on standard output then shows up as a failed write, reported like any other.
+  // A closed pipe on standard output, and a write past the file-size limit, then show up as
+  // failed writes (EPIPE, EFBIG), reported like any other.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace tabulor

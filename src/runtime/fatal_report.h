@@ -24,7 +24,8 @@ std::string FormatFatalReport(std::string_view kind_name, std::string_view progr
 void WriteFatalReport(std::string_view kind_name, const void* address,
                       std::string_view message) noexcept;
 
-/// Makes SIGINT and SIGQUIT end the run through the fatal report, and SIGPIPE a write failure.
+/// Makes SIGINT and SIGQUIT end the run through the fatal report, and SIGPIPE and SIGXFSZ
+/// write failures.
 void InstallSignalHandlers();
 
 }  // namespace tabulor

@@ -28,29 +28,46 @@ std::size_t NarrowPieceSize(const char* in, std::size_t left) {
   return RefusedNarrowPieceSize(std::string_view(in, left));
 }
 
+// One call of iconv that writes into `out` from `used_bytes` on, growing it until the output
+// fits; returns 0, or the error that is not a lack of room. A null `in` asks for what the
+// converter holds back and returns it to its initial state.
+template <typename CharT>
+int ConvertStep(iconv_t handle, char** in, std::size_t* in_left, std::basic_string<CharT>& out,
+                std::size_t& used_bytes) {
+  for (;;) {
+    char* base = reinterpret_cast<char*>(out.data());
+    char* op = base + used_bytes;
+    std::size_t out_left = out.size() * sizeof(CharT) - used_bytes;
+    std::size_t result = ::iconv(handle, in, in_left, &op, &out_left);
+    used_bytes = static_cast<std::size_t>(op - base);
+    if (result != static_cast<std::size_t>(-1)) return 0;
+    if (errno != E2BIG) return errno;
+    out.resize(out.size() * 2);
+  }
+}
+
+// Writes out what a stateful character set holds back (a character that may yet combine with
+// the next, a shift back to the initial state), so that nothing is lost at the end of a string
+// or before a substitution mark; the converter is then in its initial state.
+template <typename CharT>
+void ReleaseHeld(iconv_t handle, std::basic_string<CharT>& out, std::size_t& used_bytes) {
+  if (ConvertStep(handle, nullptr, nullptr, out, used_bytes) != 0) ThrowCodesetConversion();
+}
+
 // Runs iconv over the whole input, growing the output and marking refused pieces with the
 // substitution mark. Output is a string of CharT; input is raw bytes.
 template <typename CharT, typename SkipFn>
-std::basic_string<CharT> Convert(IconvConverter& converter, iconv_t handle, const char* input,
-                                 std::size_t input_size, std::size_t initial_units, SkipFn skip) {
+std::basic_string<CharT> Convert(iconv_t handle, const char* input, std::size_t input_size,
+                                 std::size_t initial_units, SkipFn skip) {
   std::basic_string<CharT> out(initial_units + 8, CharT{});
   std::size_t used_bytes = 0;
   char* in = const_cast<char*>(input);
   std::size_t in_left = input_size;
   for (;;) {
-    char* base = reinterpret_cast<char*>(out.data());
-    char* op = base + used_bytes;
-    std::size_t out_left = out.size() * sizeof(CharT) - used_bytes;
-    std::size_t result = ::iconv(handle, &in, &in_left, &op, &out_left);
-    used_bytes = static_cast<std::size_t>(op - base);
-    if (result != static_cast<std::size_t>(-1)) break;
-    int error = errno;
-    if (error == E2BIG) {
-      out.resize(out.size() * 2);
-      continue;
-    }
+    int error = ConvertStep(handle, &in, &in_left, out, used_bytes);
+    if (error == 0) break;
     if (!IsSkippable(error)) ThrowCodesetConversion();
-    converter.Reset();
+    ReleaseHeld(handle, out, used_bytes);
     std::size_t piece = skip(in, in_left);
     in += piece;
     in_left -= piece;
@@ -58,6 +75,7 @@ std::basic_string<CharT> Convert(IconvConverter& converter, iconv_t handle, cons
     out[used_bytes / sizeof(CharT)] = CharT{'?'};
     used_bytes += sizeof(CharT);
   }
+  ReleaseHeld(handle, out, used_bytes);
   out.resize(used_bytes / sizeof(CharT));
   return out;
 }
@@ -87,12 +105,12 @@ void IconvConverter::Close() {
 void IconvConverter::Reset() { ::iconv(handle_, nullptr, nullptr, nullptr, nullptr); }
 
 std::string IconvConverter::FromUtf16(std::u16string_view text) {
-  return Convert<char>(*this, handle_, reinterpret_cast<const char*>(text.data()), text.size() * 2,
+  return Convert<char>(handle_, reinterpret_cast<const char*>(text.data()), text.size() * 2,
                        text.size() * 3, Utf16PieceSize);
 }
 
 std::u16string IconvConverter::ToUtf16(std::string_view text) {
-  return Convert<char16_t>(*this, handle_, text.data(), text.size(), text.size(), NarrowPieceSize);
+  return Convert<char16_t>(handle_, text.data(), text.size(), text.size(), NarrowPieceSize);
 }
 
 }  // namespace tabulor

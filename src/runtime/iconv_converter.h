@@ -27,7 +27,8 @@ class IconvConverter {
   void Reset();
 
   /// Converts UTF-16 text: each illegal or incomplete piece becomes one "?" (a surrogate pair
-  /// the target cannot hold counts as one piece).
+  /// the target cannot hold counts as one piece). Both conversions end with what a stateful
+  /// character set holds back written out, and the converter in its initial state.
   std::string FromUtf16(std::u16string_view text);
   /// Converts to UTF-16: each illegal or incomplete piece becomes one "?", its length taken
   /// from mblen in the current locale.

@@ -71,6 +71,12 @@ void TextOpenRead(TextFile& file, std::string_view path) {
   file.state = TextFile::State::kReading;
 }
 
+void TextRewind(TextFile& file) {
+  if (::lseek(file.descriptor, 0, SEEK_SET) < 0) ThrowInOut(errno);
+  file.position = 0;
+  file.fill = 0;
+}
+
 bool TextAtEnd(TextFile& file) { return !HasByte(file); }
 
 std::size_t TextFileSize(const TextFile& file) {

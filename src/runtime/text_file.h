@@ -31,6 +31,8 @@ inline constexpr std::size_t kFileBufferSize = 64 * 1024;
 void TextOpenRead(TextFile& file, std::string_view path);
 /// The size in bytes of an open regular file; 0 for anything else.
 std::size_t TextFileSize(const TextFile& file);
+/// Goes back to the first byte of a regular file open for reading.
+void TextRewind(TextFile& file);
 /// True when no byte is left to read.
 bool TextAtEnd(TextFile& file);
 /// The bytes of the current line, without its line end, which stays unread.

@@ -74,9 +74,12 @@ class TLineBatch {
 // its mark included, when the failure ends the run.
 void ParseEntriesInBatches(const TFrequencyList& frequencies, TEntryList& list,
                            ProgressMarks& marks) {
-  // A table holds, as a rule, no more distinct words than a 32nd of its units: the word
-  // table is made that large at once rather than grown on the way.
-  list.Words().Reserve(SourceFile.Size() / 32);
+  // A table holds, as a rule, no more distinct words than a 32nd of its entry lines' units:
+  // the word table is made that large at once rather than grown on the way. Only the units
+  // after "[Text]" count, so that a long description reserves nothing.
+  std::uint64_t entry_units =
+      SourceFile.Size() > SourceFile.Position() ? SourceFile.Size() - SourceFile.Position() : 0;
+  list.Words().Reserve(entry_units / 32);
   TLineBatch batch;
   for (;;) {
     batch.Read(list.Words());

@@ -105,6 +105,15 @@ TEST_F(ConversionTest, MalformedSourceTablesEndWithTheReport) {
   }
 }
 
+TEST_F(ConversionTest, SourceTableOnAPipeEndsBeyondItsEnd) {
+  // A pipe has no size, so the table read from it ends before its first line does.
+  PutCompanions();
+  RunResult result = Run({"/dev/stdin", "out.txt"}, SourceTable({u"[Text]", u"中a"}));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, Report("EInOutError", "Read beyond end of file."));
+  EXPECT_FALSE(Has("out.txt"));
+}
+
 TEST_F(ConversionTest, LinesBeforeAFailedReadAreHandled) {
   PutCompanions();
   // The mark of the complete line comes before the read of the broken one fails.
@@ -147,6 +156,48 @@ TEST_F(ConversionTest, ReportNamesTheProgramAsStarted) {
   RunResult result = RunProgram(launch);
   EXPECT_EQ(MaskAddress(result.err),
             "Exception EInOutError in module renamed at ADDRESS.\nRead beyond end of file.\n");
+}
+
+TEST_F(ConversionTest, StatefulCharacterSetsLoseNoCharacter) {
+  // Each of these character sets holds the last character of a string back, waiting for a
+  // combining mark that may follow: at the end of a key, of a word looked up in pv.txt, and
+  // before a unit it cannot hold.
+  struct Case {
+    const char* source;
+    const char* charset;
+    std::u16string held;  // a character held back
+  } cases[] = {
+      {"zh_HK", "BIG5-HKSCS", u"Ê"},
+      {"ja_JP", "EUC-JISX0213", u"か"},
+      {"ja_JP", "SHIFT_JISX0213", u"か"},
+  };
+  ScopedTempDir locales;
+  int made = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.charset);
+    if (!MakeLocale(locales, c.source, c.charset)) continue;
+    ++made;
+    for (const char* binary : {TABULOR_BINARY, TABULOR_PLAIN_BINARY}) {
+      SCOPED_TRACE(binary);
+      FreshDirectory();
+      Put("header.txt", "HEADER\n");
+      Put("pv.txt", PvWord(c.held, c.charset) + " 5\nEND\n");
+      Put("table.txt",
+          SourceTable({u"[Text]", u"中a" + c.held, c.held + u"b", u"国c" + c.held + u"\xD800"}));
+      RunSpec launch = Launch({"table.txt", "out.txt"});
+      launch.binary = binary;
+      launch.environment = {"LOCPATH=" + locales.path(),
+                            std::string("LC_ALL=") + c.source + "." + c.charset};
+      RunResult result = RunProgram(launch);
+      EXPECT_EQ(result.status, 0) << result.err;
+      std::string held = PvWord(c.held, "UTF-8");
+      EXPECT_NE(Get("out.txt").find("\nb\t" + held + "\t5\na" + held + "\t中\t0\nc" + held +
+                                    "?\t国\t0\nEND_TABLE\n"),
+                std::string::npos)
+          << Get("out.txt");
+    }
+  }
+  if (made == 0) GTEST_SKIP() << "localedef could not make any of the locales here";
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The program with its fast paths must write exactly what the plain build writes, on tables
 // full of the cases where fast paths could go wrong.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <map>
 #include <random>
@@ -12,44 +11,19 @@ namespace tabulor::testing {
 namespace {
 
 // Words: CJK, Latin-1 letters, a character beyond U+FFFF, lone surrogates, letters that sort
-// differently once folded.
+// differently once folded, a letter that a stateful character set holds back.
 const std::vector<std::u16string> kPieces = {
-    u"中",     u"国",     u"人", u"é", u"É", u"\xD840\xDC00",
-    u"\xD800", u"\xDC00", u"Z",  u"_", u"ÿ", u"文"};
+    u"中", u"国", u"人", u"é",  u"É", u"\xD840\xDC00", u"\xD800", u"\xDC00",
+    u"Z",  u"_",  u"ÿ",  u"文", u"Ê"};
 const std::vector<std::u16string> kCodes = {
-    u"a",  u"A", u"b",  u"ab",  u"AB",  u"aB",       u"ba",       u"é",       u"zz",
-    u"Zz", u"_", u"a_", u"abc", u"ABC", u"abcdefgh", u"ABCDEFGH", u"abcdéfgh"};
+    u"a", u"A",  u"b",   u"ab",  u"AB",       u"aB",       u"ba",       u"é",  u"zz", u"Zz",
+    u"_", u"a_", u"abc", u"ABC", u"abcdefgh", u"ABCDEFGH", u"abcdéfgh", u"aÊ", u"ê"};
 
 std::u16string RandomWord(std::mt19937& random) {
   std::u16string word;
   std::size_t length = 1 + random() % 5;
   for (std::size_t i = 0; i < length; ++i) word += kPieces[random() % kPieces.size()];
   return word;
-}
-
-// Text as pv.txt holds it in the locale's character set, recoded by iconv; each unit iconv
-// refuses becomes "?".
-std::string PvWord(const std::u16string& word, const char* charset) {
-  std::string bytes = Utf16Le(word);
-  iconv_t cd = iconv_open(charset, "UTF-16LE");
-  std::string out;
-  char* in = const_cast<char*>(bytes.data());
-  std::size_t in_left = bytes.size();
-  while (in_left > 0) {
-    char buffer[64];
-    char* op = buffer;
-    std::size_t out_left = sizeof buffer;
-    std::size_t result = iconv(cd, &in, &in_left, &op, &out_left);
-    out.append(buffer, static_cast<std::size_t>(op - buffer));
-    if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      out += '?';
-      std::size_t skip = std::min<std::size_t>(2, in_left);
-      in += skip;
-      in_left -= skip;
-    }
-  }
-  iconv_close(cd);
-  return out;
 }
 
 const std::u16string kLongPhrase = std::u16string(30000, u'长') + u"句";
@@ -102,11 +76,10 @@ class DifferentialTest : public ProgramTest {
  protected:
   static void SetUpTestSuite() {
     locales_ = new ScopedTempDir();
-    // A locale whose character set goes through iconv; made here, since images rarely ship one.
-    std::string command =
-        "localedef -i zh_CN -f GB18030 " + (*locales_ / "zh_CN.GB18030") + " >/dev/null 2>&1";
-    have_gb18030_ =
-        std::system(command.c_str()) == 0 || std::filesystem::exists(*locales_ / "zh_CN.GB18030");
+    // Locales whose character sets go through iconv, one of them stateful; made here, since
+    // images rarely ship them.
+    have_gb18030_ = MakeLocale(*locales_, "zh_CN", "GB18030");
+    have_big5_hkscs_ = MakeLocale(*locales_, "zh_HK", "BIG5-HKSCS");
   }
   static void TearDownTestSuite() { delete locales_; }
 
@@ -141,6 +114,7 @@ class DifferentialTest : public ProgramTest {
 
   static inline ScopedTempDir* locales_ = nullptr;
   static inline bool have_gb18030_ = false;
+  static inline bool have_big5_hkscs_ = false;
 };
 
 TEST_F(DifferentialTest, Utf8Locale) { Compare({"LC_ALL=C.UTF-8"}, "UTF-8"); }
@@ -150,6 +124,15 @@ TEST_F(DifferentialTest, CLocale) { Compare({"LC_ALL=C"}, "ASCII"); }
 TEST_F(DifferentialTest, Gb18030LocaleThroughIconv) {
   if (!have_gb18030_) GTEST_SKIP() << "localedef could not make a GB18030 locale here";
   Compare({"LOCPATH=" + locales_->path(), "LC_ALL=zh_CN.GB18030"}, "GB18030");
+}
+
+// BIG5-HKSCS holds a character back while it waits for a combining mark that may follow.
+TEST_F(DifferentialTest, Big5HkscsLocaleThroughIconv) {
+  if (!have_big5_hkscs_) {
+    GTEST_SKIP() << "localedef could not make a BIG5-HKSCS locale here (are the locale "
+                    "sources, Debian's package locales, installed?)";
+  }
+  Compare({"LOCPATH=" + locales_->path(), "LC_ALL=zh_HK.BIG5-HKSCS"}, "BIG5-HKSCS");
 }
 
 }  // namespace

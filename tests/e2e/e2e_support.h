@@ -1,7 +1,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <string>
@@ -30,6 +35,45 @@ inline std::string MaskAddress(const std::string& report) {
 /// The fatal report text as the program writes it, with the masked address.
 inline std::string Report(const std::string& kind, const std::string& message) {
   return "Exception " + kind + " in module tabulor at ADDRESS.\n" + message + "\n";
+}
+
+/// Text in a character set, as iconv recodes it from UTF-16; each unit iconv refuses becomes "?".
+/// What a stateful character set holds back at the end comes out too.
+inline std::string PvWord(const std::u16string& word, const char* charset) {
+  std::string bytes = Utf16Le(word);
+  iconv_t cd = iconv_open(charset, "UTF-16LE");
+  std::string out;
+  char* in = const_cast<char*>(bytes.data());
+  std::size_t in_left = bytes.size();
+  for (bool flushed = false; !flushed;) {
+    char buffer[64];
+    char* op = buffer;
+    std::size_t out_left = sizeof buffer;
+    flushed = in_left == 0;
+    std::size_t result =
+        iconv(cd, flushed ? nullptr : &in, flushed ? nullptr : &in_left, &op, &out_left);
+    out.append(buffer, static_cast<std::size_t>(op - buffer));
+    if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      out += '?';
+      std::size_t skip = std::min<std::size_t>(2, in_left);
+      in += skip;
+      in_left -= skip;
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+/// Makes the locale `name`.`charset` from the system's locale sources into `dir`, for LOCPATH;
+/// false where localedef or the sources are missing.
+inline bool MakeLocale(const ScopedTempDir& dir, const std::string& name,
+                       const std::string& charset) {
+  std::string target = dir / (name + "." + charset);
+  std::string command =
+      "localedef -i " + name + " -f " + charset + " " + target + " >/dev/null 2>&1";
+  // localedef warns, and says so in its status, about character sets that are not ASCII's
+  // superset, yet makes the locale.
+  return std::system(command.c_str()) == 0 || std::filesystem::exists(target);
 }
 
 /// Runs the built program in a fresh directory holding the files a test puts there.

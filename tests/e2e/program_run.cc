@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +40,14 @@ ProgramRun::ProgramRun(const RunSpec& launch) {
     ::dup2(in[0], 0);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
+    for (int descriptor : launch.closed_descriptors) ::close(descriptor);
+    for (const ResourceLimit& limit : launch.limits) {
+      rlimit value = {limit.bytes, limit.bytes};
+      if (::setrlimit(limit.resource, &value) != 0) ::_exit(127);
+    }
+    // An ignored signal stays ignored across exec: the program must meet SIGXFSZ as a shell
+    // would hand it over, whatever the test runner does with it.
+    signal(SIGXFSZ, SIG_DFL);
     if (!launch.directory.empty() && ::chdir(launch.directory.c_str()) != 0) ::_exit(127);
     ::execve(launch.binary.c_str(), argv.data(), envp.data());
     ::_exit(127);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,12 @@ struct RunResult {
   int signal = 0;   ///< the signal that ended it, or 0
 };
 
+/// A resource limit set on the program before it starts, as the shell's ulimit sets it.
+struct ResourceLimit {
+  int resource = 0;         ///< RLIMIT_AS, RLIMIT_FSIZE, ...
+  std::uint64_t bytes = 0;  ///< the soft and hard limit
+};
+
 /// How to start a program.
 struct RunSpec {
   std::string binary;
@@ -22,6 +29,9 @@ struct RunSpec {
   bool keep_input_open = false;  ///< leave standard input open after `input`
   std::vector<std::string> environment = {"LC_ALL=C.UTF-8"};
   std::string argv0;  ///< name to start it under; the binary's path when empty
+  /// Standard streams closed at the start, as the shell's 2>&- closes them.
+  std::vector<int> closed_descriptors;
+  std::vector<ResourceLimit> limits;
 };
 
 /// A running program with its standard streams on pipes.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "e2e/e2e_support.h"
 
@@ -246,33 +248,132 @@ TEST_F(RobustnessTest, SignalAtTheQuestionLeavesTheTableUntouched) {
 TEST_F(RobustnessTest, SignalWhileWritingEndsTheRunWithTheTablePartlyWritten) {
   // The output table is a pipe that the test opens but does not drain: once the first block
   // of lines is in it, the program is held inside the write of the next, so the signal surely
-  // comes while the table is being written.
-  for (const SignalCase& c : kSignals) {
+  // comes while the table is being written. With standard error closed, the report is lost,
+  // and must not land in the table.
+  for (bool error_closed : {false, true})
+    for (const SignalCase& c : kSignals) {
+      SCOPED_TRACE(std::string(c.name) + (error_closed ? ", standard error closed" : ""));
+      FreshDirectory();
+      PutLargeTable();
+      ASSERT_EQ(::mkfifo(Path("out.txt").c_str(), 0600), 0) << std::strerror(errno);
+      int reader = ::open(Path("out.txt").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      ASSERT_GE(reader, 0) << std::strerror(errno);
+      RunSpec how = Launch({"table.txt", "out.txt"}, "y\n");
+      if (error_closed) how.closed_descriptors = {STDERR_FILENO};
+      ProgramRun run(how);
+      ASSERT_TRUE(run.WaitForOutput("Writing...  "));
+      pollfd table_data = {reader, POLLIN, 0};
+      ASSERT_EQ(::poll(&table_data, 1, 30000), 1) << "no table line reached the pipe";
+      run.SendSignal(c.signal_number);
+      RunResult result = run.Finish();
+      std::string written;
+      char buffer[65536];
+      ssize_t n;
+      while ((n = ::read(reader, buffer, sizeof buffer)) > 0)
+        written.append(buffer, static_cast<std::size_t>(n));
+      ::close(reader);
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.signal, 0);
+      EXPECT_EQ(MaskAddress(result.err), error_closed ? "" : c.report);
+      EXPECT_EQ(result.out.find("OK"), std::string::npos);
+      EXPECT_EQ(written.substr(0, 7), "HEADER\n");
+      EXPECT_EQ(written.find("END_TABLE"), std::string::npos);
+      EXPECT_EQ(written.find("Exception"), std::string::npos);
+    }
+}
+
+TEST_F(RobustnessTest, ClosedStandardStreams) {
+  // A closed standard input reads as the end of input, which refuses the overwrite; a closed
+  // standard output fails at the banner, before any file is opened.
+  struct Case {
+    const char* name;
+    int closed;
+    std::string out;
+    std::string err;
+    int status;
+  } cases[] = {
+      {"standard input", STDIN_FILENO,
+       kBanner + Question("out.txt") + "CANNOT WRITE TO THE TARGET FILE!\n" + kUsage, "", 1},
+      {"standard output", STDOUT_FILENO, "", Report("EInOutError", "I/O error 9."), 1},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FreshDirectory();
-    PutLargeTable();
-    ASSERT_EQ(::mkfifo(Path("out.txt").c_str(), 0600), 0) << std::strerror(errno);
-    int reader = ::open(Path("out.txt").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(reader, 0) << std::strerror(errno);
-    ProgramRun run(Launch({"table.txt", "out.txt"}, "y\n"));
-    ASSERT_TRUE(run.WaitForOutput("Writing...  "));
-    pollfd table_data = {reader, POLLIN, 0};
-    ASSERT_EQ(::poll(&table_data, 1, 30000), 1) << "no table line reached the pipe";
-    run.SendSignal(c.signal_number);
-    RunResult result = run.Finish();
-    std::string written;
-    char buffer[65536];
-    ssize_t n;
-    while ((n = ::read(reader, buffer, sizeof buffer)) > 0)
-      written.append(buffer, static_cast<std::size_t>(n));
-    ::close(reader);
-    EXPECT_EQ(result.status, 1);
+    PutWorkedExample();
+    Put("out.txt", "old table");
+    RunSpec how = Launch({"table.txt", "out.txt"}, "y\n");
+    how.closed_descriptors = {c.closed};
+    RunResult result = RunProgram(how);
     EXPECT_EQ(result.signal, 0);
-    EXPECT_EQ(MaskAddress(result.err), c.report);
-    EXPECT_EQ(result.out.find("OK"), std::string::npos);
-    EXPECT_EQ(written.substr(0, 7), "HEADER\n");
-    EXPECT_EQ(written.find("END_TABLE"), std::string::npos);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(MaskAddress(result.err), c.err);
+    EXPECT_EQ(Get("out.txt"), "old table");
   }
+}
+
+TEST_F(RobustnessTest, FileSizeLimitEndsWithIoError27) {
+  // A write past the limit fails with EFBIG instead of ending the run by SIGXFSZ; the table
+  // keeps what fitted under the limit.
+  constexpr std::uint64_t kLimit = 100000;
+  PutLargeTable();
+  RunSpec how = Launch({"table.txt", "out.txt"});
+  how.limits = {{RLIMIT_FSIZE, kLimit}};
+  RunResult result = RunProgram(how);
+  EXPECT_EQ(result.signal, 0) << "ended by a signal, without the report";
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(MaskAddress(result.err), Report("EInOutError", "I/O error 27."));
+  std::string start = kBanner + "Reading...  #\nWriting...  ";
+  EXPECT_EQ(result.out.substr(0, start.size()), start);
+  EXPECT_EQ(result.out.find("OK"), std::string::npos);
+  std::string written = Get("out.txt");
+  EXPECT_EQ(written.size(), kLimit);
+  EXPECT_EQ(written.substr(0, 7), "HEADER\n");
+}
+
+TEST_F(RobustnessTest, MemoryFollowsWhatIsReadNotTheFileSize) {
+#ifdef TABULOR_TEST_ASAN
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#else
+  // Large files of which the run keeps next to nothing: a source table with a long
+  // description, and a pv.txt with a tail after END that is never read. Both are sparse, so
+  // that they cost neither disk nor time, and each runs in 40 MB of address space, where the
+  // program itself needs about 12 MB.
+  constexpr std::uint64_t kMiB = 1024 * 1024;
+  struct Case {
+    const char* name;
+    bool long_description;
+    bool sparse_pv;
+  } cases[] = {
+      {"128 MB of description", true, false},
+      {"pv.txt with a 4 GB tail", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshDirectory();
+    Put("header.txt", "HEADER\n");
+    Put("pv.txt", "中 7\nEND\n");
+    if (c.sparse_pv) std::filesystem::resize_file(Path("pv.txt"), 4096 * kMiB);
+    std::fstream table(Path("table.txt"), std::ios::out | std::ios::binary);
+    table << SourceTable({u"[Description]"});
+    if (c.long_description) {
+      // Lines of zero units, read as description lines that hold no key.
+      for (int line = 0; line < 128; ++line) {
+        table.seekp(static_cast<std::streamoff>(kMiB), std::ios::cur);
+        table << Utf16Le(u"\r\n");
+      }
+    }
+    table << Utf16Le(u"Name=T\r\n[Text]\r\n中a\r\n");
+    table.close();
+    RunSpec how = Launch({"table.txt", "out.txt"});
+    how.limits = {{RLIMIT_AS, 40 * kMiB}};
+    RunResult result = RunProgram(how);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_NE(Get("out.txt").find("\na\t中\t7\nEND_TABLE\n"), std::string::npos);
+  }
+#endif
 }
 
 TEST_F(RobustnessTest, MemoryRunningOutEndsWithTheReport) {
