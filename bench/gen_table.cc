@@ -30,6 +30,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hard_orders.h"
+
 namespace {
 
 constexpr std::uint32_t kFirstChar = 0x4E00;                // CJK unified ideographs
@@ -37,6 +39,7 @@ constexpr std::uint32_t kNumChars = 0x9FA5 - 0x4E00 + 1;    // 20902
 constexpr std::size_t kMaxWordLen = 8;
 constexpr int kMaxCodesPerWord = 28;                        // see code_for()
 constexpr std::uint64_t kMaxEntries = 200'000'000;
+constexpr std::uint64_t kMaxHardEntries = 11'881'376;  // 26^5 five-letter codes
 
 // Tuned so that about 290,000 distinct words are used per 1,000,000 entries:
 // lines pick words uniformly from W = ENTRIES * 356 / 1000 candidates, with
@@ -55,6 +58,8 @@ enum Salt : std::uint64_t {
   kSaltLine,
   kSaltPick,
   kSaltLetter,
+  kSaltShuffle,
+  kSaltHardWord,
 };
 
 constexpr std::uint64_t splitmix64(std::uint64_t x) {
@@ -383,6 +388,77 @@ void write_header(const std::string& path) {
   out.close();
 }
 
+// ---- hard orders ----------------------------------------------------------
+//
+// Tables of one key sequence per line, in orders where a partition sort with the middle entry
+// as pivot splits off only a few entries per pass. Entry k gets the rank order[k]; rank r is the
+// five-letter code that spells r in base 26, so codes sort as ranks. With ties, every rank
+// stands for four entries that compare as equal in part: the code with a word, the same code
+// with another word, and two codes with the same letters in other cases.
+
+enum class Order { kOrgan, kRuns, kAdversary };
+
+constexpr std::uint64_t kHardGroup = 4;
+
+void write_hard_table(Order kind, bool ties, bool shuffled, std::uint64_t entries,
+                      const std::string& path) {
+  auto ranks = static_cast<std::uint32_t>(ties ? (entries + kHardGroup - 1) / kHardGroup : entries);
+  std::vector<std::uint32_t> order = kind == Order::kOrgan  ? hard_orders::organ_pipe(ranks)
+                                     : kind == Order::kRuns ? hard_orders::two_runs(ranks)
+                                                            : hard_orders::adversary(ranks);
+  // Entry e: rank order[e / group], member e % group of the group.
+  std::uint64_t group = ties ? kHardGroup : 1;
+  std::vector<std::uint64_t> lines(entries);
+  for (std::uint64_t e = 0; e < entries; ++e)
+    lines[e] = std::uint64_t{order[e / group]} * group + e % group;
+  if (shuffled) {
+    for (std::uint64_t k = entries; k > 1; --k) {
+      std::swap(lines[k - 1], lines[hash(kSaltShuffle, k) % k]);
+    }
+  }
+  Out out(path);
+  out.byte(0xFF);
+  out.byte(0xFE);
+  out.ascii16(
+      "[Description]\r\nName=Hard\r\nMaxCodes=5\r\nUsedCodes=abcdefghijklmnopqrstuvwxyz\r\n[Text]"
+      "\r\n");
+  for (std::uint64_t line : lines) {
+    std::uint64_t rank = line / group;
+    std::uint64_t member = line % group;
+    // Words: two characters from the rank; the second member has another one.
+    std::uint64_t word = rank * 2 + (member == 1 ? 1 : 0);
+    out.unit16(kFirstChar + static_cast<std::uint32_t>(hash(kSaltHardWord, word) % kNumChars));
+    out.unit16(kFirstChar + static_cast<std::uint32_t>(word % kNumChars));
+    out.unit16(' ');
+    char code[5];
+    for (int k = 4; k >= 0; --k) {
+      code[k] = static_cast<char>('a' + rank % 26);
+      rank /= 26;
+    }
+    if (member == 2) code[4] = static_cast<char>(code[4] - 0x20);
+    if (member == 3) code[1] = static_cast<char>(code[1] - 0x20);
+    out.ascii16({code, 5});
+    out.ascii16("\r\n");
+    out.maybe_flush();
+  }
+  out.close();
+}
+
+bool parse_order(const char* name, Order& kind, bool& ties) {
+  std::string_view text = name;
+  ties = text.size() > 5 && text.substr(text.size() - 5) == "-ties";
+  if (ties) text.remove_suffix(5);
+  if (text == "organ")
+    kind = Order::kOrgan;
+  else if (text == "runs")
+    kind = Order::kRuns;
+  else if (text == "adversary")
+    kind = Order::kAdversary;
+  else
+    return false;
+  return true;
+}
+
 bool parse_count(const char* s, std::uint64_t& v) {
   const char* end = s + std::strlen(s);
   auto r = std::from_chars(s, end, v);
@@ -393,16 +469,35 @@ bool parse_count(const char* s, std::uint64_t& v) {
 
 int main(int argc, char** argv) {
   std::uint64_t entries = 0;
-  if (argc != 3 || !parse_count(argv[1], entries) || entries == 0 || entries > kMaxEntries) {
+  Order kind = Order::kOrgan;
+  bool ties = false;
+  bool shuffled = argc == 5 && std::string_view(argv[4]) == "shuffled";
+  bool hard = argc >= 4;
+  if (argc < 3 || argc > 5 || !parse_count(argv[1], entries) || entries == 0 ||
+      entries > kMaxEntries || (hard && !parse_order(argv[3], kind, ties)) ||
+      (argc == 5 && !shuffled) || (hard && entries > kMaxHardEntries)) {
     std::fprintf(stderr,
-                 "usage: gen_table ENTRIES DIR\n"
+                 "usage: gen_table ENTRIES DIR [ORDER [shuffled]]\n"
                  "  writes DIR/table.txt, DIR/pv.txt and DIR/header.txt for ENTRIES key\n"
-                 "  sequences (1..%llu)\n",
-                 static_cast<unsigned long long>(kMaxEntries));
+                 "  sequences (1..%llu)\n"
+                 "  ORDER: organ, runs or adversary, each also with -ties: a table of one key\n"
+                 "  sequence per line in that order (up to %llu entries), or shuffled\n",
+                 static_cast<unsigned long long>(kMaxEntries),
+                 static_cast<unsigned long long>(kMaxHardEntries));
     return 2;
   }
   std::string dir = argv[2];
   if (!dir.empty() && dir.back() != '/') dir += '/';
+  if (hard) {
+    write_hard_table(kind, ties, shuffled, entries, dir + "table.txt");
+    Out pv(dir + "pv.txt");
+    pv.bytes("END\n");
+    pv.close();
+    write_header(dir + "header.txt");
+    std::printf("entries %llu lines %llu words 0\n", static_cast<unsigned long long>(entries),
+                static_cast<unsigned long long>(entries));
+    return 0;
+  }
 
   auto gen = std::make_unique<Generator>(entries);
   if (!gen->fits()) {

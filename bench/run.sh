@@ -11,11 +11,14 @@
 #   iconv            transcoding the same table from UTF-16LE to UTF-8,
 #   sort             LC_ALL=C sort --parallel=1 of tabulor's table body lines,
 #   scim-make-table  compiling tabulor's output to binary (when installed).
-# Then it checks the figures against the targets.  It exits 0 whether targets
-# are met or not, and 1 when something fails to build or run.
+# Then it times tabulor on tables in the orders that are hardest for its sort
+# (gen_table's organ, runs, organ-ties and adversary), each beside the same
+# entries shuffled.  Then it checks the figures against the targets.  It exits
+# 0 whether targets are met or not, and 1 when something fails to build or run.
 #
 # Environment: BENCH_RUNS (runs per measurement, best wall time is kept;
-# default 3), BUILD_DIR (default build-release), TMPDIR.
+# default 3), BENCH_HARD_SIZES (sizes of the hard orders; default 1000000,
+# empty for none), BUILD_DIR (default build-release), TMPDIR.
 
 set -uo pipefail
 
@@ -25,7 +28,7 @@ die() {
 }
 
 usage() {
-  sed -n '2,19s/^# \{0,1\}//p' "$0"
+  sed -n '2,23s/^# \{0,1\}//p' "$0"
 }
 
 smoke=${BENCH_SMOKE:-0}
@@ -40,11 +43,16 @@ for arg in "$@"; do
 done
 if [[ $smoke == 1 ]]; then
   sizes=(20000)
+  hard_sizes=(20000)
   runs=1
 else
   [[ ${#sizes[@]} -gt 0 ]] || sizes=(100000 1000000 4000000)
+  read -r -a hard_sizes <<<"${BENCH_HARD_SIZES-1000000}"
   runs=${BENCH_RUNS:-3}
 fi
+for n in "${hard_sizes[@]}"; do
+  [[ $n =~ ^[1-9][0-9]*$ ]] || die "bad size '$n' in BENCH_HARD_SIZES"
+done
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "BENCH_RUNS must be a positive number"
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd) || die "cannot find the project root"
@@ -228,6 +236,34 @@ for n in "${sizes[@]}"; do
   rm -rf "$dir"
 done
 
+# ---- hard orders --------------------------------------------------------
+
+declare -A hard_ratio
+hard_orders=(organ runs organ-ties adversary)
+for n in "${hard_sizes[@]}"; do
+  echo
+  printf '== hard orders, %s entries: tabulor wall s, best of %s ==\n' "$n" "$runs"
+  printf '  %-14s %10s %10s %8s\n' order 'as is' shuffled ratio
+  for order in "${hard_orders[@]}"; do
+    for arrangement in as-is shuffled; do
+      dir=$(mktemp -d "$work/hard.XXXXXX") || die "cannot make a temporary directory"
+      extra=()
+      [[ $arrangement == shuffled ]] && extra=(shuffled)
+      "$gen" "$n" "$dir" "$order" "${extra[@]}" >/dev/null || die "gen_table $n $order failed"
+      cd "$dir" || die "cannot enter $dir"
+      best "tabulor-$order" 'rm -f out.txt' "$work/tabulor.out" env LC_ALL=C.UTF-8 "$tabulor" table.txt out.txt ||
+        die "tabulor failed on $n entries in $order order"
+      LC_ALL=C grep -qx END_TABLE out.txt || die "tabulor's output on the $order order has no END_TABLE line"
+      [[ $arrangement == shuffled ]] && t_shuffled=$best_wall || t_as_is=$best_wall
+      cd "$work" || exit 1
+      rm -rf "$dir"
+    done
+    r=$(awk -v a="$t_as_is" -v b="$t_shuffled" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
+    hard_ratio[$n $order]=$r
+    printf '  %-14s %10s %10s %7sx\n' "$order" "$t_as_is" "$t_shuffled" "$r"
+  done
+done
+
 echo
 echo "== summary (tabulor) =="
 printf '  %10s %9s %9s %8s %8s %9s %8s\n' entries 'wall s' 'RSS MB' '/iconv' '/sort' 'us/entry' 'B/entry'
@@ -256,4 +292,10 @@ if [[ -n ${wall[1000000]:-} && -n ${wall[4000000]:-} ]]; then
 else
   echo "  time per entry 4M / 1M: not measured (include sizes 1000000 and 4000000)"
 fi
+for n in "${hard_sizes[@]}"; do
+  for order in "${hard_orders[@]}"; do
+    r=${hard_ratio[$n $order]}
+    printf '  %s entries, %-10s <= 3x shuffled %6sx   %s\n' "$n" "$order:" "$r" "$(verdict "$r" 3)"
+  done
+done
 exit 0

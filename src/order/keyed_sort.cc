@@ -5,16 +5,17 @@
 
 #include "order/compare.h"
 #include "order/sort_list.h"
-#include "runtime/byte_fold.h"
+#include "order/tree_sort.h"
 #include "order/word_ranks.h"
+#include "runtime/byte_fold.h"
 
 namespace tabulor {
 namespace {
 
-constexpr unsigned kLengthShift = 61;
-constexpr std::uint64_t kLongCode = 7;
+constexpr unsigned kLengthShift = TSortKey::kLengthShift;
+constexpr std::uint64_t kLongCode = TSortKey::kLongCode;
 constexpr std::size_t kKeyBytes = 6;
-constexpr unsigned kCaseBits = 6;
+constexpr unsigned kCaseBits = TSortKey::kCaseBits;
 
 }  // namespace
 
@@ -30,20 +31,15 @@ std::uint64_t CodeKey(std::string_view code) {
   return (static_cast<std::uint64_t>(code.size()) << kLengthShift) | (folded << 7) | lower;
 }
 
-void SortEntriesByKeys(TEntryList& list) {
-  std::vector<std::uint32_t>& order = list.Order();
-  std::vector<TSortKey> keys;
-  {
-    std::vector<std::uint32_t> ranks = FoldedWordRanks(list.Words());
-    keys.reserve(order.size());  // filled once, not cleared first
-    for (std::uint32_t number : order) {
-      const TCChar* entry = list.Record(number);
-      keys.push_back({CodeKey(list.Code(*entry)), ranks[entry->Chars.index], number});
-    }
-  }
+namespace {
 
+// Sorts the keys; where kCounting is set, `steps` counts the comparisons and the steps of the
+// range tree.
+template <bool kCounting>
+void SortKeys(std::vector<TSortKey>& keys, const TEntryList& list, std::uint64_t& steps) {
   // Every result has the sign CompareEntriesConverted gives for the two entries.
-  auto compare = [&list](const TSortKey& a, const TSortKey& b) -> std::int32_t {
+  auto compare = [&list, &steps](const TSortKey& a, const TSortKey& b) -> std::int32_t {
+    if constexpr (kCounting) ++steps;
     // The length sits above the folded bytes, so this compares lengths first.
     std::uint64_t folded_a = a.code >> kCaseBits;
     std::uint64_t folded_b = b.code >> kCaseBits;
@@ -77,7 +73,38 @@ void SortEntriesByKeys(TEntryList& list) {
     std::copy(sorted, sorted + count, first);
     return true;
   };
-  SortList(keys, compare, sort_small);
+  // A range that its pivots keep splitting badly goes on with the scans sped up by a range
+  // tree; its short parts come back here.
+  auto no_hard = [](TSortKey*, std::ptrdiff_t) { return false; };
+  order::ShortRangeSort sort_short = [&](TSortKey* first, std::ptrdiff_t count) {
+    sort_detail::SortRange(first, 0, count - 1, compare, sort_small, no_hard);
+  };
+  auto sort_hard = [&](TSortKey* first, std::ptrdiff_t count) {
+    return order::SortByScanTree(first, static_cast<std::size_t>(count), list, sort_short, steps);
+  };
+  SortList(keys, compare, sort_small, sort_hard);
+}
+
+}  // namespace
+
+void SortEntriesByKeys(TEntryList& list, std::uint64_t* steps) {
+  std::vector<std::uint32_t>& order = list.Order();
+  std::vector<TSortKey> keys;
+  {
+    std::vector<std::uint32_t> ranks = FoldedWordRanks(list.Words());
+    keys.reserve(order.size());  // filled once, not cleared first
+    for (std::uint32_t number : order) {
+      const TCChar* entry = list.Record(number);
+      keys.push_back({CodeKey(list.Code(*entry)), ranks[entry->Chars.index], number});
+    }
+  }
+  std::uint64_t taken = 0;
+  if (steps != nullptr) {
+    SortKeys<true>(keys, list, taken);
+    *steps = taken;
+  } else {
+    SortKeys<false>(keys, list, taken);
+  }
   for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].number;
 }
 

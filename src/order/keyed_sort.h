@@ -13,6 +13,9 @@ struct TSortKey {
   /// hold up to six code bytes with a-z folded to A-Z, big-endian, and bits 5-0 mark which
   /// of them were lower-case letters, so that equal keys mean identical codes.
   std::uint64_t code;
+  static constexpr unsigned kLengthShift = 61;
+  static constexpr std::uint64_t kLongCode = 7;  ///< the length field of longer codes
+  static constexpr unsigned kCaseBits = 6;
   std::uint32_t word_rank;  ///< the word's place in the case-folded order of all words
   std::uint32_t number;     ///< which entry: the order in which it was added
 };
@@ -21,7 +24,8 @@ struct TSortKey {
 std::uint64_t CodeKey(std::string_view code);
 
 /// Sorts the list exactly as SortList with CompareEntriesConverted does, comparing packed keys
-/// and ranked words instead of strings.
-void SortEntriesByKeys(TEntryList& list);
+/// and ranked words instead of strings. Where `steps` is given, it receives the number of
+/// comparisons and steps of the range tree the sort took.
+void SortEntriesByKeys(TEntryList& list, std::uint64_t* steps = nullptr);
 
 }  // namespace tabulor

@@ -42,19 +42,29 @@ void ScanInBlocks(T* items, std::ptrdiff_t& i, std::ptrdiff_t& j, const T& pivot
 
 inline constexpr std::ptrdiff_t kSmallRange = 32;
 
+/// Passes that split their ranges anywhere near evenly scan two to four times the length of the
+/// range they start from in all; scanning this many times that length means that the pivots
+/// keep splitting off only a few entries.
+inline constexpr std::ptrdiff_t kScanBudget = 8;
+
 // One range of the list sort: a partition around the middle entry, then the two parts. The
 // parts are disjoint, so sorting the smaller by recursion and the larger in the loop leaves
 // the same arrangement as any other order and keeps the stack depth logarithmic.
 // A short range that sort_small declines is not offered again in its parts, which would most
-// likely be declined for the same reason.
-template <typename T, typename Compare, typename SortSmall>
+// likely be declined for the same reason. What remains of a range whose passes have scanned
+// past the budget is offered to sort_hard.
+template <typename T, typename Compare, typename SortSmall, typename SortHard>
 void SortRange(T* items, std::ptrdiff_t left, std::ptrdiff_t right, Compare& compare,
-               SortSmall& sort_small, bool offer_small = true) {
+               SortSmall& sort_small, SortHard& sort_hard, bool offer_small = true) {
+  const std::ptrdiff_t budget = kScanBudget * (right - left + 1);
+  std::ptrdiff_t scanned = 0;
   while (left < right) {
     if (offer_small && right - left < kSmallRange) {
       if (sort_small(items + left, right - left + 1)) return;
       offer_small = false;
     }
+    scanned += right - left + 1;
+    if (scanned > budget && sort_hard(items + left, right - left + 1)) return;
     std::ptrdiff_t i = left;
     std::ptrdiff_t j = right;
     T pivot = items[left + (right - left) / 2];  // the entry itself, not its position
@@ -73,10 +83,10 @@ void SortRange(T* items, std::ptrdiff_t left, std::ptrdiff_t right, Compare& com
     }
     // Left part: left..j; right part: i..right.
     if (j - left < right - i) {
-      if (left < j) SortRange(items, left, j, compare, sort_small, offer_small);
+      if (left < j) SortRange(items, left, j, compare, sort_small, sort_hard, offer_small);
       left = i;
     } else {
-      if (i < right) SortRange(items, i, right, compare, sort_small, offer_small);
+      if (i < right) SortRange(items, i, right, compare, sort_small, sort_hard, offer_small);
       right = j;
     }
   }
@@ -97,9 +107,17 @@ void SortList(std::vector<T>& list, Compare compare) {
 /// equal and the ordering is a total one on them, say, so that only one arrangement is sorted.
 template <typename T, typename Compare, typename SortSmall>
 void SortList(std::vector<T>& list, Compare compare, SortSmall sort_small) {
+  SortList(list, compare, sort_small, [](T*, std::ptrdiff_t) { return false; });
+}
+
+/// The same, where what remains of a range whose passes keep splitting off only a few entries
+/// is offered to `sort_hard(first, count)`, which may sort it by other means and return true,
+/// where the result is the one the list sort would leave.
+template <typename T, typename Compare, typename SortSmall, typename SortHard>
+void SortList(std::vector<T>& list, Compare compare, SortSmall sort_small, SortHard sort_hard) {
   if (list.empty()) return;
   sort_detail::SortRange(list.data(), 0, static_cast<std::ptrdiff_t>(list.size()) - 1, compare,
-                         sort_small);
+                         sort_small, sort_hard);
 }
 
 }  // namespace tabulor

@@ -135,5 +135,32 @@ TEST_F(DifferentialTest, Big5HkscsLocaleThroughIconv) {
   Compare({"LOCPATH=" + locales_->path(), "LC_ALL=zh_HK.BIG5-HKSCS"}, "BIG5-HKSCS");
 }
 
+TEST_F(DifferentialTest, HardOrdersForThePartition) {
+  // Orders where the pivots split off a few entries per pass, so that the sort goes on with
+  // its range tree; the -ties tables hold groups of entries that compare as equal, by codes in
+  // other cases, beside the same code with another word. A few thousand entries keep the plain
+  // build, quadratic on these, quick.
+  for (const char* order :
+       {"organ", "runs", "adversary", "organ-ties", "runs-ties", "adversary-ties"}) {
+    SCOPED_TRACE(order);
+    std::string outputs[2];
+    for (int plain = 0; plain < 2; ++plain) {
+      FreshDirectory();
+      RunSpec generate = Launch({"4000", dir_->path(), order});
+      generate.binary = TABULOR_GEN_TABLE;
+      RunResult generated = RunProgram(generate);
+      ASSERT_EQ(generated.status, 0) << generated.err;
+      RunSpec launch = Launch({"table.txt", "out.txt"});
+      launch.binary = plain ? TABULOR_PLAIN_BINARY : TABULOR_BINARY;
+      launch.environment = {"LC_ALL=C.UTF-8"};
+      RunResult result = RunProgram(launch);
+      EXPECT_EQ(result.status, 0) << result.err;
+      outputs[plain] = Get("out.txt");
+    }
+    EXPECT_GT(outputs[0].size(), 4000u * 10);
+    EXPECT_TRUE(outputs[0] == outputs[1]) << "output tables differ";
+  }
+}
+
 }  // namespace
 }  // namespace tabulor::testing

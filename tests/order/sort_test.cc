@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
+#include "hard_orders.h"
 #include "order/compare.h"
 #include "order/keyed_sort.h"
 #include "order/sort_list.h"
@@ -173,6 +175,68 @@ TEST(SortList, BlockScansMakeTheExchangesOfSingleSteps) {
       }
     }
   }
+}
+
+// Codes that spell each rank in base 26, in the given order: plain, each rank as four entries
+// of which some compare as equal (another word, letters in other cases), or codes too long for
+// a key.
+std::vector<std::pair<std::string, std::u16string>> HardEntries(
+    const std::vector<std::uint32_t>& ranks, int kind) {
+  std::vector<std::pair<std::string, std::u16string>> entries;
+  for (std::uint32_t rank : ranks) {
+    std::string code = kind == 2 ? "longcode" : "";
+    for (std::uint32_t power = 26 * 26 * 26; power > 0; power /= 26) {
+      code += static_cast<char>('a' + rank / power % 26);
+    }
+    std::u16string word(1, static_cast<char16_t>(u'一' + rank % 500));
+    entries.emplace_back(code, word);
+    if (kind == 0) continue;
+    entries.emplace_back(code, word + u"二");
+    std::string upper = code;
+    upper.back() = static_cast<char>(upper.back() - 0x20);
+    entries.emplace_back(upper, word);
+    upper[1] = static_cast<char>(upper[1] - 0x20);
+    entries.emplace_back(upper, u"三");
+  }
+  return entries;
+}
+
+TEST(SortList, HardOrdersGiveTheSameArrangement) {
+  ScopedLocale locale("C.UTF-8");
+  const std::uint32_t n = 1500;
+  for (const auto& [name, ranks] : {std::pair{"organ pipe", hard_orders::organ_pipe(n)},
+                                    std::pair{"two runs", hard_orders::two_runs(n)},
+                                    std::pair{"adversary", hard_orders::adversary(n)}}) {
+    for (int kind = 0; kind < 3; ++kind) {
+      SCOPED_TRACE(::testing::Message() << name << ", kind " << kind);
+      SortedEntries(HardEntries(ranks, kind));  // compares the arrangements of all three sorts
+    }
+  }
+}
+
+TEST(SortList, AdversaryTakesFewSteps) {
+  // The adversary's order makes every pass of the plain sort split off a single entry, about
+  // n^2/2 comparisons; the sort with the range tree takes a small multiple of n log^2 n steps.
+  const std::uint32_t n = 20000;
+  std::vector<std::uint32_t> ranks = hard_orders::adversary(n);
+  std::vector<std::uint32_t> plain = ranks;
+  std::uint64_t comparisons = 0;
+  SortList(plain, [&](std::uint32_t a, std::uint32_t b) {
+    ++comparisons;
+    return a < b ? -1 : a > b ? 1 : 0;
+  });
+  EXPECT_TRUE(std::is_sorted(plain.begin(), plain.end()));
+  EXPECT_GT(comparisons, std::uint64_t{n} * n / 4);
+
+  TEntryList list;
+  for (const auto& [code, word] : HardEntries(ranks, 0)) testing::AddEntry(list, code, word);
+  std::uint64_t steps = 0;
+  SortEntriesByKeys(list, &steps);
+  for (std::size_t i = 0; i < n; ++i) {
+    ASSERT_EQ(ranks[list.Order()[i]], i);
+  }
+  double log_n = std::log2(double{n});
+  EXPECT_LT(static_cast<double>(steps), 4 * n * log_n * log_n);
 }
 
 TEST(SortList, ManyEqualEntriesStayBalanced) {
