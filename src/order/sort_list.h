@@ -92,17 +92,50 @@ void SortRange(T* items, std::ptrdiff_t left, std::ptrdiff_t right, Compare& com
   }
 }
 
+// The partition as it is defined, one scan step at a time.
+template <typename T, typename Compare>
+void SortRangeStepByStep(T* items, std::ptrdiff_t left, std::ptrdiff_t right, Compare& compare) {
+  while (left < right) {
+    std::ptrdiff_t i = left;
+    std::ptrdiff_t j = right;
+    T pivot = items[left + (right - left) / 2];  // the entry itself, not its position
+    do {
+      while (compare(items[i], pivot) < 0) ++i;
+      while (compare(items[j], pivot) > 0) --j;
+      if (i <= j) {
+        std::swap(items[i], items[j]);
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (j - left < right - i) {
+      if (left < j) SortRangeStepByStep(items, left, j, compare);
+      left = i;
+    } else {
+      if (i < right) SortRangeStepByStep(items, i, right, compare);
+      right = j;
+    }
+  }
+}
+
 }  // namespace sort_detail
 
 /// Sorts the list in place by the ordering function, which gives a negative, zero or positive
-/// result. Entries that compare as equal end where the partitioning leaves them.
+/// result. Entries that compare as equal end where the partitioning leaves them. This is the
+/// list sort as it is defined, one scan step at a time, with the smaller part sorted first by
+/// recursion and the larger one in the loop, which leaves the same arrangement as any other
+/// order of the parts and keeps the stack depth logarithmic. The overloads below give the very
+/// same arrangement faster; the plain build and the tests compare them with this one.
 template <typename T, typename Compare>
 void SortList(std::vector<T>& list, Compare compare) {
-  SortList(list, compare, [](T*, std::ptrdiff_t) { return false; });
+  if (list.empty()) return;
+  std::ptrdiff_t left = 0;
+  std::ptrdiff_t right = static_cast<std::ptrdiff_t>(list.size()) - 1;
+  sort_detail::SortRangeStepByStep(list.data(), left, right, compare);
 }
 
-/// The same, where each range of fewer than kSmallRange entries is first offered to
-/// `sort_small(first, count)`. It may sort the range by other means and return true only where
+/// The same arrangement, with the scans made a block at a time, where each range of fewer than
+/// kSmallRange entries is first offered to `sort_small(first, count)`. It may sort the range by other means and return true only where
 /// the result is the one the list sort would leave: when no two of its entries compare as
 /// equal and the ordering is a total one on them, say, so that only one arrangement is sorted.
 template <typename T, typename Compare, typename SortSmall>

@@ -153,6 +153,7 @@ TEST(SortList, BlockScansMakeTheExchangesOfSingleSteps) {
   // shows every exchange.
   auto coarse = [](int a, int b) { return a / 16 - b / 16; };
   auto near = [](int a, int b) { return a - b >= -3 && a - b <= 3 ? 0 : a - b; };
+  auto no_small = [](int*, std::ptrdiff_t) { return false; };
   std::mt19937 random(11);
   for (std::size_t n : {1u, 2u, 31u, 32u, 33u, 127u, 128u, 129u, 300u, 1000u, 4099u, 100000u}) {
     for (int spread : {4, 1000, 1 << 30}) {
@@ -166,12 +167,18 @@ TEST(SortList, BlockScansMakeTheExchangesOfSingleSteps) {
         std::vector<int> expected = items;
         std::vector<int> near_items = items;
         std::vector<int> near_expected = items;
+        std::vector<int> step_by_step = items;
+        std::vector<int> near_step_by_step = items;
         ReferenceSortRange(expected, 0, static_cast<std::ptrdiff_t>(n) - 1, coarse);
-        SortList(items, coarse);
+        SortList(items, coarse, no_small);
+        SortList(step_by_step, coarse);
         EXPECT_EQ(items, expected);
+        EXPECT_EQ(step_by_step, expected);
         ReferenceSortRange(near_expected, 0, static_cast<std::ptrdiff_t>(n) - 1, near);
-        SortList(near_items, near);
+        SortList(near_items, near, no_small);
+        SortList(near_step_by_step, near);
         EXPECT_EQ(near_items, near_expected);
+        EXPECT_EQ(near_step_by_step, near_expected);
       }
     }
   }
