@@ -5,12 +5,12 @@
 #include "runtime/text_file.h"
 #include "runtime/whole_number.h"
 
-namespace tabulor {
+namespace tabulor::freq {
 
 TFrequencyList FrequencyList;
 
 void TFrequencyList::Add(std::string_view word, std::int32_t value) {
-  std::uint64_t prefix = BigEndianPrefix(word, false);
+  std::uint64_t prefix = runtime::BigEndianPrefix(word, false);
   if (!rows_.empty() && in_order_) in_order_ = CompareRow(rows_.size() - 1, prefix, word) <= 0;
   rows_.push_back(TWordPV{words_.Add(word), value});
   prefixes_.push_back(prefix);
@@ -33,7 +33,7 @@ int TFrequencyList::CompareRow(std::size_t row, std::uint64_t prefix, std::strin
 }
 
 std::int32_t TFrequencyList::Lookup(std::string_view word) const {
-  std::uint64_t prefix = BigEndianPrefix(word, false);
+  std::uint64_t prefix = runtime::BigEndianPrefix(word, false);
   std::ptrdiff_t low = 0;
   std::ptrdiff_t high = static_cast<std::ptrdiff_t>(rows_.size()) - 1;
   while (low <= high) {
@@ -99,7 +99,7 @@ TFrequencyList::TBound TFrequencyList::LowerBoundNear(std::uint64_t prefix, std:
 // on the halving's path, and only rows out of order can hide a word from it.
 std::int32_t TFrequencyList::LookupNear(std::string_view word, std::size_t& hint) const {
   if (!in_order_) return Lookup(word);
-  std::uint64_t prefix = BigEndianPrefix(word, false);
+  std::uint64_t prefix = runtime::BigEndianPrefix(word, false);
   auto [row, order] = LowerBoundNear(prefix, word, hint);
   hint = row;
   if (order != 0) return 0;
@@ -117,10 +117,10 @@ void TFrequencyList::clear() {
 namespace {
 
 // The number of lines before "END", or before the end of a file without it.
-std::size_t CountRows(TextFile& file) {
+std::size_t CountRows(runtime::TextFile& file) {
   std::string storage;
   std::size_t rows = 0;
-  while (!TextAtEnd(file) && TextNextLine(file, storage) != kFrequencyListEnd) ++rows;
+  while (!runtime::TextAtEnd(file) && runtime::TextNextLine(file, storage) != kFrequencyListEnd) ++rows;
   return rows;
 }
 
@@ -133,29 +133,29 @@ TFrequencyLine SplitFrequencyLine(std::string_view line) {
 }
 
 void LoadFrequencyList(TFrequencyList& list) {
-  TextFile file;
-  TextOpenRead(file, "pv.txt");
+  runtime::TextFile file;
+  runtime::TextOpenRead(file, "pv.txt");
   // The rows are counted first and made at their number at once: growing them on the way
   // would take memory in steps that the allocator keeps, and the file's size says nothing,
   // since what follows "END" is never read and may be of any size. A pipe cannot be read
   // twice; its rows grow as they are read.
-  if (TextFileSize(file) > 0) {
+  if (runtime::TextFileSize(file) > 0) {
     list.Reserve(CountRows(file));
-    TextRewind(file);
+    runtime::TextRewind(file);
   }
   std::string storage;  // a line that cannot be seen in place in the file's buffer
   for (;;) {
-    std::string_view line = TextNextLine(file, storage);
+    std::string_view line = runtime::TextNextLine(file, storage);
     if (line == kFrequencyListEnd) break;
     TFrequencyLine row = SplitFrequencyLine(line);
     // An invalid number ends the run before the row is kept.
-    list.Add(row.word, ParseWholeNumber(row.number));
+    list.Add(row.word, runtime::ParseWholeNumber(row.number));
   }
-  TextClose(file);
+  runtime::TextClose(file);
 }
 
 std::int32_t LookupFrequency(const TFrequencyList& list, std::u16string_view word) {
-  return list.Lookup(WideToNarrow(word));
+  return list.Lookup(runtime::WideToNarrow(word));
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::freq

@@ -6,11 +6,11 @@
 
 #include "runtime/text_arena.h"
 
-namespace tabulor {
+namespace tabulor::freq {
 
 /// One row of the frequency list: a word (a handle into the list's own text store) and its value.
 struct TWordPV {
-  TextArena<char>::Handle Word = 0;
+  runtime::TextArena<char>::Handle Word = 0;
   std::int32_t PV = 0;
 };
 
@@ -43,7 +43,7 @@ class TFrequencyList {
   };
   TBound LowerBoundNear(std::uint64_t prefix, std::string_view word, std::size_t hint) const;
 
-  TextArena<char> words_;
+  runtime::TextArena<char> words_;
   std::vector<TWordPV> rows_;
   std::vector<std::uint64_t> prefixes_;  // each word's first eight bytes, for quick probes
   bool in_order_ = true;                 // no row's word comes before the word of the row above
@@ -68,4 +68,4 @@ void LoadFrequencyList(TFrequencyList& list);
 /// halving; 0 when absent.
 std::int32_t LookupFrequency(const TFrequencyList& list, std::u16string_view word);
 
-}  // namespace tabulor
+}  // namespace tabulor::freq

@@ -18,7 +18,7 @@
 #include "source/read_source.h"
 #include "writer/write_table.h"
 
-namespace tabulor {
+namespace tabulor::main {
 
 std::string InFileName;
 std::string OutFileName;
@@ -34,41 +34,41 @@ std::string BareFileName(const std::string& path) {
 }
 
 bool Stop(int error_kind) {
-  if (error_kind != 0) ConsoleWriteLine(ErrorText(error_kind));
+  if (error_kind != 0) runtime::ConsoleWriteLine(ErrorText(error_kind));
   ShowUsage();
   return false;
 }
 
 bool AskOverwrite(const std::string& out_file_name) {
-  ConsoleWrite("Do you really want to overwrite ");
-  ConsoleWrite(BareFileName(out_file_name));
-  ConsoleWrite("?(y/n) (Return for NO)");
-  std::string answer = ConsoleReadLine();
+  runtime::ConsoleWrite("Do you really want to overwrite ");
+  runtime::ConsoleWrite(BareFileName(out_file_name));
+  runtime::ConsoleWrite("?(y/n) (Return for NO)");
+  std::string answer = runtime::ConsoleReadLine();
   return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
 }
 
 // Once the entries have their frequencies, the frequency list has served its purpose; its
 // memory goes back before the sort needs its own.
-void ReleaseFrequencyList() { FrequencyList.clear(); }
+void ReleaseFrequencyList() { freq::FrequencyList.clear(); }
 
 // Memory runs out anywhere, so the report names the driver; its own return address would lie
 // in the C library, which moves from run to run.
 void ReportOutOfMemory() {
-  WriteFatalReport(KindName(FailureKind::kOutOfMemory), reinterpret_cast<const void*>(&RunTabulor),
+  runtime::WriteFatalReport(runtime::KindName(runtime::FailureKind::kOutOfMemory), reinterpret_cast<const void*>(&RunTabulor),
                    "Out of memory");
 }
 
 }  // namespace
 
 void ShowBanner() {
-  ConsoleWriteLine("TABULOR ver. 20050402");
-  ConsoleWriteLine("Converts input-method code tables to SCIM text tables.");
-  ConsoleWriteLine(maintainers::kWebAddress);
-  ConsoleWriteLine(maintainers::kContactAddress);
-  ConsoleWriteLine("");
+  runtime::ConsoleWriteLine("TABULOR ver. 20050402");
+  runtime::ConsoleWriteLine("Converts input-method code tables to SCIM text tables.");
+  runtime::ConsoleWriteLine(maintainers::kWebAddress);
+  runtime::ConsoleWriteLine(maintainers::kContactAddress);
+  runtime::ConsoleWriteLine("");
 }
 
-void ShowUsage() { ConsoleWriteLine("usage: tabulor InFileName OutFileName"); }
+void ShowUsage() { runtime::ConsoleWriteLine("usage: tabulor InFileName OutFileName"); }
 
 std::string ErrorText(int kind) {
   switch (kind) {
@@ -92,46 +92,46 @@ bool CheckParams(const std::vector<std::string>& arguments, std::string& in_file
   if (!Exists(in_file_name)) return Stop(kMissingFile);
   out_file_name = arguments[1];
   if (Exists(out_file_name) && !AskOverwrite(out_file_name)) return Stop(kRefusedOverwrite);
-  EntryList.Clear();
-  FrequencyList.clear();
+  source::EntryList.Clear();
+  freq::FrequencyList.clear();
   return true;
 }
 
-void ReleaseEntries() { EntryList.Clear(); }
+void ReleaseEntries() { source::EntryList.Clear(); }
 
 void ResetRun() {
-  EntryList.Clear();
-  FrequencyList.clear();
-  MBInfo = TMBInfo{};
-  MBRule = TMBRule{};
+  source::EntryList.Clear();
+  freq::FrequencyList.clear();
+  source::MBInfo = source::TMBInfo{};
+  source::MBRule = source::TMBRule{};
   InFileName.clear();
   OutFileName.clear();
 }
 
 int RunTabulor(int argc, char** argv) {
   runtime::FillClosedStandardDescriptors();  // before anything can open a file
-  SetLocaleFromEnvironment();
-  SetProgramName(argc > 0 ? argv[0] : "tabulor");
-  InstallSignalHandlers();
+  runtime::SetLocaleFromEnvironment();
+  runtime::SetProgramName(argc > 0 ? argv[0] : "tabulor");
+  runtime::InstallSignalHandlers();
   int status = kExitCompleted;
   try {
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (CheckParams(arguments, InFileName, OutFileName)) {
       // pv.txt, row by row in file order.
-      LoadFrequencyList(FrequencyList);
+      freq::LoadFrequencyList(freq::FrequencyList);
       // The description into MBInfo and MBRule; the entries, with their frequencies.
-      ReadSource(InFileName, FrequencyList, EntryList);
+      source::ReadSource(InFileName, freq::FrequencyList, source::EntryList);
       ReleaseFrequencyList();
       // Into the table's order.
-      SortEntries(EntryList);
+      order::SortEntries(source::EntryList);
       // header.txt, the key prompts, the entry lines.
-      WriteTable(OutFileName, EntryList);
+      writer::WriteTable(OutFileName, source::EntryList);
       ReleaseEntries();
     } else {
       status = kExitStopped;
     }
-  } catch (const Failure& failure) {
-    WriteFatalReport(KindName(failure.kind()), failure.address(), failure.message());
+  } catch (const runtime::Failure& failure) {
+    runtime::WriteFatalReport(runtime::KindName(failure.kind()), failure.address(), failure.message());
     status = kExitStopped;
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory();
@@ -144,4 +144,4 @@ int RunTabulor(int argc, char** argv) {
   return status;
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::main

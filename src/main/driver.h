@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace tabulor {
+namespace tabulor::main {
 
 /// Exit statuses of the program.
 enum ExitStatus : int {
@@ -34,4 +34,4 @@ void ResetRun();
 /// The whole program: start-up, checks, conversion; failures end in the common fatal report.
 int RunTabulor(int argc, char** argv);
 
-}  // namespace tabulor
+}  // namespace tabulor::main

@@ -1,3 +1,3 @@
 #include "main/driver.h"
 
-int main(int argc, char** argv) { return tabulor::RunTabulor(argc, argv); }
+int main(int argc, char** argv) { return tabulor::main::RunTabulor(argc, argv); }

@@ -1,9 +1,9 @@
 #pragma once
 
 // Where users reach the people who maintain tabulor; shown in the banner.
-namespace tabulor::maintainers {
+namespace tabulor::main::maintainers {
 
 inline constexpr const char* kWebAddress = "https://tabulor.example.org/";
 inline constexpr const char* kContactAddress = "maintainers@tabulor.example.org";
 
-}  // namespace tabulor::maintainers
+}  // namespace tabulor::main::maintainers

@@ -9,7 +9,7 @@
 #include "order/word_ranks.h"
 #include "runtime/byte_fold.h"
 
-namespace tabulor {
+namespace tabulor::order {
 namespace {
 
 constexpr unsigned kLengthShift = TSortKey::kLengthShift;
@@ -25,7 +25,7 @@ std::uint64_t CodeKey(std::string_view code) {
   std::uint64_t lower = 0;
   for (std::size_t i = 0; i < kKeyBytes; ++i) {
     unsigned char byte = i < code.size() ? static_cast<unsigned char>(code[i]) : 0u;
-    folded = (folded << 8) | FoldByte(byte);
+    folded = (folded << 8) | runtime::FoldByte(byte);
     lower = (lower << 1) | (byte >= 'a' && byte <= 'z' ? 1u : 0u);
   }
   return (static_cast<std::uint64_t>(code.size()) << kLengthShift) | (folded << 7) | lower;
@@ -36,7 +36,7 @@ namespace {
 // Sorts the keys; where kCounting is set, `steps` counts the comparisons and the steps of the
 // range tree.
 template <bool kCounting>
-void SortKeys(std::vector<TSortKey>& keys, const TEntryList& list, std::uint64_t& steps) {
+void SortKeys(std::vector<TSortKey>& keys, const source::TEntryList& list, std::uint64_t& steps) {
   // Every result has the sign CompareEntriesConverted gives for the two entries.
   auto compare = [&list, &steps](const TSortKey& a, const TSortKey& b) -> std::int32_t {
     if constexpr (kCounting) ++steps;
@@ -87,14 +87,14 @@ void SortKeys(std::vector<TSortKey>& keys, const TEntryList& list, std::uint64_t
 
 }  // namespace
 
-void SortEntriesByKeys(TEntryList& list, std::uint64_t* steps) {
+void SortEntriesByKeys(source::TEntryList& list, std::uint64_t* steps) {
   std::vector<std::uint32_t>& order = list.Order();
   std::vector<TSortKey> keys;
   {
     std::vector<std::uint32_t> ranks = FoldedWordRanks(list.Words());
     keys.reserve(order.size());  // filled once, not cleared first
     for (std::uint32_t number : order) {
-      const TCChar* entry = list.Record(number);
+      const source::TCChar* entry = list.Record(number);
       keys.push_back({CodeKey(list.Code(*entry)), ranks[entry->Chars.index], number});
     }
   }
@@ -108,4 +108,4 @@ void SortEntriesByKeys(TEntryList& list, std::uint64_t* steps) {
   for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].number;
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::order

@@ -5,7 +5,7 @@
 
 #include "source/entry.h"
 
-namespace tabulor {
+namespace tabulor::order {
 
 /// What the ordering of an entry depends on, packed for fast comparison.
 struct TSortKey {
@@ -26,6 +26,6 @@ std::uint64_t CodeKey(std::string_view code);
 /// Sorts the list exactly as SortList with CompareEntriesConverted does, comparing packed keys
 /// and ranked words instead of strings. Where `steps` is given, it receives the number of
 /// comparisons and steps of the range tree the sort took.
-void SortEntriesByKeys(TEntryList& list, std::uint64_t* steps = nullptr);
+void SortEntriesByKeys(source::TEntryList& list, std::uint64_t* steps = nullptr);
 
-}  // namespace tabulor
+}  // namespace tabulor::order

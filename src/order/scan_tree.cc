@@ -37,7 +37,7 @@ int CompareLongCodes(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-ScanTree::ScanTree(TSortKey* items, std::size_t count, const TEntryList& list)
+ScanTree::ScanTree(TSortKey* items, std::size_t count, const source::TEntryList& list)
     : items_(items), count_(count), codes_(count) {
   for (std::size_t i = 0; i < count; ++i) codes_[i] = items[i].code;
   if (!NumberLongCodes(list)) {
@@ -52,7 +52,7 @@ ScanTree::ScanTree(TSortKey* items, std::size_t count, const TEntryList& list)
     nodes_[v] = Merge(nodes_[2 * v], nodes_[2 * v + 1]);
 }
 
-bool ScanTree::NumberLongCodes(const TEntryList& list) {
+bool ScanTree::NumberLongCodes(const source::TEntryList& list) {
   std::vector<std::uint32_t> longs;
   for (std::size_t i = 0; i < count_; ++i) {
     if (IsLong(codes_[i])) longs.push_back(static_cast<std::uint32_t>(i));

@@ -27,7 +27,7 @@ class ScanTree {
  public:
   /// Numbers the `count` keys from `items`; `list` gives the texts of codes longer than a key
   /// holds, which are numbered by sorting them.
-  ScanTree(TSortKey* items, std::size_t count, const TEntryList& list);
+  ScanTree(TSortKey* items, std::size_t count, const source::TEntryList& list);
   /// False where the range holds too many long codes to number; the tree is then unusable.
   bool built() const { return built_; }
 
@@ -64,7 +64,7 @@ class ScanTree {
   bool AllAfter(const Node& node, const ScanPivot& pivot) const;
   Node LeafOf(std::size_t block) const;
   void RefreshBlock(std::size_t block);
-  bool NumberLongCodes(const TEntryList& list);
+  bool NumberLongCodes(const source::TEntryList& list);
 
   TSortKey* items_;
   std::size_t count_;

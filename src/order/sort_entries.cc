@@ -5,10 +5,10 @@
 #include "order/sort_list.h"
 #include "runtime/shortcuts.h"
 
-namespace tabulor {
+namespace tabulor::order {
 
-void SortEntries(TEntryList& list) {
-  if (kShortcutsOn) {
+void SortEntries(source::TEntryList& list) {
+  if (runtime::kShortcutsOn) {
     SortEntriesByKeys(list);
     return;
   }
@@ -17,4 +17,4 @@ void SortEntries(TEntryList& list) {
   });
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::order

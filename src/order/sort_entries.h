@@ -2,10 +2,10 @@
 
 #include "source/entry.h"
 
-namespace tabulor {
+namespace tabulor::order {
 
 /// Sorts the list by CompareEntries, as SortList leaves it: through packed keys in the program,
 /// by the literal SortList with CompareEntries in the plain build.
-void SortEntries(TEntryList& list);
+void SortEntries(source::TEntryList& list);
 
-}  // namespace tabulor
+}  // namespace tabulor::order

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-namespace tabulor {
+namespace tabulor::order {
 
 namespace sort_detail {
 
@@ -153,4 +153,4 @@ void SortList(std::vector<T>& list, Compare compare, SortSmall sort_small, SortH
                          sort_small, sort_hard);
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::order

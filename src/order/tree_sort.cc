@@ -107,7 +107,7 @@ void SortRange(ScanTree& tree, TSortKey* items, std::ptrdiff_t left, std::ptrdif
 
 }  // namespace
 
-bool SortByScanTree(TSortKey* items, std::size_t count, const TEntryList& list,
+bool SortByScanTree(TSortKey* items, std::size_t count, const source::TEntryList& list,
                     const ShortRangeSort& sort_short, std::uint64_t& steps) {
   ScanTree tree(items, count, list);
   if (!tree.built()) return false;

@@ -17,7 +17,7 @@ using ShortRangeSort = std::function<void(TSortKey* first, std::ptrdiff_t count)
 /// go to `sort_short`. `list` gives the texts of long codes. Returns false, having changed
 /// nothing, where the range holds too many long codes to number. The tree's steps are added to
 /// `steps`.
-bool SortByScanTree(TSortKey* items, std::size_t count, const TEntryList& list,
+bool SortByScanTree(TSortKey* items, std::size_t count, const source::TEntryList& list,
                     const ShortRangeSort& sort_short, std::uint64_t& steps);
 
 }  // namespace tabulor::order

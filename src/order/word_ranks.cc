@@ -5,22 +5,22 @@
 #include "order/compare.h"
 #include "runtime/prefix_sort.h"
 
-namespace tabulor {
+namespace tabulor::order {
 
-std::vector<std::uint32_t> FoldedWordRanks(TWordTable& words) {
+std::vector<std::uint32_t> FoldedWordRanks(source::TWordTable& words) {
   // The words come sorted by their folded prefixes; whole words are compared only where those
   // tie.
-  std::vector<TPrefixed> keyed = words.TakeFoldedPrefixOrder();
-  auto compare = [&words](const TPrefixed& a, const TPrefixed& b) {
+  std::vector<runtime::TPrefixed> keyed = words.TakeFoldedPrefixOrder();
+  auto compare = [&words](const runtime::TPrefixed& a, const runtime::TPrefixed& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
     return static_cast<int>(CompareNoCase(words.Narrow(a.index), words.Narrow(b.index)));
   };
   for (auto run = keyed.begin(); run != keyed.end();) {
     auto run_end = std::find_if(run, keyed.end(),
-                                [&](const TPrefixed& item) { return item.prefix != run->prefix; });
+                                [&](const runtime::TPrefixed& item) { return item.prefix != run->prefix; });
     if (run_end - run > 1) {
       std::sort(run, run_end,
-                [&](const TPrefixed& a, const TPrefixed& b) { return compare(a, b) < 0; });
+                [&](const runtime::TPrefixed& a, const runtime::TPrefixed& b) { return compare(a, b) < 0; });
     }
     run = run_end;
   }
@@ -33,4 +33,4 @@ std::vector<std::uint32_t> FoldedWordRanks(TWordTable& words) {
   return ranks;
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::order

@@ -5,10 +5,10 @@
 
 #include "source/word_table.h"
 
-namespace tabulor {
+namespace tabulor::order {
 
 /// Each word's rank in the order of CompareNoCase on the converted words: equal ranks exactly
 /// for words that CompareNoCase finds equal. Takes the table's folded prefix order.
-std::vector<std::uint32_t> FoldedWordRanks(TWordTable& words);
+std::vector<std::uint32_t> FoldedWordRanks(source::TWordTable& words);
 
-}  // namespace tabulor
+}  // namespace tabulor::order

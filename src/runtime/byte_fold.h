@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace tabulor {
+namespace tabulor::runtime {
 
 /// A byte with a to z folded to A to Z, as the case-blind comparisons see it.
 constexpr unsigned char FoldByte(unsigned char byte) {
@@ -24,4 +24,4 @@ constexpr std::uint64_t BigEndianPrefix(std::string_view text, bool fold) {
   return prefix;
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::runtime

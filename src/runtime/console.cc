@@ -2,7 +2,7 @@
 
 #include "runtime/text_file.h"
 
-namespace tabulor {
+namespace tabulor::runtime {
 namespace {
 
 TextFile& StandardOutput() {
@@ -39,4 +39,4 @@ std::string ConsoleReadLine() {
   return std::string(TextNextLine(input, storage));
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::runtime

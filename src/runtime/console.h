@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace tabulor {
+namespace tabulor::runtime {
 
 /// Writes text to standard output, without a line end, and flushes it.
 void ConsoleWrite(std::string_view text);
@@ -12,4 +12,4 @@ void ConsoleWriteLine(std::string_view text);
 /// Reads one line from standard input, without its line end; "" at the end of input.
 std::string ConsoleReadLine();
 
-}  // namespace tabulor
+}  // namespace tabulor::runtime

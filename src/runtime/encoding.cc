@@ -15,7 +15,7 @@
 static_assert(std::endian::native == std::endian::little,
               "wide strings are handed to iconv as UTF-16LE");
 
-namespace tabulor {
+namespace tabulor::runtime {
 namespace {
 
 using encoding::Method;
@@ -225,4 +225,4 @@ bool AsciiConvertsInProcess() {
 }
 
 }  // namespace encoding
-}  // namespace tabulor
+}  // namespace tabulor::runtime

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace tabulor {
+namespace tabulor::runtime {
 
 namespace encoding {
 
@@ -53,4 +53,4 @@ bool AsciiConvertsInProcess();
 bool NarrowIsUtf8();
 
 }  // namespace encoding
-}  // namespace tabulor
+}  // namespace tabulor::runtime

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-namespace tabulor {
+namespace tabulor::runtime {
 
 const char* KindName(FailureKind kind) {
   switch (kind) {
@@ -78,4 +78,4 @@ void ThrowCodesetConversion() {
                 __builtin_return_address(0));
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::runtime

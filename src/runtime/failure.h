@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace tabulor {
+namespace tabulor::runtime {
 
 /// The kinds of failure that end a run through the common fatal report.
 enum class FailureKind {
@@ -52,4 +52,4 @@ class Failure : public std::runtime_error {
 /// A codeset conversion failure.
 [[noreturn, gnu::noinline]] void ThrowCodesetConversion();
 
-}  // namespace tabulor
+}  // namespace tabulor::runtime

@@ -12,7 +12,7 @@
 
 extern "C" const char __executable_start;  // provided by the linker
 
-namespace tabulor {
+namespace tabulor::runtime {
 namespace {
 
 std::string program_name = "tabulor";
@@ -108,4 +108,4 @@ void InstallSignalHandlers() {
   signal(SIGXFSZ, SIG_IGN);
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::runtime

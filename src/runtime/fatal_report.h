@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tabulor {
+namespace tabulor::runtime {
 
 /// Remembers the program's name (argv[0] after its last "/") for the fatal report.
 void SetProgramName(std::string_view argv0);
@@ -28,4 +28,4 @@ void WriteFatalReport(std::string_view kind_name, const void* address,
 /// write failures.
 void InstallSignalHandlers();
 
-}  // namespace tabulor
+}  // namespace tabulor::runtime

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace tabulor {
+namespace tabulor::runtime {
 
 /// Owns one file descriptor; closes it on destruction unless it was released.
 class Fd {
@@ -48,4 +48,4 @@ inline int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
   return fd;
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::runtime

@@ -1,6 +1,6 @@
 #include "runtime/finding.h"
 
-namespace tabulor {
+namespace tabulor::runtime {
 
 std::string_view SeverityName(Severity severity) {
   switch (severity) {
@@ -45,4 +45,4 @@ std::size_t TFindingReport::Count(std::string_view kind) const {
   return found == counts_.end() ? 0 : found->second;
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::runtime

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tabulor {
+namespace tabulor::runtime {
 
 /// How bad a finding is: an error stops the conversion or makes a consumer refuse the table, a
 /// warning loses or changes entries, a note is the rest.
@@ -51,4 +51,4 @@ class TFindingReport {
   Severity worst_ = Severity::kNote;
 };
 
-}  // namespace tabulor
+}  // namespace tabulor::runtime

@@ -7,7 +7,7 @@
 #include "runtime/failure.h"
 #include "runtime/utf16.h"
 
-namespace tabulor {
+namespace tabulor::runtime {
 namespace {
 
 bool IsSkippable(int error) { return error == EILSEQ || error == EINVAL; }
@@ -113,4 +113,4 @@ std::u16string IconvConverter::ToUtf16(std::string_view text) {
   return Convert<char16_t>(handle_, text.data(), text.size(), text.size(), NarrowPieceSize);
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::runtime

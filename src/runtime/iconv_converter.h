@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tabulor {
+namespace tabulor::runtime {
 
 /// The length of a narrow piece that the character set refuses, to be skipped as iconv's callers
 /// do: the length mblen gives, or one byte.
@@ -39,4 +39,4 @@ class IconvConverter {
   iconv_t handle_ = kClosed;
 };
 
-}  // namespace tabulor
+}  // namespace tabulor::runtime

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace tabulor {
+namespace tabulor::runtime {
 
 /// Asks the processor to fetch the memory at `address` ahead of its use. A function that only
 /// prefetches looks to the compiler like one without effect, whose calls it may drop; the empty
@@ -10,4 +10,4 @@ inline void PrefetchMemory(const void* address) {
   asm volatile("");
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::runtime

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace tabulor {
+namespace tabulor::runtime {
 
 /// An item to be ordered by an eight-byte prefix of its text (see BigEndianPrefix).
 struct TPrefixed {
@@ -43,4 +43,4 @@ inline void SortByPrefix(std::vector<TPrefixed>& items) {
   SortByKeyBytes(items, [](const TPrefixed& item) { return item.prefix; });
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::runtime

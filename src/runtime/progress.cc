@@ -4,7 +4,7 @@
 
 #include "runtime/console.h"
 
-namespace tabulor {
+namespace tabulor::runtime {
 
 // The rule is defined in extended precision: each step rounded to a 64-bit significand. Some
 // positions where the exact difference is 2 get a mark only through that rounding.
@@ -52,4 +52,4 @@ void ProgressMarks::UpdateFully(std::uint64_t done, std::uint64_t total) {
   if (Advance(done, total)) ConsoleWrite("#");
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::runtime

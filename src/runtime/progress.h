@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace tabulor {
+namespace tabulor::runtime {
 
 /// A row of "#" marks on the console: one whenever the share done, as a percentage, exceeds the
 /// percentage of the last mark by more than 2.
@@ -27,4 +27,4 @@ class ProgressMarks {
 /// Whether a mark is due at `done` of `total` after a mark at `last_percent`.
 bool MarkDue(std::uint64_t done, std::uint64_t total, std::int32_t last_percent);
 
-}  // namespace tabulor
+}  // namespace tabulor::runtime

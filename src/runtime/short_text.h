@@ -7,7 +7,7 @@
 
 #include "runtime/text_pool.h"
 
-namespace tabulor {
+namespace tabulor::runtime {
 
 /// A narrow string kept in place when it has at most `kBytes` - 1 bytes, and in a text arena
 /// otherwise, which every use then names. Reading a short one touches no other memory.
@@ -75,4 +75,4 @@ using ShortNarrowText = InlineNarrowText<7>;
 /// characters in UTF-8.
 using WordNarrowText = InlineNarrowText<12>;
 
-}  // namespace tabulor
+}  // namespace tabulor::runtime

@@ -1,7 +1,7 @@
 #include "runtime/shortcuts.h"
 
-namespace tabulor {
+namespace tabulor::runtime {
 
 extern const bool kShortcutsOn = false;
 
-}  // namespace tabulor
+}  // namespace tabulor::runtime

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace tabulor {
+namespace tabulor::runtime {
 
 /// Keeps many strings compactly for the whole run: each is stored once, behind a short length
 /// prefix, in large blocks, and named by a 32-bit handle. Handle 0 is the empty string.
@@ -107,4 +107,4 @@ class TextArena {
   std::size_t block_span_ = 1;  // slots taken by the current allocation
 };
 
-}  // namespace tabulor
+}  // namespace tabulor::runtime

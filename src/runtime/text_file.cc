@@ -12,7 +12,7 @@
 #include "runtime/failure.h"
 #include "runtime/shortcuts.h"
 
-namespace tabulor {
+namespace tabulor::runtime {
 namespace {
 
 void Attach(TextFile& file, std::string_view path, int console_descriptor, int flags) {
@@ -189,4 +189,4 @@ void TextClose(TextFile& file) {
   }
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::runtime

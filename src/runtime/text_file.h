@@ -7,7 +7,7 @@
 
 #include "runtime/fd.h"
 
-namespace tabulor {
+namespace tabulor::runtime {
 
 /// One narrow text file, open for reading line by line or for writing bytes.
 /// An empty path names the console: standard input for reading, standard output for writing.
@@ -58,4 +58,4 @@ void WriteAll(int descriptor, std::string_view bytes);
 /// Writes two runs of bytes, one after the other, as WriteAll does, in as few calls as it can.
 void WriteAll(int descriptor, std::string_view first, std::string_view second);
 
-}  // namespace tabulor
+}  // namespace tabulor::runtime

@@ -5,7 +5,7 @@
 #include "runtime/prefetch.h"
 #include "runtime/text_arena.h"
 
-namespace tabulor {
+namespace tabulor::runtime {
 
 /// A string kept in a TextArena, named by its 32-bit handle. It holds no pointer: every use
 /// names the arena that keeps the text.
@@ -26,4 +26,4 @@ struct StoredText {
 using WideText = StoredText<char16_t>;
 using NarrowText = StoredText<char>;
 
-}  // namespace tabulor
+}  // namespace tabulor::runtime

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace tabulor::utf16 {
+namespace tabulor::runtime::utf16 {
 
 constexpr bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 constexpr bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -18,4 +18,4 @@ constexpr char16_t LowOf(char32_t code_point) {
   return static_cast<char16_t>(0xDC00 + ((code_point - 0x10000) & 0x3FF));
 }
 
-}  // namespace tabulor::utf16
+}  // namespace tabulor::runtime::utf16

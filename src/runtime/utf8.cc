@@ -2,7 +2,7 @@
 
 #include "runtime/utf16.h"
 
-namespace tabulor::utf8 {
+namespace tabulor::runtime::utf8 {
 namespace {
 
 void AppendCodePoint(char32_t cp, std::string& out) {
@@ -79,4 +79,4 @@ std::size_t DecodeCharacter(std::string_view bytes, char32_t& code_point) {
   return length;
 }
 
-}  // namespace tabulor::utf8
+}  // namespace tabulor::runtime::utf8

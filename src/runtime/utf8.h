@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tabulor::utf8 {
+namespace tabulor::runtime::utf8 {
 
 /// Appends the UTF-8 form of UTF-16 text: a surrogate pair becomes one four-byte sequence and a
 /// lone surrogate "?", so the result is always valid UTF-8. A zero unit stays a zero byte.
@@ -14,4 +14,4 @@ void AppendFromUtf16(std::u16string_view text, std::string& out);
 /// surrogates, no overlong forms), and its code point; 0 when none starts there.
 std::size_t DecodeCharacter(std::string_view bytes, char32_t& code_point);
 
-}  // namespace tabulor::utf8
+}  // namespace tabulor::runtime::utf8

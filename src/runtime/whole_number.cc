@@ -4,7 +4,7 @@
 
 #include "runtime/failure.h"
 
-namespace tabulor {
+namespace tabulor::runtime {
 namespace {
 
 int HexDigit(char c) {
@@ -64,4 +64,4 @@ std::int32_t ParseWholeNumber(std::string_view text) {
                   : static_cast<std::int32_t>(magnitude);
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::runtime

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace tabulor {
+namespace tabulor::runtime {
 
 /// Reads a whole number: leading spaces, an optional sign, then decimal digits or hexadecimal
 /// digits after "$", "x", "X", "0x" or "0X", and nothing after the last digit. The value must
@@ -11,4 +11,4 @@ namespace tabulor {
 /// is the number-conversion failure.
 std::int32_t ParseWholeNumber(std::string_view text);
 
-}  // namespace tabulor
+}  // namespace tabulor::runtime

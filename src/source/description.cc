@@ -6,7 +6,7 @@
 #include "runtime/whole_number.h"
 #include "source/source_file.h"
 
-namespace tabulor {
+namespace tabulor::source {
 
 TMBInfo MBInfo;
 TMBRule MBRule;
@@ -14,7 +14,7 @@ TMBRule MBRule;
 namespace {
 
 std::uint8_t LowByte(std::u16string_view value) {
-  return static_cast<std::uint8_t>(ParseWholeNumber(WideToNarrow(value)) & 0xFF);
+  return static_cast<std::uint8_t>(runtime::ParseWholeNumber(runtime::WideToNarrow(value)) & 0xFF);
 }
 
 }  // namespace
@@ -29,23 +29,23 @@ TDescriptionLine SplitDescriptionLine(std::u16string_view line) {
 bool StoreDescriptionValue(std::string_view key, std::u16string_view value, TMBInfo& info,
                            TMBRule& rule) {
   if (key == "Name") {
-    info.Name = WideToNarrow(value);
+    info.Name = runtime::WideToNarrow(value);
   } else if (key == "MaxCodes") {
     info.MaxCodes = LowByte(value);
   } else if (key == "MaxElement") {
     info.MaxElement = LowByte(value);
   } else if (key == "UsedCodes") {
-    info.UsedCodes = WideToNarrow(value);
+    info.UsedCodes = runtime::WideToNarrow(value);
   } else if (key == "WildChar") {
     if (!value.empty()) info.WildChar = value[0];  // an empty value leaves the field alone
   } else if (key == "NumRules") {
     info.NumRules = LowByte(value);
   } else if (key == "ce2") {
-    rule.ce2 = WideToNarrow(value);
+    rule.ce2 = runtime::WideToNarrow(value);
   } else if (key == "ce3") {
-    rule.ce3 = WideToNarrow(value);
+    rule.ce3 = runtime::WideToNarrow(value);
   } else if (key == "ca4") {
-    rule.ca4 = WideToNarrow(value);
+    rule.ca4 = runtime::WideToNarrow(value);
   } else {
     return false;
   }
@@ -58,9 +58,9 @@ void ParseDescription() {
   for (;;) {
     if (!ReadSourceLine(line, storage)) continue;  // the next read meets the end of the file
     TDescriptionLine split = SplitDescriptionLine(line);
-    if (!split.key.empty()) StoreDescriptionValue(WideToNarrow(split.key), split.value, MBInfo, MBRule);
+    if (!split.key.empty()) StoreDescriptionValue(runtime::WideToNarrow(split.key), split.value, MBInfo, MBRule);
     if (EndsDescription(split)) return;
   }
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::source

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tabulor {
+namespace tabulor::source {
 
 /// Values of the source table's description section.
 struct TMBInfo {
@@ -46,4 +46,4 @@ bool StoreDescriptionValue(std::string_view key, std::u16string_view value, TMBI
 /// values of the known keys in MBInfo and MBRule.
 void ParseDescription();
 
-}  // namespace tabulor
+}  // namespace tabulor::source

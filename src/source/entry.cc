@@ -5,17 +5,17 @@
 
 #include "runtime/failure.h"
 
-namespace tabulor {
+namespace tabulor::source {
 
 TEntryList EntryList;
 
-TElementText TElementTexts::Add(NarrowText line_keys, std::size_t offset) {
+TElementText TElementTexts::Add(runtime::NarrowText line_keys, std::size_t offset) {
   if (tails_.size() >= UINT32_MAX - 1 || offset > UINT32_MAX) throw std::bad_alloc();
   tails_.push_back(Tail{line_keys, static_cast<std::uint32_t>(offset)});
   return TElementText{static_cast<std::uint32_t>(tails_.size())};
 }
 
-std::string_view TElementTexts::View(TElementText text, const TextArena<char>& arena) const {
+std::string_view TElementTexts::View(TElementText text, const runtime::TextArena<char>& arena) const {
   if (text.index == 0) return {};
   const Tail& tail = tails_[text.index - 1];
   return tail.line_keys.view(arena).substr(tail.offset);
@@ -34,7 +34,7 @@ TCChar& TEntryList::AppendSlowly() {
 }
 
 const TCChar& TEntryList::At(std::size_t position) const {
-  if (position >= count_) ThrowListIndex(static_cast<long long>(position));
+  if (position >= count_) runtime::ThrowListIndex(static_cast<long long>(position));
   return (*this)[position];
 }
 
@@ -55,4 +55,4 @@ void TEntryList::Clear() {
   tails_.Clear();
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::source

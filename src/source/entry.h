@@ -11,7 +11,7 @@
 #include "runtime/text_pool.h"
 #include "source/word_table.h"
 
-namespace tabulor {
+namespace tabulor::source {
 
 /// The text kept for some entries of a line: a tail of the line's key sequences. The line's
 /// converted key part is stored once and each entry names where its tail starts, so a line of
@@ -24,14 +24,14 @@ struct TElementText {
 class TElementTexts {
  public:
   /// The tail of `line_keys` from byte `offset` on.
-  TElementText Add(NarrowText line_keys, std::size_t offset);
+  TElementText Add(runtime::NarrowText line_keys, std::size_t offset);
   /// The tail's text; `arena` keeps the lines' key parts.
-  std::string_view View(TElementText text, const TextArena<char>& arena) const;
+  std::string_view View(TElementText text, const runtime::TextArena<char>& arena) const;
   void Clear() { tails_ = std::vector<Tail>(); }
 
  private:
   struct Tail {
-    NarrowText line_keys;
+    runtime::NarrowText line_keys;
     std::uint32_t offset;
   };
   std::vector<Tail> tails_;
@@ -42,7 +42,7 @@ class TElementTexts {
 struct TCChar {
   TWordRef Chars;              ///< the word or phrase, stored once for all its entries
   std::uint8_t CharCount = 0;  ///< length of Chars in units, capped at 4
-  ShortNarrowText Code;        ///< the key sequence, in the locale's character set
+  runtime::ShortNarrowText Code;        ///< the key sequence, in the locale's character set
   TElementText ElementText;    ///< kept only for one-unit words while MaxElement is 2
   std::int32_t Freq = 0;       ///< the word's value in the frequency list, or 0
 };
@@ -85,8 +85,8 @@ class TEntryList {
   TWordTable& Words() { return words_; }
   const TWordTable& Words() const { return words_; }
   /// Where long key sequences and the lines' key parts are kept.
-  TextArena<char>& Texts() { return texts_; }
-  const TextArena<char>& Texts() const { return texts_; }
+  runtime::TextArena<char>& Texts() { return texts_; }
+  const runtime::TextArena<char>& Texts() const { return texts_; }
   TElementTexts& ElementTexts() { return tails_; }
 
   /// Disposes of every entry and of everything they name.
@@ -102,10 +102,10 @@ class TEntryList {
   // Empty while the list is in the order of addition, which then needs no table.
   std::vector<std::uint32_t> order_;
   TWordTable words_;
-  TextArena<char> texts_;
+  runtime::TextArena<char> texts_;
   TElementTexts tails_;
 };
 
 extern TEntryList EntryList;
 
-}  // namespace tabulor
+}  // namespace tabulor::source

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace tabulor {
+namespace tabulor::source {
 
 /// The longest word length an entry records; longer words count as this long.
 inline constexpr std::size_t kMaxCharCount = 4;
@@ -38,4 +38,4 @@ void ForEachKey(std::u16string_view keys, Each each) {
   }
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::source

@@ -8,7 +8,7 @@
 #include "source/description.h"
 #include "source/entry_line.h"
 
-namespace tabulor {
+namespace tabulor::source {
 namespace {
 
 std::uint8_t CharCountOf(std::u16string_view word) {
@@ -29,23 +29,23 @@ void ConvertKey(std::u16string_view key, bool ascii_in_process, std::string& out
     std::transform(key.begin(), key.end(), out.begin(),
                    [](char16_t unit) { return static_cast<char>(unit); });
   } else {
-    out = WideToNarrow(key);
+    out = runtime::WideToNarrow(key);
   }
 }
 
 // A key as it is kept in its entry. The caller has found the key's end, seen whether its units
 // are all ASCII (`units_seen` is their OR) and narrowed its first units on the way; a short
 // ASCII key is kept from those bytes, any other converted. `size` is set to the kept bytes.
-ShortNarrowText KeepKey(std::u16string_view key, std::uint64_t narrowed, char16_t units_seen,
+runtime::ShortNarrowText KeepKey(std::u16string_view key, std::uint64_t narrowed, char16_t units_seen,
                         bool ascii_in_process, TEntryList& list, std::string& scratch,
                         std::size_t& size) {
-  ShortNarrowText code;
-  if (ascii_in_process && units_seen < 0x80 && key.size() <= ShortNarrowText::kInPlace) {
+  runtime::ShortNarrowText code;
+  if (ascii_in_process && units_seen < 0x80 && key.size() <= runtime::ShortNarrowText::kInPlace) {
     code.SetInPlace(narrowed, key.size());
     size = key.size();
   } else {
     ConvertKey(key, ascii_in_process, scratch);
-    code = ShortNarrowText::Store(scratch, list.Texts());
+    code = runtime::ShortNarrowText::Store(scratch, list.Texts());
     size = scratch.size();
   }
   return code;
@@ -57,7 +57,7 @@ ShortNarrowText KeepKey(std::u16string_view key, std::uint64_t narrowed, char16_
 class TLineTails {
  public:
   TLineTails(std::u16string_view keys, TEntryList& list)
-      : list_(list), line_keys_(NarrowText::Store(WideToNarrow(keys), list.Texts())),
+      : list_(list), line_keys_(runtime::NarrowText::Store(runtime::WideToNarrow(keys), list.Texts())),
         size_(line_keys_.view(list.Texts()).size()) {}
 
   /// The tail for the next key, whose converted form has `code_size` bytes.
@@ -70,7 +70,7 @@ class TLineTails {
 
  private:
   TEntryList& list_;
-  NarrowText line_keys_;
+  runtime::NarrowText line_keys_;
   std::size_t size_;
   std::size_t start_ = 0;  // where the current key sequence begins in the converted keys
 };
@@ -81,7 +81,7 @@ void AddLineEntries(std::u16string_view line, TEntryList& list) {
   std::size_t word_end = EntryWordEnd(line);
   if (word_end == std::u16string_view::npos) return;
   AddLineEntries(line, word_end, TWordTable::HashOf(line.substr(0, word_end)),
-                 encoding::AsciiConvertsInProcess(), list);
+                 runtime::encoding::AsciiConvertsInProcess(), list);
 }
 
 void AddLineEntries(std::u16string_view line, std::size_t word_end, std::uint32_t word_hash,
@@ -99,7 +99,7 @@ void AddLineEntries(std::u16string_view line, std::size_t word_end, std::uint32_
   // then kept without a second look at its units. The plain build splits with ForEachKey.
   std::size_t start = 0;
   for (;;) {
-    constexpr std::size_t kShort = ShortNarrowText::kInPlace;
+    constexpr std::size_t kShort = runtime::ShortNarrowText::kInPlace;
     std::uint64_t narrowed = 0;
     char16_t units_seen = 0;
     std::size_t end = start;
@@ -122,7 +122,7 @@ void AddLineEntries(std::u16string_view line, std::size_t word_end, std::uint32_
   }
 }
 
-void AddLineEntriesPlain(std::u16string_view line, const TFrequencyList& frequencies,
+void AddLineEntriesPlain(std::u16string_view line, const freq::TFrequencyList& frequencies,
                          TEntryList& list) {
   std::size_t word_end = EntryWordEnd(line);
   if (word_end == std::u16string_view::npos) return;
@@ -133,20 +133,20 @@ void AddLineEntriesPlain(std::u16string_view line, const TFrequencyList& frequen
     TCChar& entry = list.Append();
     entry.Chars = TWordRef{list.Words().Add(word)};
     entry.CharCount = CharCountOf(word);
-    entry.Code = ShortNarrowText::Store(WideToNarrow(key), list.Texts());
+    entry.Code = runtime::ShortNarrowText::Store(runtime::WideToNarrow(key), list.Texts());
     if (keeps_element_text) {
       // The text after this key and its space, or the key itself when it ends the line.
       std::size_t key_start = static_cast<std::size_t>(key.data() - keys.data());
       std::u16string_view tail =
           ends_line ? key : keys.substr(std::min(keys.size(), key_start + key.size() + 1));
-      NarrowText text = NarrowText::Store(WideToNarrow(tail), list.Texts());
+      runtime::NarrowText text = runtime::NarrowText::Store(runtime::WideToNarrow(tail), list.Texts());
       entry.ElementText = list.ElementTexts().Add(text, 0);
     }
-    entry.Freq = LookupFrequency(frequencies, word);
+    entry.Freq = freq::LookupFrequency(frequencies, word);
   });
 }
 
-void AssignFrequencies(const TFrequencyList& frequencies, TEntryList& list) {
+void AssignFrequencies(const freq::TFrequencyList& frequencies, TEntryList& list) {
   TWordTable& words = list.Words();
   words.LookUpFrequencies(frequencies);
   for (std::size_t i = 0; i < list.Count(); ++i) {
@@ -155,4 +155,4 @@ void AssignFrequencies(const TFrequencyList& frequencies, TEntryList& list) {
   }
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::source

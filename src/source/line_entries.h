@@ -7,7 +7,7 @@
 #include "freq/frequency_list.h"
 #include "source/entry.h"
 
-namespace tabulor {
+namespace tabulor::source {
 
 /// Adds the entries of one entry line to `list`, one per key sequence, each with the line's
 /// word interned in the list's word table; a line without a word end adds nothing. Their
@@ -20,11 +20,11 @@ void AddLineEntries(std::u16string_view line, std::size_t word_end, std::uint32_
 
 /// The straightforward reading of one entry line, for the plain build: each entry gets its own
 /// copy of the word, converted by itself, and the frequency `frequencies` gives for it.
-void AddLineEntriesPlain(std::u16string_view line, const TFrequencyList& frequencies,
+void AddLineEntriesPlain(std::u16string_view line, const freq::TFrequencyList& frequencies,
                          TEntryList& list);
 
 /// Sets every entry's frequency to its word's value in `frequencies`, looking up each
 /// distinct word once.
-void AssignFrequencies(const TFrequencyList& frequencies, TEntryList& list);
+void AssignFrequencies(const freq::TFrequencyList& frequencies, TEntryList& list);
 
-}  // namespace tabulor
+}  // namespace tabulor::source

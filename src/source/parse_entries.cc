@@ -11,7 +11,7 @@
 #include "source/line_entries.h"
 #include "source/source_file.h"
 
-namespace tabulor {
+namespace tabulor::source {
 namespace {
 
 // Entry lines read ahead of their handling, so that the slots of their words in the word table
@@ -43,8 +43,8 @@ class TLineBatch {
   }
 
   /// Handles the lines read, each with its progress mark first.
-  void Handle(ProgressMarks& marks, TEntryList& list) {
-    bool ascii_in_process = encoding::AsciiConvertsInProcess();
+  void Handle(runtime::ProgressMarks& marks, TEntryList& list) {
+    bool ascii_in_process = runtime::encoding::AsciiConvertsInProcess();
     for (std::size_t i = 0; i < count_; ++i) {
       const Line& line = lines_[i];
       marks.Update(line.position, SourceFile.Size());
@@ -72,8 +72,8 @@ class TLineBatch {
 // Lines in batches, words interned; the frequencies follow for all words at once. A read that
 // can fail comes only at the start of a batch, so every line before a failure has been handled,
 // its mark included, when the failure ends the run.
-void ParseEntriesInBatches(const TFrequencyList& frequencies, TEntryList& list,
-                           ProgressMarks& marks) {
+void ParseEntriesInBatches(const freq::TFrequencyList& frequencies, TEntryList& list,
+                           runtime::ProgressMarks& marks) {
   // A table holds, as a rule, no more distinct words than a 32nd of its entry lines' units:
   // the word table is made that large at once rather than grown on the way. Only the units
   // after "[Text]" count, so that a long description reserves nothing.
@@ -94,8 +94,8 @@ void ParseEntriesInBatches(const TFrequencyList& frequencies, TEntryList& list,
 }
 
 // One line at a time, each entry with its word looked up by itself.
-void ParseEntriesLineByLine(const TFrequencyList& frequencies, TEntryList& list,
-                            ProgressMarks& marks) {
+void ParseEntriesLineByLine(const freq::TFrequencyList& frequencies, TEntryList& list,
+                            runtime::ProgressMarks& marks) {
   std::u16string_view line;
   std::u16string storage;
   while (!SourceFile.AtEnd()) {
@@ -107,15 +107,15 @@ void ParseEntriesLineByLine(const TFrequencyList& frequencies, TEntryList& list,
 
 }  // namespace
 
-void ParseEntries(const TFrequencyList& frequencies, TEntryList& list) {
-  ConsoleWrite("Reading...  ");
-  ProgressMarks marks;
-  if (kShortcutsOn) {
+void ParseEntries(const freq::TFrequencyList& frequencies, TEntryList& list) {
+  runtime::ConsoleWrite("Reading...  ");
+  runtime::ProgressMarks marks;
+  if (runtime::kShortcutsOn) {
     ParseEntriesInBatches(frequencies, list, marks);
   } else {
     ParseEntriesLineByLine(frequencies, list, marks);
   }
-  ConsoleWriteLine("");
+  runtime::ConsoleWriteLine("");
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::source

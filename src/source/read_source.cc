@@ -5,9 +5,9 @@
 #include "source/parse_entries.h"
 #include "source/source_file.h"
 
-namespace tabulor {
+namespace tabulor::source {
 
-void ReadSource(const std::string& in_file_name, const TFrequencyList& frequencies,
+void ReadSource(const std::string& in_file_name, const freq::TFrequencyList& frequencies,
                 TEntryList& list) {
   SourceFile.Open(in_file_name);
   char16_t signature = SourceFile.ReadUnit();
@@ -16,9 +16,9 @@ void ReadSource(const std::string& in_file_name, const TFrequencyList& frequenci
     ParseDescription();
     ParseEntries(frequencies, list);
   } else {
-    ConsoleWriteLine("File format error!");
+    runtime::ConsoleWriteLine("File format error!");
   }
   SourceFile.Close();
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::source

@@ -10,7 +10,7 @@
 #include "runtime/failure.h"
 #include "runtime/shortcuts.h"
 
-namespace tabulor {
+namespace tabulor::source {
 namespace {
 
 constexpr char16_t kCarriageReturn = 13;
@@ -20,11 +20,11 @@ constexpr char16_t kCarriageReturn = 13;
 TSourceFile SourceFile;
 
 void TSourceFile::Open(const std::string& path) {
-  int fd = OpenRetrying(path.c_str(), O_RDONLY);
-  if (fd < 0) ThrowInOut(errno);
-  fd_ = Fd(fd);
+  int fd = runtime::OpenRetrying(path.c_str(), O_RDONLY);
+  if (fd < 0) runtime::ThrowInOut(errno);
+  fd_ = runtime::Fd(fd);
   struct stat status {};
-  if (::fstat(fd, &status) != 0) ThrowInOut(errno);
+  if (::fstat(fd, &status) != 0) runtime::ThrowInOut(errno);
   size_ = static_cast<std::uint64_t>(status.st_size) / 2;
   position_ = 0;
   next_ = fill_ = 0;
@@ -35,7 +35,7 @@ void TSourceFile::Close() {
   buffer_.clear();
   buffer_.shrink_to_fit();
   if (!fd_.valid()) return;
-  if (::close(fd_.release()) != 0 && errno != EINTR) ThrowInOut(errno);
+  if (::close(fd_.release()) != 0 && errno != EINTR) runtime::ThrowInOut(errno);
 }
 
 bool TSourceFile::FillUnit() {
@@ -51,7 +51,7 @@ bool TSourceFile::FillUnit() {
     ssize_t n = ::read(fd_.get(), bytes + fill_, capacity - fill_);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ThrowInOut(errno);
+      runtime::ThrowInOut(errno);
     }
     if (n == 0) return false;
     fill_ += static_cast<std::size_t>(n);
@@ -60,7 +60,7 @@ bool TSourceFile::FillUnit() {
 }
 
 char16_t TSourceFile::ReadUnit() {
-  if (!FillUnit()) ThrowInOut(kReadBeyondEnd);
+  if (!FillUnit()) runtime::ThrowInOut(runtime::kReadBeyondEnd);
   char16_t unit = buffer_[next_ / 2];
   next_ += 2;
   ++position_;
@@ -69,7 +69,7 @@ char16_t TSourceFile::ReadUnit() {
 
 void TSourceFile::ReadUntilCarriageReturn(std::u16string& line) {
   for (;;) {
-    if (!FillUnit()) ThrowInOut(kReadBeyondEnd);
+    if (!FillUnit()) runtime::ThrowInOut(runtime::kReadBeyondEnd);
     std::u16string_view units(buffer_.data() + next_ / 2, (fill_ - next_) / 2);
     std::size_t end = units.find(kCarriageReturn);
     bool found = end != std::u16string_view::npos;
@@ -107,10 +107,10 @@ bool CopySourceLine(std::u16string& line) {
 }
 
 bool ReadSourceLine(std::u16string_view& line, std::u16string& storage) {
-  if (kShortcutsOn && SourceFile.TryViewLine(line)) return true;
+  if (runtime::kShortcutsOn && SourceFile.TryViewLine(line)) return true;
   if (!CopySourceLine(storage)) return false;
   line = storage;
   return true;
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::source

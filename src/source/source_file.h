@@ -8,7 +8,7 @@
 
 #include "runtime/fd.h"
 
-namespace tabulor {
+namespace tabulor::source {
 
 static_assert(std::endian::native == std::endian::little,
               "the source buffer hands out units as the file stores them");
@@ -47,7 +47,7 @@ class TSourceFile {
 
   unsigned char* Bytes() { return reinterpret_cast<unsigned char*>(buffer_.data()); }
 
-  Fd fd_;
+  runtime::Fd fd_;
   // Units as the file stores them, low byte first, which is the machine's order; kept as units so
   // that lines can be seen in place.
   std::vector<char16_t> buffer_;
@@ -70,4 +70,4 @@ bool ReadSourceLine(std::u16string_view& line, std::u16string& storage);
 /// `line`, through the buffer as it is filled again.
 bool CopySourceLine(std::u16string& line);
 
-}  // namespace tabulor
+}  // namespace tabulor::source

@@ -10,7 +10,7 @@
 #include "runtime/encoding.h"
 #include "runtime/prefix_sort.h"
 
-namespace tabulor {
+namespace tabulor::source {
 
 namespace {
 
@@ -98,7 +98,7 @@ void TWordTable::Grow() {
 }
 
 void TWordTable::PrefetchSlot(std::uint32_t hash) const {
-  if (!slots_.empty()) PrefetchMemory(&slots_[SlotOf(hash)]);
+  if (!slots_.empty()) runtime::PrefetchMemory(&slots_[SlotOf(hash)]);
 }
 
 std::uint32_t TWordTable::Intern(std::u16string_view word, std::uint32_t hash) {
@@ -131,19 +131,19 @@ std::uint32_t TWordTable::Store(std::u16string_view word) {
   constexpr std::uint32_t kIndexMask = (std::uint32_t{1} << kIndexBits) - 1;
   if (words_.size() >= kIndexMask - 1) throw std::bad_alloc();  // no room for the index
   TWord entry;
-  entry.Chars = WideText::Store(word, wide_texts_);
-  entry.NarrowChars = WordNarrowText::Store(WideToNarrow(word), narrow_texts_);
+  entry.Chars = runtime::WideText::Store(word, wide_texts_);
+  entry.NarrowChars = runtime::WordNarrowText::Store(runtime::WideToNarrow(word), narrow_texts_);
   auto index = static_cast<std::uint32_t>(words_.size());
   words_.push_back(entry);
   return index;
 }
 
 
-void TWordTable::LookUpFrequencies(const TFrequencyList& frequencies) {
+void TWordTable::LookUpFrequencies(const freq::TFrequencyList& frequencies) {
   // The folded order is about the byte order of the frequency list, which keeps the look-ups
   // close together; it is kept for the sort, which ranks the words in that order.
   folded_order_ = FoldedPrefixOrder();
-  const std::vector<TPrefixed>& order = folded_order_;
+  const std::vector<runtime::TPrefixed>& order = folded_order_;
   auto index_at = [&order](std::size_t i) { return order[i].index; };
   // The words lie scattered in memory in this order: fetch each record, then its text, a few
   // look-ups ahead.
@@ -158,14 +158,14 @@ void TWordTable::LookUpFrequencies(const TFrequencyList& frequencies) {
   }
 }
 
-std::vector<TPrefixed> TWordTable::FoldedPrefixOrder() const {
-  std::vector<TPrefixed> order(words_.size());
-  for (std::uint32_t i = 0; i < words_.size(); ++i) order[i] = {BigEndianPrefix(Narrow(i), true), i};
-  SortByPrefix(order);
+std::vector<runtime::TPrefixed> TWordTable::FoldedPrefixOrder() const {
+  std::vector<runtime::TPrefixed> order(words_.size());
+  for (std::uint32_t i = 0; i < words_.size(); ++i) order[i] = {runtime::BigEndianPrefix(Narrow(i), true), i};
+  runtime::SortByPrefix(order);
   return order;
 }
 
-std::vector<TPrefixed> TWordTable::TakeFoldedPrefixOrder() {
+std::vector<runtime::TPrefixed> TWordTable::TakeFoldedPrefixOrder() {
   if (folded_order_.size() != words_.size()) return FoldedPrefixOrder();
   return std::exchange(folded_order_, {});
 }
@@ -177,10 +177,10 @@ void TWordTable::ReleaseIndex() {
 
 void TWordTable::Clear() {
   words_ = std::vector<TWord>();
-  folded_order_ = std::vector<TPrefixed>();
+  folded_order_ = std::vector<runtime::TPrefixed>();
   ReleaseIndex();
   wide_texts_.Clear();
   narrow_texts_.Clear();
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::source

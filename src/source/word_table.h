@@ -12,13 +12,13 @@
 #include "runtime/text_arena.h"
 #include "runtime/text_pool.h"
 
-namespace tabulor {
+namespace tabulor::source {
 
 /// One word of the source table and what all its entries share: the word converted to the
 /// locale's character set once, and its frequency, looked up once.
 struct TWord {
-  WideText Chars;
-  WordNarrowText NarrowChars;
+  runtime::WideText Chars;
+  runtime::WordNarrowText NarrowChars;
   std::int32_t Freq = 0;
 };
 
@@ -45,14 +45,14 @@ class TWordTable {
   std::string_view Narrow(std::uint32_t index) const {
     return words_[index].NarrowChars.view(narrow_texts_);
   }
-  const WordNarrowText& NarrowText(std::uint32_t index) const {
+  const runtime::WordNarrowText& NarrowRecord(std::uint32_t index) const {
     return words_[index].NarrowChars;
   }
   std::int32_t Freq(std::uint32_t index) const { return words_[index].Freq; }
   /// The arena of the narrow texts too long to be kept in their records.
-  const TextArena<char>& NarrowTexts() const { return narrow_texts_; }
+  const runtime::TextArena<char>& NarrowTexts() const { return narrow_texts_; }
   /// Asks the processor to fetch a word's record ahead of its use.
-  void PrefetchRecord(std::uint32_t index) const { PrefetchMemory(&words_[index]); }
+  void PrefetchRecord(std::uint32_t index) const { runtime::PrefetchMemory(&words_[index]); }
   /// Asks the processor to fetch a word's text, wide or narrow; its record should be fetched
   /// by now.
   void PrefetchText(std::uint32_t index, bool narrow) const {
@@ -66,12 +66,12 @@ class TWordTable {
   /// Looks up every word's frequency in `frequencies`. The words are taken in the order of
   /// their folded prefixes, about the byte order of the frequency list, so that consecutive
   /// look-ups walk the same part of it.
-  void LookUpFrequencies(const TFrequencyList& frequencies);
+  void LookUpFrequencies(const freq::TFrequencyList& frequencies);
   /// The words by their converted texts' folded prefixes (BigEndianPrefix with `fold`).
-  std::vector<TPrefixed> FoldedPrefixOrder() const;
+  std::vector<runtime::TPrefixed> FoldedPrefixOrder() const;
   /// The same, as the look-ups left it where they were made (which saves sorting again), and
   /// made anew otherwise; the table keeps it no longer.
-  std::vector<TPrefixed> TakeFoldedPrefixOrder();
+  std::vector<runtime::TPrefixed> TakeFoldedPrefixOrder();
 
   /// Makes room for about `words` words, so that the index need not grow on the way.
   void Reserve(std::size_t words);
@@ -103,9 +103,9 @@ class TWordTable {
   std::vector<TWord> words_;
   std::vector<Slot> slots_;
   unsigned slot_bits_ = 0;
-  TextArena<char16_t> wide_texts_;
-  TextArena<char> narrow_texts_;
-  std::vector<TPrefixed> folded_order_;  // as LookUpFrequencies left it, until taken
+  runtime::TextArena<char16_t> wide_texts_;
+  runtime::TextArena<char> narrow_texts_;
+  std::vector<runtime::TPrefixed> folded_order_;  // as LookUpFrequencies left it, until taken
 };
 
 /// A word of a TWordTable, named by its index.
@@ -113,4 +113,4 @@ struct TWordRef {
   std::uint32_t index = 0;
 };
 
-}  // namespace tabulor
+}  // namespace tabulor::source

@@ -3,28 +3,28 @@
 #include "runtime/encoding.h"
 #include "runtime/text_file.h"
 
-namespace tabulor {
+namespace tabulor::writer {
 
 std::u16string ReadHeaderFile(const std::string& file_name) {
-  TextFile file;
-  TextOpenRead(file, file_name);
+  runtime::TextFile file;
+  runtime::TextOpenRead(file, file_name);
   std::u16string text;
   std::string storage;
-  while (!TextAtEnd(file)) {
-    text += NarrowToWide(TextNextLine(file, storage));
+  while (!runtime::TextAtEnd(file)) {
+    text += runtime::NarrowToWide(runtime::TextNextLine(file, storage));
     text += u'\n';
   }
-  TextClose(file);
+  runtime::TextClose(file);
   return text;
 }
 
-std::u16string BuildCharPrompts(const TEntryList& list) {
+std::u16string BuildCharPrompts(const source::TEntryList& list) {
   list.At(0);  // an empty list has no first entry
   std::u16string prompts;
   bool have_key = false;
   char key = 0;
   for (std::size_t i = 0; i < list.Count(); ++i) {
-    const TCChar* entry = &list[i];
+    const source::TCChar* entry = &list[i];
     std::string_view code = list.Code(*entry);
     if (code.empty()) continue;  // an empty key sequence has no key to prompt for
     if (code.size() > 1) {
@@ -32,7 +32,7 @@ std::u16string BuildCharPrompts(const TEntryList& list) {
       break;
     }
     if (!have_key || code[0] != key) {
-      prompts += NarrowToWide(code);
+      prompts += runtime::NarrowToWide(code);
       prompts += u' ';
       prompts += list.Word(*entry);
       prompts += u'\n';
@@ -43,7 +43,7 @@ std::u16string BuildCharPrompts(const TEntryList& list) {
   return prompts;
 }
 
-std::u16string BuildHeader(const TEntryList& list) {
+std::u16string BuildHeader(const source::TEntryList& list) {
   std::u16string header = ReadHeaderFile("header.txt");
   header += BuildCharPrompts(list);
   header +=
@@ -55,4 +55,4 @@ std::u16string BuildHeader(const TEntryList& list) {
   return header;
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::writer

@@ -5,7 +5,7 @@
 
 #include "source/entry.h"
 
-namespace tabulor {
+namespace tabulor::writer {
 
 /// The lines of a narrow text file, converted to wide text, each ending in one LF.
 std::u16string ReadHeaderFile(const std::string& file_name);
@@ -13,9 +13,9 @@ std::u16string ReadHeaderFile(const std::string& file_name);
 /// One prompt line ("key word") for each run of one-key entries that share their key, taken
 /// from the sorted entries up to the first longer key sequence that starts with another key.
 /// An empty list is the list-index failure at position 0.
-std::u16string BuildCharPrompts(const TEntryList& list);
+std::u16string BuildCharPrompts(const source::TEntryList& list);
 
 /// header.txt, the prompt lines and the closing lines of the definition section.
-std::u16string BuildHeader(const TEntryList& list);
+std::u16string BuildHeader(const source::TEntryList& list);
 
-}  // namespace tabulor
+}  // namespace tabulor::writer

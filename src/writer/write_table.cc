@@ -13,15 +13,15 @@
 #include "runtime/text_file.h"
 #include "writer/header.h"
 
-namespace tabulor {
+namespace tabulor::writer {
 
 namespace {
 
 constexpr std::size_t kFrequencyRoom = 11;  // "-2147483648"
-constexpr std::size_t kCopySlack = TextArena<char>::kReadableBytes;
+constexpr std::size_t kCopySlack = runtime::TextArena<char>::kReadableBytes;
 
 // The room that PutUtf8TableLine needs for an entry with this code and word.
-std::size_t Utf8LineRoom(const ShortNarrowText& code, std::string_view code_text,
+std::size_t Utf8LineRoom(const runtime::ShortNarrowText& code, std::string_view code_text,
                          std::string_view word) {
   std::size_t code_room = code.InPlace() ? kCopySlack : code_text.size();
   return code_room + word.size() + kFrequencyRoom + 3 + kCopySlack;
@@ -31,7 +31,7 @@ std::size_t Utf8LineRoom(const ShortNarrowText& code, std::string_view code_text
 // its end. A short text is copied a fixed number of bytes at a time, which costs no call; what
 // is copied beyond its end is written over, or lies beyond the line.
 template <std::size_t kBytes>
-char* PutText(const InlineNarrowText<kBytes>& text, const TextArena<char>& arena, char* out) {
+char* PutText(const runtime::InlineNarrowText<kBytes>& text, const runtime::TextArena<char>& arena, char* out) {
   static_assert(kBytes <= kCopySlack);
   if (text.InPlace()) return out + text.CopyInPlace(out);
   std::string_view stored = text.view(arena);  // in an arena, readable kCopySlack bytes on
@@ -41,24 +41,24 @@ char* PutText(const InlineNarrowText<kBytes>& text, const TextArena<char>& arena
 
 // The table line where narrow text is UTF-8 and so already the output's: the texts are copied
 // as they are, at `out`, which has Utf8LineRoom bytes. Returns the line's end.
-char* PutUtf8TableLine(const TEntryList& list, const TCChar& entry, char* out) {
-  const TWordTable& words = list.Words();
+char* PutUtf8TableLine(const source::TEntryList& list, const source::TCChar& entry, char* out) {
+  const source::TWordTable& words = list.Words();
   out = PutText(entry.Code, list.Texts(), out);
   *out++ = '\t';
-  out = PutText(words.NarrowText(entry.Chars.index), words.NarrowTexts(), out);
+  out = PutText(words.NarrowRecord(entry.Chars.index), words.NarrowTexts(), out);
   *out++ = '\t';
   out = std::to_chars(out, out + kFrequencyRoom, entry.Freq).ptr;
   *out++ = '\n';
   return out;
 }
 
-std::size_t Utf8LineRoom(const TEntryList& list, const TCChar& entry) {
+std::size_t Utf8LineRoom(const source::TEntryList& list, const source::TCChar& entry) {
   return Utf8LineRoom(entry.Code, list.Code(entry), list.NarrowWord(entry));
 }
 
 }  // namespace
 
-void AppendTableLine(const TEntryList& list, const TCChar& entry, bool narrow_is_utf8,
+void AppendTableLine(const source::TEntryList& list, const source::TCChar& entry, bool narrow_is_utf8,
                      std::string& out) {
   if (narrow_is_utf8) {
     std::size_t at = out.size();
@@ -71,10 +71,10 @@ void AppendTableLine(const TEntryList& list, const TCChar& entry, bool narrow_is
   char digits[16];
   auto end = std::to_chars(digits, digits + sizeof digits, entry.Freq).ptr;
   std::string code = std::string(list.Code(entry)) + '\t';
-  AppendNarrowToUtf8(code, out);
-  AppendWideToUtf8(list.Word(entry), out);
+  runtime::AppendNarrowToUtf8(code, out);
+  runtime::AppendWideToUtf8(list.Word(entry), out);
   out += '\t';
-  AppendNarrowToUtf8(std::string_view(digits, static_cast<std::size_t>(end - digits)), out);
+  runtime::AppendNarrowToUtf8(std::string_view(digits, static_cast<std::size_t>(end - digits)), out);
   out += '\n';
 }
 
@@ -87,9 +87,9 @@ class TPieces {
   // A little over the file's buffer, which then passes each piece on whole.
   static constexpr std::size_t kSize = 72 * 1024;
 
-  TPieces(TextFile& file, const TEntryList& list) : file_(file), list_(list), buffer_(kSize) {}
+  TPieces(runtime::TextFile& file, const source::TEntryList& list) : file_(file), list_(list), buffer_(kSize) {}
 
-  void Add(const TCChar& entry, bool narrow_is_utf8) {
+  void Add(const source::TCChar& entry, bool narrow_is_utf8) {
     if (narrow_is_utf8) {
       // The formatter's UTF-8 case, straight into the piece.
       std::size_t room = Utf8LineRoom(list_, entry);
@@ -104,7 +104,7 @@ class TPieces {
     AppendTableLine(list_, entry, narrow_is_utf8, line_);
     if (line_.size() > buffer_.size() - used_) Flush();
     if (line_.size() > buffer_.size()) {
-      TextWrite(file_, line_);
+      runtime::TextWrite(file_, line_);
     } else {
       std::copy(line_.begin(), line_.end(), buffer_.data() + used_);
       used_ += line_.size();
@@ -112,13 +112,13 @@ class TPieces {
   }
 
   void Flush() {
-    TextWrite(file_, std::string_view(buffer_.data(), used_));
+    runtime::TextWrite(file_, std::string_view(buffer_.data(), used_));
     used_ = 0;
   }
 
  private:
-  TextFile& file_;
-  const TEntryList& list_;
+  runtime::TextFile& file_;
+  const source::TEntryList& list_;
   std::vector<char> buffer_;
   std::size_t used_ = 0;
   std::string line_;
@@ -126,34 +126,34 @@ class TPieces {
 
 }  // namespace
 
-void WriteTable(const std::string& out_file_name, const TEntryList& list) {
-  std::string header = WideToUtf8(BuildHeader(list));
+void WriteTable(const std::string& out_file_name, const source::TEntryList& list) {
+  std::string header = runtime::WideToUtf8(BuildHeader(list));
 
-  TextFile file;
-  TextCreate(file, out_file_name);
-  TextWrite(file, header);
+  runtime::TextFile file;
+  runtime::TextCreate(file, out_file_name);
+  runtime::TextWrite(file, header);
   header = std::string();
 
-  ConsoleWrite("Writing...  ");
-  ProgressMarks marks;
+  runtime::ConsoleWrite("Writing...  ");
+  runtime::ProgressMarks marks;
   std::size_t count = list.Count();
-  bool narrow_is_utf8 = encoding::NarrowIsUtf8();
+  bool narrow_is_utf8 = runtime::encoding::NarrowIsUtf8();
   // On the console each line goes out by itself, so that its bytes and the progress marks
   // interleave as they always have; so does every line in the plain build.
-  bool by_line = out_file_name.empty() || !kShortcutsOn;
-  const TWordTable& words = list.Words();
+  bool by_line = out_file_name.empty() || !runtime::kShortcutsOn;
+  const source::TWordTable& words = list.Words();
   TPieces pieces(file, list);
   std::string line;
   // The sorted entries lie scattered in memory. They are taken a block at a time: first every
   // entry of the block is fetched, then every code and word record, then every word's text,
   // so that the fetches of a block overlap, and then the lines are written.
   constexpr std::size_t kBlock = 64;
-  const TCChar* block[kBlock];
+  const source::TCChar* block[kBlock];
   for (std::size_t start = 0; start < count; start += kBlock) {
     std::size_t size = std::min(kBlock, count - start);
     for (std::size_t k = 0; k < size; ++k) {
       block[k] = &list[start + k];
-      PrefetchMemory(block[k]);
+      runtime::PrefetchMemory(block[k]);
     }
     for (std::size_t k = 0; k < size; ++k) {
       block[k]->Code.Prefetch(list.Texts());
@@ -165,17 +165,17 @@ void WriteTable(const std::string& out_file_name, const TEntryList& list) {
       if (by_line) {
         line.clear();
         AppendTableLine(list, *block[k], narrow_is_utf8, line);
-        TextWrite(file, line);
+        runtime::TextWrite(file, line);
       } else {
         pieces.Add(*block[k], narrow_is_utf8);
       }
     }
   }
   pieces.Flush();
-  TextWrite(file, "END_TABLE\n");
-  TextClose(file);
-  ConsoleWriteLine("");
-  ConsoleWriteLine("OK");
+  runtime::TextWrite(file, "END_TABLE\n");
+  runtime::TextClose(file);
+  runtime::ConsoleWriteLine("");
+  runtime::ConsoleWriteLine("OK");
 }
 
-}  // namespace tabulor
+}  // namespace tabulor::writer

@@ -10,6 +10,8 @@
 namespace tabulor {
 namespace {
 
+using namespace tabulor::freq;
+
 using testing::ScopedLocale;
 
 // Loads pv.txt text from a scratch directory made the current one.

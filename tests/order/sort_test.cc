@@ -15,6 +15,10 @@
 namespace tabulor {
 namespace {
 
+using namespace tabulor::runtime;
+using namespace tabulor::source;
+using namespace tabulor::order;
+
 using testing::ScopedLocale;
 
 // Entries given as code and word; sorted with both orderings, which must agree. The result

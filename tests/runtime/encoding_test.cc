@@ -9,6 +9,8 @@
 namespace tabulor {
 namespace {
 
+using namespace tabulor::runtime;
+
 using encoding::Method;
 using testing::Bytes;
 using testing::ScopedLocale;

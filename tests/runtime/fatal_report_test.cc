@@ -9,6 +9,8 @@ extern "C" const char __executable_start;
 namespace tabulor {
 namespace {
 
+using namespace tabulor::runtime;
+
 TEST(FatalReport, Format) {
   const void* at =
       reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(&__executable_start) + 0x1A2B);

@@ -5,6 +5,8 @@
 namespace tabulor {
 namespace {
 
+using namespace tabulor::runtime;
+
 TEST(FindingReport, FormsLinesAndCapsEachKind) {
   TFindingReport report(2);
   TFinding finding{"t.txt", 3, 5, Severity::kWarning, "the key is empty", "empty-key"};

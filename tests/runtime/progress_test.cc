@@ -5,6 +5,8 @@
 namespace tabulor {
 namespace {
 
+using namespace tabulor::runtime;
+
 // Positions 0..n-1 before which the table writer puts a mark.
 std::vector<std::uint64_t> MarkPositions(std::uint64_t n) {
   ProgressMarks marks;

@@ -8,6 +8,8 @@
 namespace tabulor {
 namespace {
 
+using namespace tabulor::runtime;
+
 using testing::ReadFile;
 using testing::ScopedTempDir;
 using testing::WriteFile;

@@ -9,6 +9,8 @@
 namespace tabulor {
 namespace {
 
+using namespace tabulor::runtime;
+
 TEST(WholeNumber, ValuesAndRefusals) {
   struct Case {
     std::string text;

@@ -8,6 +8,9 @@
 namespace tabulor {
 namespace {
 
+using namespace tabulor::freq;
+using namespace tabulor::source;
+
 using testing::ScopedLocale;
 
 struct Expected {

@@ -10,6 +10,9 @@
 namespace tabulor {
 namespace {
 
+using namespace tabulor::runtime;
+using namespace tabulor::source;
+
 using testing::ScopedLocale;
 using testing::ScopedTempDir;
 using testing::Utf16Le;

@@ -10,6 +10,8 @@
 namespace tabulor {
 namespace {
 
+using namespace tabulor::source;
+
 using testing::ScopedLocale;
 
 // Every word must come back with its own index and text: words that share their first units,

@@ -10,6 +10,10 @@
 namespace tabulor {
 namespace {
 
+using namespace tabulor::runtime;
+using namespace tabulor::source;
+using namespace tabulor::writer;
+
 using testing::ScopedLocale;
 using testing::ScopedTempDir;
 using testing::WriteFile;
