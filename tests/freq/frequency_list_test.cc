@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 
+#include "main/driver.h"
 #include "test_support.h"
 
 namespace tabulor {
@@ -20,12 +21,12 @@ class FrequencyListTest : public ::testing::Test {
   void SetUp() override { previous_ = std::filesystem::current_path(); }
   void TearDown() override {
     std::filesystem::current_path(previous_);
-    FrequencyList.clear();
+    main::ResetRun();
   }
   void Load(const std::string& text) {
     std::filesystem::current_path(dir_.path());
     testing::WriteFile("pv.txt", text);
-    FrequencyList.clear();
+    main::ResetRun();
     LoadFrequencyList(FrequencyList);
     std::filesystem::current_path(previous_);
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "freq/frequency_list.h"
+#include "main/driver.h"
 #include "source/description.h"
 #include "source/line_entries.h"
 #include "test_support.h"
@@ -30,7 +31,7 @@ std::vector<Expected> EntriesOf(std::u16string_view line, int max_element = 1) {
     entries.push_back({std::u16string(list.Word(*entry)), entry->CharCount,
                        std::string(list.Code(*entry)), std::string(list.ElementText(*entry))});
   }
-  MBInfo = TMBInfo{};
+  main::ResetRun();
   return entries;
 }
 
@@ -96,7 +97,7 @@ TEST(EntryLine, ElementTextsOfALongLineShareItsText) {
   MBInfo.MaxElement = 2;
   TEntryList list;
   AddLineEntries(line, list);
-  MBInfo = TMBInfo{};
+  main::ResetRun();
   // Every tail stored by itself would take some 60 MB here.
   EXPECT_LT(list.Texts().Capacity(), 4u << 20);
   std::vector<Expected> entries = EntriesOf(line, 2);

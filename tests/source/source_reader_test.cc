@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "main/driver.h"
 #include "runtime/failure.h"
 #include "source/description.h"
 #include "source/source_file.h"
@@ -88,8 +89,7 @@ TEST(ReadSourceLine, LinesAcrossBufferRefills) {
 
 // Parses a description section given as lines; the "[Text]" line must end it.
 void ParseLines(const std::vector<std::u16string>& lines) {
-  MBInfo = TMBInfo{};
-  MBRule = TMBRule{};
+  main::ResetRun();
   ScopedTempDir dir;
   std::u16string text;
   for (const auto& line : lines) text += line + u"\r\n";
