@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "check/columns.h"
+#include "check/quote.h"
 #include "order/sort_entries.h"
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
@@ -14,8 +15,6 @@ namespace tabulor::check {
 namespace {
 
 constexpr std::size_t kAbsentWordsNamed = 5;
-
-std::string Quote(std::u16string_view text) { return "'" + WideToUtf8(text) + "'"; }
 
 bool IsAscii(std::u16string_view text) {
   return std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x80; });
@@ -70,9 +69,6 @@ TEntryCheck::TEntryCheck(TReporter& reporter, const std::string& path, const TKe
 
 TEntryCheck::TWordFacts TEntryCheck::FactsOf(std::uint32_t index, std::u16string_view word) const {
   TWordFacts facts;
-  std::size_t row = frequencies_.list.LookupRow(words_.Narrow(index));
-  facts.found = row != TFrequencyList::kNoRow;
-  if (facts.found) facts.freq = frequencies_.list.PV(row);
   facts.blank = word.find_first_of(u" \t") != std::u16string_view::npos;
   facts.lone_surrogate = HasLoneSurrogate(word);
   facts.unmappable = !LocaleHolds(word);
@@ -85,12 +81,7 @@ TEntryCheck::TWordFacts TEntryCheck::FactsOf(std::uint32_t index, std::u16string
 void TEntryCheck::CheckLine(std::u16string_view line, std::size_t number) {
   line_number_ = number;
   line_ = line;
-  if (std::uint32_t first = repeats_.Find(line, static_cast<std::uint32_t>(number))) {
-    reporter_.Add(Severity::kNote, "entry-repeated-line", path_, number, 1, [&] {
-      return "the same line as line " + std::to_string(first) +
-             ": its entries are written again; remove one of them";
-    });
-  }
+  repeats_.Add(line, static_cast<std::uint32_t>(number));
   std::size_t word_end = EntryWordEnd(line);
   if (word_end == std::u16string_view::npos) {
     ReportNoEntry(line);
@@ -99,7 +90,7 @@ void TEntryCheck::CheckLine(std::u16string_view line, std::size_t number) {
   std::u16string_view word = line.substr(0, word_end);
   std::uint32_t index = words_.Intern(word);
   if (index == facts_.size()) facts_.push_back(FactsOf(index, word));
-  const TWordFacts facts = facts_[index];
+  TWordFacts& facts = facts_[index];
   CheckWord(facts, word);
   std::string_view word_utf8 = words_.Narrow(index);
   if (!narrow_is_utf8_) {
@@ -119,11 +110,11 @@ void TEntryCheck::ReportNoEntry(std::u16string_view line) {
   Warn(joined > 0 ? "entry-key-joins-word" : "entry-no-entry", WideColumn(line, joined), [&] {
     if (line.empty()) return std::string("an empty line gives no entry; remove it");
     if (joined > 0) {
-      return Quote(line.substr(joined, 1)) +
+      return Quoted(line.substr(joined, 1)) +
              " does not begin a key, because keys begin with a "
              "lower-case letter (a to z), so this line gives no entry";
     }
-    return Quote(line) +
+    return Quoted(line) +
            " gives no entry: no lower-case letter (a to z) follows its first "
            "character to begin a key";
   });
@@ -132,13 +123,13 @@ void TEntryCheck::ReportNoEntry(std::u16string_view line) {
 void TEntryCheck::CheckWord(const TWordFacts& facts, std::u16string_view word) {
   if (facts.joined_at > 0) {
     Warn("entry-key-joins-word", WideColumn(word, facts.joined_at), [&] {
-      return Quote(word.substr(facts.joined_at, 1)) + " is read as part of the word " +
-             Quote(word) + ", not as a key: keys begin with a lower-case letter (a to z)";
+      return Quoted(word.substr(facts.joined_at, 1)) + " is read as part of the word " +
+             Quoted(word) + ", not as a key: keys begin with a lower-case letter (a to z)";
     });
   }
   if (facts.blank) {
     Warn("word-space", WideColumn(word, word.find_first_of(u" \t")), [&] {
-      return "the word " + Quote(word) +
+      return "the word " + Quoted(word) +
              " holds a space or tab: SCIM cuts the word there and "
              "reads the rest as its frequency; IBus drops an entry whose word holds a tab";
     });
@@ -156,14 +147,14 @@ void TEntryCheck::CheckWord(const TWordFacts& facts, std::u16string_view word) {
   }
   if (facts.unmappable) {
     Warn("locale-unmappable", 1, [&] {
-      return "the locale's character set cannot hold the word " + Quote(word) +
+      return "the locale's character set cannot hold the word " + Quoted(word) +
              ": it is looked up in pv.txt with '?' in its place; run in a UTF-8 locale "
              "(LC_ALL=C.UTF-8)";
     });
   }
 }
 
-void TEntryCheck::CheckKey(std::u16string_view key, std::size_t at, const TWordFacts& facts,
+void TEntryCheck::CheckKey(std::u16string_view key, std::size_t at, TWordFacts& facts,
                            std::string_view word_utf8, std::u16string_view word) {
   ++summary_.entries;
   std::size_t length = CharacterCount(key);
@@ -181,15 +172,22 @@ void TEntryCheck::CheckKey(std::u16string_view key, std::size_t at, const TWordF
     AppendNarrowToUtf8(code_, code_utf8_);
     code_utf8 = code_utf8_;
   }
-  TScimOutcome scim = ScimReads(code_utf8, word_utf8, facts.freq, rules_);
+  // With a frequency that fits; CountFrequencies adds what the real one changes.
+  TScimOutcome scim = ScimReads(code_utf8, word_utf8, 0, rules_);
   if (scim.dropped) {
     ++summary_.scim_dropped;
   } else if (scim.reading == ScimReading::kKeyCut || scim.reading == ScimReading::kWordCut) {
     ++summary_.scim_cut;
   } else if (scim.reading != ScimReading::kKept) {
     ++summary_.scim_changed;
+  } else {
+    ++facts.scim_clean;
   }
-  if (!IbusKeeps(code_utf8, word_utf8, facts.freq)) ++summary_.ibus_dropped;
+  if (IbusKeeps(code_utf8, word_utf8, 0)) {
+    ++facts.ibus_kept;
+  } else {
+    ++summary_.ibus_dropped;
+  }
   KeepForPrompts(code_, word);
 
   if (key.empty()) {
@@ -203,29 +201,29 @@ void TEntryCheck::CheckKey(std::u16string_view key, std::size_t at, const TWordF
   }
   if (key.find(u'\t') != std::u16string_view::npos) {
     Warn("key-tab", column, [&] {
-      return "the key " + Quote(key) +
+      return "the key " + Quoted(key) +
              " holds a tab, which does not separate keys: SCIM reads "
              "the rest as the word, IBus drops the entry; separate keys with one space";
     });
   }
   if (scim.reading == ScimReading::kKeyCut) {
     Warn("key-too-long", column, [&] {
-      return "the key " + Quote(key) + " is longer than MAX_KEY_LENGTH (" +
+      return "the key " + Quoted(key) + " is longer than MAX_KEY_LENGTH (" +
              std::to_string(rules_.max_key_length) + "): SCIM cuts it to " +
-             Quote(key.substr(0, rules_.max_key_length)) +
+             Quoted(key.substr(0, rules_.max_key_length)) +
              (scim.dropped ? " and then drops it" : "");
     });
   }
   if (scim.invalid_at != std::string::npos && scim.reading != ScimReading::kKeySplit) {
     Warn("key-invalid-char", column + scim.invalid_at, [&] {
-      return "the key " + Quote(key) + " holds '" + std::string(1, code_utf8[scim.invalid_at]) +
+      return "the key " + Quoted(key) + " holds '" + std::string(1, code_utf8[scim.invalid_at]) +
              "', which is not in VALID_INPUT_CHARS: SCIM drops this entry without a word (IBus "
              "keeps it); add the character to VALID_INPUT_CHARS or change the key";
     });
   }
   if (!LocaleHolds(key)) {
     Warn("locale-unmappable", column, [&] {
-      return "the locale's character set cannot hold the key " + Quote(key) +
+      return "the locale's character set cannot hold the key " + Quoted(key) +
              ", which the converter writes with '?'; run in a UTF-8 locale (LC_ALL=C.UTF-8)";
     });
   }
@@ -246,13 +244,37 @@ void TEntryCheck::KeepForPrompts(std::string_view code, std::u16string_view word
   entry.Freq = static_cast<std::int32_t>(line_number_);
 }
 
+void TEntryCheck::CountFrequencies() {
+  words_.ReleaseIndex();
+  words_.LookUpFrequencies(frequencies_.list);
+  for (std::uint32_t index = 0; index < facts_.size(); ++index) {
+    std::int32_t freq = words_.Freq(index);
+    if (freq < 0 || freq > kScimMaxFrequency) summary_.scim_changed += facts_[index].scim_clean;
+    if (freq < 0) summary_.ibus_dropped += facts_[index].ibus_kept;
+  }
+}
+
+void TEntryCheck::ReportRepeats() {
+  for (const TLineRepeats::TRepeat& repeat : repeats_.TakeRepeats()) {
+    reporter_.Add(Severity::kNote, "entry-repeated-line", path_, repeat.line, 1, [&] {
+      return "the same line as line " + std::to_string(repeat.first) +
+             ": its entries are written again; remove one of them";
+    });
+  }
+}
+
 void TEntryCheck::Finish() {
+  ReportRepeats();
+  CountFrequencies();
   summary_.words = words_.size();
   std::size_t missed = 0;
   std::size_t absent = 0;
   std::vector<std::string> first_absent;
   for (std::uint32_t index = 0; index < facts_.size(); ++index) {
-    if (facts_[index].found) {
+    // A word listed with 0 gives the same value as one not listed; only those need the halving.
+    bool found = words_.Freq(index) != 0 ||
+                 frequencies_.list.LookupRow(words_.Narrow(index)) != TFrequencyList::kNoRow;
+    if (found) {
       ++summary_.words_found;
     } else if (frequencies_.Holds(words_.Narrow(index))) {
       ++missed;
@@ -307,18 +329,18 @@ void TEntryCheck::CheckPrompts() {
     }
     if (rules_.have_valid && !rules_.valid[byte]) {
       note(Severity::kNote, "prompt-unused",
-           "the key prompt " + Quote(prompt) +
+           "the key prompt " + Quoted(prompt) +
                " is for a key outside VALID_INPUT_CHARS, which "
                "SCIM and IBus never show");
     }
     if (keys_seen[byte]) {
       note(Severity::kNote, "prompt-unused",
-           "a second key prompt for " + Quote(key) + ": IBus keeps only the last one");
+           "a second key prompt for " + Quoted(key) + ": IBus keeps only the last one");
     }
     keys_seen.set(byte);
     if (word.find_first_of(u" \t") != std::u16string_view::npos) {
       note(Severity::kNote, "prompt-unused",
-           "the key prompt " + Quote(prompt) +
+           "the key prompt " + Quoted(prompt) +
                " holds a space: IBus shows only what comes before it");
     }
   }

@@ -31,9 +31,11 @@ class TEntryCheck {
  private:
   /// What all the entries of one word share.
   struct TWordFacts {
-    std::int32_t freq = 0;
-    bool found = false;  ///< the look-up finds a row
-    bool blank = false;  ///< holds a space or a tab
+    // The frequency is looked up for all words at once when every line is read; until then
+    // each word counts its entries whose fate with SCIM and IBus the frequency alone decides.
+    std::uint32_t scim_clean = 0;  ///< entries SCIM keeps as they are, if the frequency fits
+    std::uint32_t ibus_kept = 0;   ///< entries IBus keeps, if the frequency is not negative
+    bool blank = false;            ///< holds a space or a tab
     bool lone_surrogate = false;
     bool unmappable = false;  ///< the locale's character set cannot hold it
     std::uint32_t utf8_size = 0;
@@ -41,9 +43,12 @@ class TEntryCheck {
   };
 
   TWordFacts FactsOf(std::uint32_t index, std::u16string_view word) const;
+  /// The frequencies of all words, and what they decide for the entries.
+  void CountFrequencies();
+  void ReportRepeats();
   void CheckWord(const TWordFacts& facts, std::u16string_view word);
   /// One key of the line, `at` units into it.
-  void CheckKey(std::u16string_view key, std::size_t at, const TWordFacts& facts,
+  void CheckKey(std::u16string_view key, std::size_t at, TWordFacts& facts,
                 std::string_view word_utf8, std::u16string_view word);
   void ReportNoEntry(std::u16string_view line);
   void KeepForPrompts(std::string_view code, std::u16string_view word);

@@ -6,6 +6,7 @@
 
 #include "check/columns.h"
 #include "check/consumers.h"
+#include "check/quote.h"
 #include "runtime/failure.h"
 #include "runtime/text_file.h"
 #include "runtime/whole_number.h"
@@ -32,13 +33,13 @@ void CheckValue(TReporter& reporter, std::size_t line_number, std::string_view w
   if (value < 0) {
     reporter.Add(Severity::kWarning, "pv-negative-frequency", kFrequencyFileName, line_number, 1,
                  [&] {
-                   return "'" + std::string(word) + "' has the frequency " + std::to_string(value) +
+                   return Quoted(word) + " has the frequency " + std::to_string(value) +
                           ": IBus drops every entry of this word and SCIM stores another value; "
                           "use 0 to 65535";
                  });
   } else if (value > kScimMaxFrequency) {
     reporter.Add(Severity::kWarning, "pv-frequency-range", kFrequencyFileName, line_number, 1, [&] {
-      return "'" + std::string(word) + "' has the frequency " + std::to_string(value) +
+      return Quoted(word) + " has the frequency " + std::to_string(value) +
              ", which SCIM stores as 65535; use 0 to 65535";
     });
   }
@@ -57,7 +58,7 @@ void ReportRepeats(TReporter& reporter, const TFrequencyCheck& check) {
                  [&] {
                    std::string word(list.Word(row));
                    std::size_t found = list.LookupRow(word);
-                   std::string message = "'" + word + "' is listed again (also on line " +
+                   std::string message = Quoted(word) + " is listed again (also on line " +
                                          std::to_string(check.row_lines[first]) + "); ";
                    if (found == TFrequencyList::kNoRow)
                      return message + "the look-up finds neither row";
@@ -152,8 +153,8 @@ void ReportFrequencyCoverage(TReporter& reporter, const TFrequencyCheck& check, 
     std::size_t row = check.first_out_of_order;
     reporter.Add(
         Severity::kWarning, "pv-out-of-order", kFrequencyFileName, check.row_lines[row], 1, [&] {
-          return "'" + std::string(check.list.Word(row)) + "' comes before '" +
-                 std::string(check.list.Word(row - 1)) + "' (line " +
+          return Quoted(check.list.Word(row)) + " comes before " +
+                 Quoted(check.list.Word(row - 1)) + " (line " +
                  std::to_string(check.row_lines[row - 1]) +
                  ") in byte order: the look-up halves the list, so " + std::to_string(missed) +
                  " table words listed in pv.txt get 0; sort it with: LC_ALL=C sort pv.txt (END "

@@ -6,6 +6,7 @@
 
 #include "check/check_entries.h"
 #include "check/columns.h"
+#include "check/quote.h"
 #include "check/source_encoding.h"
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr char16_t kLineFeed = 10;
 constexpr char16_t kCarriageReturn = 13;
-
-std::string Quote(std::u16string_view text) { return "'" + WideToUtf8(text) + "'"; }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -153,7 +152,7 @@ class TSourceCheck {
     for (std::string_view known : kDescriptionKeys) {
       if (trimmed == known || EqualNoCase(trimmed, known)) {
         Warn("description-key-not-read", 1, [&] {
-          return "the key " + Quote(split.key) +
+          return "the key " + Quoted(split.key) +
                  " is not read, so its value is ignored: the key "
                  "must be '" +
                  std::string(known) + "' exactly, with no space before '='";
@@ -179,7 +178,7 @@ class TSourceCheck {
     std::string trimmed = WideToNarrow(TrimSpaces(split.value));
     if (!EqualNoCase(trimmed, "[Text]")) return;
     Warn("description-text-spelling", 1, [&] {
-      return Quote(line_) +
+      return Quoted(line_) +
              " does not end the description: only '[Text]' exactly does, so the "
              "entry lines after it are read as description";
     });

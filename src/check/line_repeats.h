@@ -6,19 +6,27 @@
 
 namespace tabulor::check {
 
-/// Finds lines met before, by a 64-bit hash of their text: twelve bytes a line.
+/// Finds lines that repeat earlier ones, by a 64-bit hash of their text. The lines are only
+/// noted while the file is read, one after the other; they are compared once all are in, by
+/// sorting, which walks memory in order where a table looked up line by line would not.
 class TLineRepeats {
  public:
-  /// The number of the first line with the same text as `line`, or 0 when it is new; a new
-  /// line is kept under `number`.
-  std::uint32_t Find(std::u16string_view line, std::uint32_t number);
+  /// Notes the line numbered `number`; numbers must rise.
+  void Add(std::u16string_view line, std::uint32_t number);
+
+  struct TRepeat {
+    std::uint32_t line;
+    std::uint32_t first;  ///< the first line with the same text
+  };
+  /// Every line that repeats an earlier one, in line order; empties the notes.
+  std::vector<TRepeat> TakeRepeats();
 
  private:
-  void Grow();
-
-  std::vector<std::uint64_t> hashes_;  // 0 for a free slot
-  std::vector<std::uint32_t> numbers_;
-  std::size_t used_ = 0;
+  struct TNote {
+    std::uint64_t hash;
+    std::uint32_t number;
+  };
+  std::vector<TNote> notes_;
 };
 
 }  // namespace tabulor::check
