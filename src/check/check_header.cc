@@ -79,6 +79,11 @@ class THeaderCheck {
       });
     }
     ReadLines();
+    // A file of fewer than two lines lacks the ones it does not have.
+    while (line_number_ < 2) {
+      ++line_number_;
+      CheckLine("");
+    }
     CheckRequiredFields();
     if (last_line_ != kPromptsBegin) {
       reporter_.Add(Severity::kWarning, "header-last-line", kHeaderFileName,

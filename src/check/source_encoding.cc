@@ -1,5 +1,6 @@
 #include "check/source_encoding.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace tabulor::check {
@@ -57,6 +58,8 @@ Form FormOf(const std::string& bytes) {
 }  // namespace
 
 bool CheckSourceEncoding(TReporter& reporter, const std::string& path) {
+  // What cannot be read as a file fails in the converter's own reader, which says why.
+  if (std::filesystem::is_directory(path)) return true;
   std::string bytes(64 * 1024, '\0');
   std::ifstream in(path, std::ios::binary);
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
