@@ -263,7 +263,7 @@ void TEntryCheck::ReportRepeats() {
   }
 }
 
-void TEntryCheck::Finish() {
+void TEntryCheck::Finish(bool read_whole) {
   ReportRepeats();
   CountFrequencies();
   summary_.words = words_.size();
@@ -285,7 +285,7 @@ void TEntryCheck::Finish() {
     }
   }
   ReportFrequencyCoverage(reporter_, frequencies_, missed, absent, first_absent, words_.size());
-  CheckPrompts();
+  if (read_whole) CheckPrompts();
 }
 
 void TEntryCheck::CheckPrompts() {

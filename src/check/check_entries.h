@@ -25,8 +25,9 @@ class TEntryCheck {
 
   /// One line after "[Text]", numbered from 1 in the file.
   void CheckLine(std::u16string_view line, std::size_t number);
-  /// Reports what needs every line: words absent from pv.txt, and the key prompts.
-  void Finish();
+  /// Reports what needs every line: words absent from pv.txt, and, where the conversion reads
+  /// the whole file (`read_whole`), the key prompts.
+  void Finish(bool read_whole);
 
  private:
   /// What all the entries of one word share.

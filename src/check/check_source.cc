@@ -67,15 +67,17 @@ class TSourceCheck {
     if (!CheckSourceEncoding(reporter_, path_)) return;
     SourceFile.Open(path_);
     SourceFile.ReadUnit();  // the byte-order mark
+    bool stopped = false;   // the conversion stops within the file
     try {
       if (ReadDescription()) ReadEntries();
     } catch (const Failure& failure) {
       if (failure.kind() != FailureKind::kInOut) throw;
       ReportRunOut(failure);
+      stopped = true;
     }
     SourceFile.Close();
     summary_.lines = line_number_;
-    entries_.Finish();
+    entries_.Finish(!stopped);
   }
 
  private:
@@ -214,7 +216,7 @@ class TSourceCheck {
   void ReportRunOut(const Failure& failure) {
     TRunOut cause = FindRunOut(path_, line_start_);
     std::size_t line = line_number_ + 1;
-    std::string stops = "the conversion stops with '" + failure.message() + ".'";
+    std::string stops_here = "the conversion stops with '" + failure.message() + "'";
     if (in_description_ && cause.what == 0) {
       ReportMissingText();
       return;
@@ -224,16 +226,16 @@ class TSourceCheck {
       why =
           "this line ends in LF without CR: the converter reads lines up to a CR, reads on to "
           "the end of the file, and " +
-          stops +
+          stops_here +
           ". Convert the line ends with: iconv -f "
           "UTF-16LE -t UTF-8 " +
           path_ +
           " | sed 's/\\r*$/\\r/' | iconv -f UTF-8 -t UTF-16LE > "
           "FIXED.txt";
     } else if (cause.what == kCarriageReturn) {
-      why = "a CR without LF after it: " + stops + "; end every line with CR LF";
+      why = "a CR without LF after it: " + stops_here + "; end every line with CR LF";
     } else {
-      why = "the last line has no CR LF after it: " + stops + "; end it with CR LF";
+      why = "the last line has no CR LF after it: " + stops_here + "; end it with CR LF";
     }
     reporter_.Add(Severity::kError, "source-line-end", path_, line, cause.line_offset + 1,
                   [&] { return why; });
