@@ -223,6 +223,17 @@ TEST_F(CheckTest, EachKindOfFinding) {
   }
 }
 
+// Where the conversion stops within the source table, nothing is said of what it never reaches.
+TEST_F(CheckTest, NothingPastWhereTheConversionStops) {
+  PutClean();
+  Put("table.txt", Utf16Le(u"\uFEFF[Description]\n[Text]\n啊a\n"));
+  RunResult result = Run({"table.txt"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.out.find("[source-line-end]\n"), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("[no-entries]"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("summary: 0 lines, 0 entries"), std::string::npos) << result.out;
+}
+
 TEST_F(CheckTest, MessagesQuoteTheConvertersText) {
   PutClean();
   Put("pv.txt", "八 5\n吧 16 \n啊 10\nEND\n");
