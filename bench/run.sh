@@ -10,7 +10,8 @@
 #   tabulor          converting the table,
 #   iconv            transcoding the same table from UTF-16LE to UTF-8,
 #   sort             LC_ALL=C sort --parallel=1 of tabulor's table body lines,
-#   scim-make-table  compiling tabulor's output to binary (when installed).
+#   scim-make-table  compiling tabulor's output to binary (when installed),
+#   tabulor-check    checking the same table (its own section, after each size).
 # Then it times tabulor on tables in the orders that are hardest for its sort
 # (gen_table's organ, runs, organ-ties and adversary), each beside the same
 # entries shuffled.  Then it checks the figures against the targets.  It exits
@@ -86,6 +87,8 @@ echo "Building (Release) in $build ..."
 tabulor=$build/tabulor
 [[ -x $tabulor ]] || tabulor=$(find_exe "$build" tabulor)
 [[ -n $tabulor && -x $tabulor ]] || die "no tabulor executable was built under $build"
+checker=$build/tabulor-check
+[[ -x $checker ]] || checker=$(find_exe "$build" tabulor-check)
 
 gen=$build/bench/gen_table
 [[ -x $gen ]] || gen=$(find_exe "$build" gen_table)
@@ -169,6 +172,30 @@ check_generated() {
 }
 
 mb() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+
+# ---- tabulor-check ------------------------------------------------------
+
+# measure_check N: times tabulor-check on the table in the current directory against the
+# conversion measured just before (tab_wall, tab_rss); prints its row and keeps the ratios.
+declare -A check_time_ratio check_rss_ratio
+measure_check() {
+  local n=$1
+  if [[ -z $checker || ! -x $checker ]]; then
+    echo "  tabulor-check: not built"
+    return 0
+  fi
+  # The checker exits 1 for warnings or notes (the generated pv.txt has frequencies above
+  # 65535) and 2 for errors; only 2 and above fail here.
+  best check : "$work/check.out" env LC_ALL=C.UTF-8 sh -c '"$0" table.txt; [ $? -le 1 ]' "$checker" ||
+    return 1
+  grep -q '^summary: ' "$work/check.out" || { echo "bench: tabulor-check wrote no summary" >&2; return 1; }
+  local ck_wall=$best_wall ck_rss=$best_rss
+  read -r tr mr <<<"$(awk -v c="$ck_wall" -v t="$tab_wall" -v cm="$ck_rss" -v tm="$tab_rss" \
+    'BEGIN { printf "%.2f %.2f\n", (t > 0 ? c / t : 0), (tm > 0 ? cm / tm : 0) }')"
+  row "tabulor-check" "$ck_wall" "$(mb "$ck_rss")"
+  echo "  tabulor-check/tabulor: wall ${tr}x, peak memory ${mr}x"
+  check_time_ratio[$n]=$tr check_rss_ratio[$n]=$mr
+}
 row() { printf '  %-22s %10s %12s\n' "$@"; }
 
 declare -A wall rss per_entry ratio_ic ratio_so
@@ -226,6 +253,7 @@ for n in "${sizes[@]}"; do
     -v m="$tab_rss" -v n="$n" 'BEGIN {
       printf "%.2f %.2f %.3f %.1f\n", (i > 0 ? t / i : 0), (s > 0 ? t / s : 0), t / n * 1e6, m * 1024 / n }')"
   echo "  tabulor/iconv ${r_ic}x   tabulor/sort ${r_so}x   tabulor per entry: ${us} us, ${bpe} bytes"
+  measure_check "$n" || die "tabulor-check failed on $n entries"
   [[ $body_lines == "$n" ]] || echo "  note: tabulor wrote $body_lines table lines for $n entries"
 
   wall[$n]=$tab_wall rss[$n]=$tab_rss per_entry[$n]=$us
@@ -285,6 +313,10 @@ if [[ -n ${wall[1000000]:-} ]]; then
   printf '  1M entries: peak <= 64 MB        %8s   %s\n' "$m MB" "$(verdict "$m" 64)"
 else
   echo "  1M entries: not measured (include size 1000000)"
+fi
+if [[ -n ${check_time_ratio[1000000]:-} ]]; then
+  printf '  1M entries: check <= 1.5x tabulor %7sx   %s\n' "${check_time_ratio[1000000]}" "$(verdict "${check_time_ratio[1000000]}" 1.5)"
+  printf '  1M entries: check peak <= tabulor %7sx   %s\n' "${check_rss_ratio[1000000]}" "$(verdict "${check_rss_ratio[1000000]}" 1.0)"
 fi
 if [[ -n ${wall[1000000]:-} && -n ${wall[4000000]:-} ]]; then
   g=$(awk -v a="${per_entry[4000000]}" -v b="${per_entry[1000000]}" 'BEGIN { printf "%.2f", a / b }')

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Install a build into a fresh prefix and check what lands there: bin/tabulor, which runs, and
-# share/man/man1/tabulor.1, the same as man/tabulor.1, and nothing else.
+# share/man/man1/tabulor.1, the same as man/tabulor.1; bin/tabulor-check, which runs, and its
+# page; and nothing else.
 # Usage: install_test.sh BUILD_DIR [CMAKE]
 # Exit: 0 as expected, 1 a fault or bad usage, 77 the cmake command not found (skip).
 
@@ -11,6 +12,7 @@ fi
 build=$1
 cmake=${2:-cmake}
 page="$(cd "$(dirname "$0")/.." && pwd)/man/tabulor.1"
+check_page="$(cd "$(dirname "$0")/.." && pwd)/man/tabulor-check.1"
 
 if ! command -v "$cmake" > /dev/null 2>&1; then
     echo "$cmake not found; skipping" >&2
@@ -35,9 +37,15 @@ fi
 cmp -s "$page" "$prefix/share/man/man1/tabulor.1" ||
     fault "share/man/man1/tabulor.1 missing or not the same as man/tabulor.1"
 
+[ -f "$prefix/bin/tabulor-check" ] && [ -x "$prefix/bin/tabulor-check" ] ||
+    fault "no executable bin/tabulor-check"
+cmp -s "$check_page" "$prefix/share/man/man1/tabulor-check.1" ||
+    fault "share/man/man1/tabulor-check.1 missing or not the same as man/tabulor-check.1"
+
 installed=$(cd "$prefix" 2> /dev/null && find . ! -type d | LC_ALL=C sort)
-expected=$(printf '%s\n' ./bin/tabulor ./share/man/man1/tabulor.1)
-[ "$installed" = "$expected" ] || fault "installed files differ from the expected two:
+expected=$(printf '%s\n' ./bin/tabulor ./bin/tabulor-check ./share/man/man1/tabulor-check.1 \
+    ./share/man/man1/tabulor.1 | LC_ALL=C sort)
+[ "$installed" = "$expected" ] || fault "installed files differ from the expected four:
 $installed"
 
 # The installed program starts: without pv.txt it prints the banner and stops with status 1.
@@ -48,6 +56,12 @@ if [ -x "$prefix/bin/tabulor" ]; then
     status=$?
     [ "$first" = "TABULOR ver. 20050402" ] && [ $status -eq 1 ] ||
         fault "installed bin/tabulor: first line '$first', exit status $status"
+fi
+
+# The installed checker answers --version.
+if [ -x "$prefix/bin/tabulor-check" ]; then
+    version=$("$prefix/bin/tabulor-check" --version 2>&1)
+    [ "${version%% *}" = "tabulor-check" ] || fault "installed bin/tabulor-check --version gives '$version'"
 fi
 
 # man finds the page under the prefix.

@@ -33,20 +33,25 @@ int TFrequencyList::CompareRow(std::size_t row, std::uint64_t prefix, std::strin
 }
 
 std::int32_t TFrequencyList::Lookup(std::string_view word) const {
+  std::size_t row = LookupRow(word);
+  return row == kNoRow ? 0 : rows_[row].PV;
+}
+
+std::size_t TFrequencyList::LookupRow(std::string_view word) const {
   std::uint64_t prefix = runtime::BigEndianPrefix(word, false);
   std::ptrdiff_t low = 0;
   std::ptrdiff_t high = static_cast<std::ptrdiff_t>(rows_.size()) - 1;
   while (low <= high) {
     std::ptrdiff_t middle = (low + high) / 2;
     int order = CompareRow(static_cast<std::size_t>(middle), prefix, word);
-    if (order == 0) return rows_[static_cast<std::size_t>(middle)].PV;
+    if (order == 0) return static_cast<std::size_t>(middle);
     if (order < 0) {
       low = middle + 1;
     } else {
       high = middle - 1;
     }
   }
-  return 0;
+  return kNoRow;
 }
 
 TFrequencyList::TBound TFrequencyList::LowerBoundNear(std::uint64_t prefix, std::string_view word,

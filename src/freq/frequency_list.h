@@ -26,6 +26,9 @@ class TFrequencyList {
   std::int32_t PV(std::size_t row) const { return rows_[row].PV; }
   /// The value found for `word` by halving, in byte order; 0 when none is found.
   std::int32_t Lookup(std::string_view word) const;
+  /// The row whose value Lookup gives for `word`, or kNoRow when the halving meets none.
+  std::size_t LookupRow(std::string_view word) const;
+  static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
   /// The same value as Lookup, found faster when the words come in about byte order: `hint`
   /// is where the last search ended, and is moved to where this one ends.
   std::int32_t LookupNear(std::string_view word, std::size_t& hint) const;

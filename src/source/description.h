@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ struct TDescriptionLine {
 TDescriptionLine SplitDescriptionLine(std::u16string_view line);
 /// True for the line that ends the description section: its value is "[Text]".
 inline bool EndsDescription(const TDescriptionLine& line) { return line.value == u"[Text]"; }
+/// The keys whose values StoreDescriptionValue keeps, spelt as the line must spell them.
+inline constexpr std::array<std::string_view, 9> kDescriptionKeys = {
+    "Name", "MaxCodes", "MaxElement", "UsedCodes", "WildChar", "NumRules", "ce2", "ce3", "ca4"};
 /// Keeps the value of a known key (its name in the locale's character set) in `info` or
 /// `rule` and returns true; other keys change nothing. A number that cannot be read is the
 /// number-conversion failure.

@@ -28,6 +28,7 @@ void TSourceFile::Open(const std::string& path) {
   size_ = static_cast<std::uint64_t>(status.st_size) / 2;
   position_ = 0;
   next_ = fill_ = 0;
+  last_line_end_ = 0;
   buffer_.resize(kSourceBufferUnits);
 }
 
@@ -89,6 +90,7 @@ bool TSourceFile::TryViewLine(std::u16string_view& line) {
   std::size_t end = units[0] == kCarriageReturn ? 0 : units.find(kCarriageReturn, 1);
   if (end == std::u16string_view::npos || end + 1 >= units.size()) return false;
   line = units.substr(0, end);
+  last_line_end_ = units[end + 1];
   next_ += 2 * (end + 2);
   position_ += end + 2;
   return true;
@@ -102,7 +104,7 @@ bool CopySourceLine(std::u16string& line) {
     line.push_back(first);
     SourceFile.ReadUntilCarriageReturn(line);
   }
-  SourceFile.ReadUnit();  // the unit after the CR, in a well-formed file the LF
+  SourceFile.DropLineEnd();
   return true;
 }
 

@@ -37,6 +37,12 @@ class TSourceFile {
   /// consumes nothing and returns false.
   bool TryViewLine(std::u16string_view& line);
 
+  /// Reads the unit after a line's CR, which ends the line whatever it is (in a well-formed
+  /// file, the LF), and keeps it for LastLineEnd.
+  void DropLineEnd() { last_line_end_ = ReadUnit(); }
+  /// The unit that followed the CR of the last line read; a unit other than LF was lost.
+  char16_t LastLineEnd() const { return last_line_end_; }
+
   bool AtEnd() const { return position_ >= size_; }
   std::uint64_t Position() const { return position_; }
   std::uint64_t Size() const { return size_; }
@@ -55,6 +61,7 @@ class TSourceFile {
   std::size_t fill_ = 0;  // valid bytes in the buffer
   std::uint64_t position_ = 0;
   std::uint64_t size_ = 0;
+  char16_t last_line_end_ = 0;
 };
 
 /// The source table while it is being read.

@@ -74,6 +74,11 @@ TEST_F(FrequencyListTest, LookupByHalving) {
     Load(c.pv);
     EXPECT_EQ(LookupFrequency(FrequencyList, c.word), c.value);
   }
+  // The row the halving meets, for a repeated word and for one that it misses.
+  Load("a 1\na 2\nb 3\nEND\n");
+  EXPECT_EQ(FrequencyList.LookupRow("a"), 1u);
+  Load("b 1\na 2\nEND\n");
+  EXPECT_EQ(FrequencyList.LookupRow("a"), TFrequencyList::kNoRow);
 }
 
 // The search from a hint must give what the halving gives, for lists in order, with repeated

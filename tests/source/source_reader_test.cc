@@ -80,6 +80,26 @@ TEST(ReadSourceLine, LineEnds) {
             (std::vector<std::u16string>{u"ab", u"(no line)"}));
 }
 
+// The unit after each line's CR is kept for the caller, whichever way the line was read.
+TEST(ReadSourceLine, KeepsTheUnitAfterTheCr) {
+  for (bool in_place : {false, true}) {
+    SCOPED_TRACE(in_place);
+    ScopedTempDir dir;
+    WriteFile(dir / "s", "\xFF\xFE" + Utf16Le(u"ab\rXcd\r\n"));
+    SourceFile.Open(dir / "s");
+    SourceFile.ReadUnit();
+    std::u16string storage;
+    std::u16string_view line;
+    std::vector<char16_t> ends;
+    while (!SourceFile.AtEnd()) {
+      ASSERT_TRUE(in_place ? ReadSourceLine(line, storage) : CopySourceLine(storage));
+      ends.push_back(SourceFile.LastLineEnd());
+    }
+    SourceFile.Close();
+    EXPECT_EQ(ends, (std::vector<char16_t>{u'X', u'\n'}));
+  }
+}
+
 TEST(ReadSourceLine, LinesAcrossBufferRefills) {
   std::u16string long_line(300000, u'\u4E2D');
   std::u16string odd(131071, u'x');
@@ -116,6 +136,15 @@ TEST(ParseDescription, KeepsKnownValues) {
   EXPECT_EQ(MBRule.ce2, "p11+p12");
   EXPECT_EQ(MBRule.ce3, "a=b");
   EXPECT_EQ(MBRule.ca4, "x");
+}
+
+TEST(ParseDescription, EveryListedKeyIsKept) {
+  for (std::string_view key : kDescriptionKeys) {
+    SCOPED_TRACE(key);
+    TMBInfo info;
+    TMBRule rule;
+    EXPECT_TRUE(StoreDescriptionValue(key, u"7", info, rule));
+  }
 }
 
 TEST(ParseDescription, MatchesKeysExactly) {

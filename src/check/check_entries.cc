@@ -1,0 +1,349 @@
+#include "check/check_entries.h"
+
+#include <algorithm>
+
+#include "check/columns.h"
+#include "check/quote.h"
+#include "order/sort_entries.h"
+#include "runtime/encoding.h"
+#include "runtime/failure.h"
+#include "runtime/utf16.h"
+#include "source/entry_line.h"
+#include "writer/header.h"
+
+namespace tabulor::check {
+namespace {
+
+constexpr std::size_t kAbsentWordsNamed = 5;
+
+bool IsAscii(std::u16string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x80; });
+}
+
+// A character that would begin a key if it were a lower-case letter: an upper-case letter, a
+// digit or punctuation.
+constexpr bool LooksLikeKey(char16_t unit) { return unit > 0x20 && unit < 0x7F; }
+
+// Where a key-like character follows a character of another script or a space inside a word
+// or a line: what a table maker meant as a key, which the converter joins to the word.
+std::size_t JoinedKeyAt(std::u16string_view text) {
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (LooksLikeKey(text[i]) && (text[i - 1] >= 0x80 || text[i - 1] == u' ')) return i;
+  }
+  return 0;
+}
+
+bool HasLoneSurrogate(std::u16string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!runtime::utf16::IsSurrogate(text[i])) continue;
+    bool paired = runtime::utf16::IsHighSurrogate(text[i]) && i + 1 < text.size() &&
+                  runtime::utf16::IsLowSurrogate(text[i + 1]);
+    if (!paired) return true;
+    ++i;
+  }
+  return false;
+}
+
+// Whether the locale's character set holds the text: converted there and back it is the same.
+bool LocaleHolds(std::u16string_view text) {
+  if (runtime::encoding::NarrowIsUtf8() || IsAscii(text)) return true;
+  return runtime::NarrowToWide(runtime::WideToNarrow(text)) == text;
+}
+
+std::size_t CharacterCount(std::u16string_view text) {
+  return static_cast<std::size_t>(std::count_if(
+      text.begin(), text.end(), [](char16_t unit) { return !runtime::utf16::IsLowSurrogate(unit); }));
+}
+
+}  // namespace
+
+TEntryCheck::TEntryCheck(TReporter& reporter, const std::string& path, const TKeyRules& rules,
+                         const TFrequencyCheck& frequencies, TSummary& summary)
+    : reporter_(reporter),
+      path_(path),
+      rules_(rules),
+      frequencies_(frequencies),
+      summary_(summary),
+      narrow_is_utf8_(runtime::encoding::NarrowIsUtf8()),
+      ascii_in_process_(runtime::encoding::AsciiConvertsInProcess()) {}
+
+TEntryCheck::TWordFacts TEntryCheck::FactsOf(std::uint32_t index, std::u16string_view word) const {
+  TWordFacts facts;
+  facts.blank = word.find_first_of(u" \t") != std::u16string_view::npos;
+  facts.lone_surrogate = HasLoneSurrogate(word);
+  facts.unmappable = !LocaleHolds(word);
+  facts.utf8_size = static_cast<std::uint32_t>(narrow_is_utf8_ ? words_.Narrow(index).size()
+                                                               : runtime::WideToUtf8(word).size());
+  facts.joined_at = static_cast<std::uint32_t>(JoinedKeyAt(word));
+  return facts;
+}
+
+void TEntryCheck::CheckLine(std::u16string_view line, std::size_t number) {
+  line_number_ = number;
+  line_ = line;
+  repeats_.Add(line, static_cast<std::uint32_t>(number));
+  std::size_t word_end = source::EntryWordEnd(line);
+  if (word_end == std::u16string_view::npos) {
+    ReportNoEntry(line);
+    return;
+  }
+  std::u16string_view word = line.substr(0, word_end);
+  std::uint32_t index = words_.Intern(word);
+  if (index == facts_.size()) facts_.push_back(FactsOf(index, word));
+  TWordFacts& facts = facts_[index];
+  CheckWord(facts, word);
+  std::string_view word_utf8 = words_.Narrow(index);
+  if (!narrow_is_utf8_) {
+    word_utf8_ = runtime::WideToUtf8(word);
+    word_utf8 = word_utf8_;
+  }
+  std::u16string_view keys = line.substr(word_end);
+  source::ForEachKey(keys, [&](std::u16string_view key, bool) {
+    std::size_t at = word_end + static_cast<std::size_t>(key.data() - keys.data());
+    CheckKey(key, at, facts, word_utf8, word);
+  });
+}
+
+void TEntryCheck::ReportNoEntry(std::u16string_view line) {
+  ++summary_.lines_without_entries;
+  std::size_t joined = JoinedKeyAt(line);
+  Warn(joined > 0 ? "entry-key-joins-word" : "entry-no-entry", WideColumn(line, joined), [&] {
+    if (line.empty()) return std::string("an empty line gives no entry; remove it");
+    if (joined > 0) {
+      return Quoted(line.substr(joined, 1)) +
+             " does not begin a key, because keys begin with a "
+             "lower-case letter (a to z), so this line gives no entry";
+    }
+    return Quoted(line) +
+           " gives no entry: no lower-case letter (a to z) follows its first "
+           "character to begin a key";
+  });
+}
+
+void TEntryCheck::CheckWord(const TWordFacts& facts, std::u16string_view word) {
+  if (facts.joined_at > 0) {
+    Warn("entry-key-joins-word", WideColumn(word, facts.joined_at), [&] {
+      return Quoted(word.substr(facts.joined_at, 1)) + " is read as part of the word " +
+             Quoted(word) + ", not as a key: keys begin with a lower-case letter (a to z)";
+    });
+  }
+  if (facts.blank) {
+    Warn("word-space", WideColumn(word, word.find_first_of(u" \t")), [&] {
+      return "the word " + Quoted(word) +
+             " holds a space or tab: SCIM cuts the word there and "
+             "reads the rest as its frequency; IBus drops an entry whose word holds a tab";
+    });
+  }
+  if (facts.utf8_size > kScimMaxWordBytes) {
+    Warn("word-too-long", 1, [&] {
+      return "the word takes " + std::to_string(facts.utf8_size) +
+             " bytes in UTF-8: SCIM cuts it to 255 bytes";
+    });
+  }
+  if (facts.lone_surrogate) {
+    Warn("lone-surrogate", 1, [&] {
+      return "the word holds half of a UTF-16 surrogate pair, which the converter writes as '?'";
+    });
+  }
+  if (facts.unmappable) {
+    Warn("locale-unmappable", 1, [&] {
+      return "the locale's character set cannot hold the word " + Quoted(word) +
+             ": it is looked up in pv.txt with '?' in its place; run in a UTF-8 locale "
+             "(LC_ALL=C.UTF-8)";
+    });
+  }
+}
+
+void TEntryCheck::CheckKey(std::u16string_view key, std::size_t at, TWordFacts& facts,
+                           std::string_view word_utf8, std::u16string_view word) {
+  ++summary_.entries;
+  std::size_t length = CharacterCount(key);
+  if (summary_.key_lengths.size() <= length) summary_.key_lengths.resize(length + 1);
+  ++summary_.key_lengths[length];
+  std::size_t column = WideColumn(line_, at);
+  if (ascii_in_process_ && IsAscii(key)) {
+    code_.assign(key.begin(), key.end());
+  } else {
+    code_ = runtime::WideToNarrow(key);
+  }
+  std::string_view code_utf8 = code_;
+  if (!narrow_is_utf8_ && !IsAscii(key)) {
+    code_utf8_.clear();
+    runtime::AppendNarrowToUtf8(code_, code_utf8_);
+    code_utf8 = code_utf8_;
+  }
+  // With a frequency that fits; CountFrequencies adds what the real one changes.
+  TScimOutcome scim = ScimReads(code_utf8, word_utf8, 0, rules_);
+  if (scim.dropped) {
+    ++summary_.scim_dropped;
+  } else if (scim.reading == ScimReading::kKeyCut || scim.reading == ScimReading::kWordCut) {
+    ++summary_.scim_cut;
+  } else if (scim.reading != ScimReading::kKept) {
+    ++summary_.scim_changed;
+  } else {
+    ++facts.scim_clean;
+  }
+  if (IbusKeeps(code_utf8, word_utf8, 0)) {
+    ++facts.ibus_kept;
+  } else {
+    ++summary_.ibus_dropped;
+  }
+  KeepForPrompts(code_, word);
+
+  if (key.empty()) {
+    Warn("entry-empty-key", column, [&] {
+      return std::string(
+          "two spaces give an empty key: SCIM reads the word as the key (and "
+          "drops the entry unless the word is made of valid keys), IBus drops it; "
+          "use one space between keys");
+    });
+    return;
+  }
+  if (key.find(u'\t') != std::u16string_view::npos) {
+    Warn("key-tab", column, [&] {
+      return "the key " + Quoted(key) +
+             " holds a tab, which does not separate keys: SCIM reads "
+             "the rest as the word, IBus drops the entry; separate keys with one space";
+    });
+  }
+  if (scim.reading == ScimReading::kKeyCut) {
+    Warn("key-too-long", column, [&] {
+      return "the key " + Quoted(key) + " is longer than MAX_KEY_LENGTH (" +
+             std::to_string(rules_.max_key_length) + "): SCIM cuts it to " +
+             Quoted(key.substr(0, rules_.max_key_length)) +
+             (scim.dropped ? " and then drops it" : "");
+    });
+  }
+  if (scim.invalid_at != std::string::npos && scim.reading != ScimReading::kKeySplit) {
+    Warn("key-invalid-char", column + scim.invalid_at, [&] {
+      return "the key " + Quoted(key) + " holds '" + std::string(1, code_utf8[scim.invalid_at]) +
+             "', which is not in VALID_INPUT_CHARS: SCIM drops this entry without a word (IBus "
+             "keeps it); add the character to VALID_INPUT_CHARS or change the key";
+    });
+  }
+  if (!LocaleHolds(key)) {
+    Warn("locale-unmappable", column, [&] {
+      return "the locale's character set cannot hold the key " + Quoted(key) +
+             ", which the converter writes with '?'; run in a UTF-8 locale (LC_ALL=C.UTF-8)";
+    });
+  }
+}
+
+void TEntryCheck::KeepForPrompts(std::string_view code, std::u16string_view word) {
+  if (code.size() > 1) {
+    auto first = static_cast<unsigned char>(code[0]);
+    if (long_first_bytes_[first]) return;
+    long_first_bytes_.set(first);
+  } else if (code.empty()) {
+    if (have_empty_code_) return;
+    have_empty_code_ = true;
+  }
+  source::TCChar& entry = prompt_entries_.Append();
+  entry.Chars = source::TWordRef{prompt_entries_.Words().Add(word)};
+  entry.Code = runtime::ShortNarrowText::Store(code, prompt_entries_.Texts());
+  entry.Freq = static_cast<std::int32_t>(line_number_);
+}
+
+void TEntryCheck::CountFrequencies() {
+  words_.ReleaseIndex();
+  words_.LookUpFrequencies(frequencies_.list);
+  for (std::uint32_t index = 0; index < facts_.size(); ++index) {
+    std::int32_t freq = words_.Freq(index);
+    if (freq < 0 || freq > kScimMaxFrequency) summary_.scim_changed += facts_[index].scim_clean;
+    if (freq < 0) summary_.ibus_dropped += facts_[index].ibus_kept;
+  }
+}
+
+void TEntryCheck::ReportRepeats() {
+  for (const TLineRepeats::TRepeat& repeat : repeats_.TakeRepeats()) {
+    reporter_.Add(runtime::Severity::kNote, "entry-repeated-line", path_, repeat.line, 1, [&] {
+      return "the same line as line " + std::to_string(repeat.first) +
+             ": its entries are written again; remove one of them";
+    });
+  }
+}
+
+void TEntryCheck::Finish(bool read_whole) {
+  ReportRepeats();
+  CountFrequencies();
+  summary_.words = words_.size();
+  std::size_t missed = 0;
+  std::size_t absent = 0;
+  std::vector<std::string> first_absent;
+  for (std::uint32_t index = 0; index < facts_.size(); ++index) {
+    // A word listed with 0 gives the same value as one not listed; only those need the halving.
+    bool found = words_.Freq(index) != 0 ||
+                 frequencies_.list.LookupRow(words_.Narrow(index)) != freq::TFrequencyList::kNoRow;
+    if (found) {
+      ++summary_.words_found;
+    } else if (frequencies_.Holds(words_.Narrow(index))) {
+      ++missed;
+    } else {
+      ++absent;
+      if (first_absent.size() < kAbsentWordsNamed)
+        first_absent.push_back(runtime::WideToUtf8(words_.Wide(index)));
+    }
+  }
+  ReportFrequencyCoverage(reporter_, frequencies_, missed, absent, first_absent, words_.size());
+  if (read_whole) CheckPrompts();
+}
+
+void TEntryCheck::CheckPrompts() {
+  if (prompt_entries_.Count() == 0) {
+    reporter_.Add(runtime::Severity::kError, "no-entries", path_, std::max<std::size_t>(line_number_, 1), 1,
+                  [] {
+                    return std::string(
+                        "the table gives no entry: the conversion stops with 'List index out "
+                        "of bounds (0).'");
+                  });
+    return;
+  }
+  order::SortEntries(prompt_entries_);
+  std::u16string prompts = writer::BuildCharPrompts(prompt_entries_);
+  std::bitset<256> keys_seen;
+  std::size_t start = 0;
+  while (start < prompts.size()) {
+    std::size_t end = prompts.find(u'\n', start);
+    std::u16string_view prompt(prompts.data() + start, end - start);
+    start = end + 1;
+    ++summary_.prompt_lines;
+    std::u16string_view key = prompt.substr(0, prompt.find(u' '));
+    std::u16string_view word = prompt.substr(key.size() + 1);
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < prompt_entries_.Count(); ++i) {
+      const source::TCChar& entry = prompt_entries_[i];
+      if (prompt_entries_.Word(entry) == word && runtime::NarrowToWide(prompt_entries_.Code(entry)) == key) {
+        line = static_cast<std::size_t>(entry.Freq);
+        break;
+      }
+    }
+    auto note = [&](runtime::Severity severity, std::string_view kind, std::string message) {
+      reporter_.Add(severity, kind, path_, line, 1, [&] { return message; });
+    };
+    unsigned char byte = key.size() == 1 && key[0] < 0x100 ? static_cast<unsigned char>(key[0]) : 0;
+    if (key == u"\t") {
+      note(runtime::Severity::kError, "prompt-tab-key",
+           "the key prompt for the key TAB makes SCIM refuse the whole table; give the entry "
+           "another key");
+      continue;
+    }
+    if (rules_.have_valid && !rules_.valid[byte]) {
+      note(runtime::Severity::kNote, "prompt-unused",
+           "the key prompt " + Quoted(prompt) +
+               " is for a key outside VALID_INPUT_CHARS, which "
+               "SCIM and IBus never show");
+    }
+    if (keys_seen[byte]) {
+      note(runtime::Severity::kNote, "prompt-unused",
+           "a second key prompt for " + Quoted(key) + ": IBus keeps only the last one");
+    }
+    keys_seen.set(byte);
+    if (word.find_first_of(u" \t") != std::u16string_view::npos) {
+      note(runtime::Severity::kNote, "prompt-unused",
+           "the key prompt " + Quoted(prompt) +
+               " holds a space: IBus shows only what comes before it");
+    }
+  }
+}
+
+}  // namespace tabulor::check

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/check_frequencies.h"
+#include "check/consumers.h"
+#include "check/line_repeats.h"
+#include "check/reporter.h"
+#include "check/summary.h"
+#include "source/entry.h"
+#include "source/word_table.h"
+
+namespace tabulor::check {
+
+/// The checks of the entry lines, one line at a time as the converter reads them, and what is
+/// found once all are read: the words' frequencies and the key prompts.
+class TEntryCheck {
+ public:
+  TEntryCheck(TReporter& reporter, const std::string& path, const TKeyRules& rules,
+              const TFrequencyCheck& frequencies, TSummary& summary);
+
+  /// One line after "[Text]", numbered from 1 in the file.
+  void CheckLine(std::u16string_view line, std::size_t number);
+  /// Reports what needs every line: words absent from pv.txt, and, where the conversion reads
+  /// the whole file (`read_whole`), the key prompts.
+  void Finish(bool read_whole);
+
+ private:
+  /// What all the entries of one word share.
+  struct TWordFacts {
+    // The frequency is looked up for all words at once when every line is read; until then
+    // each word counts its entries whose fate with SCIM and IBus the frequency alone decides.
+    std::uint32_t scim_clean = 0;  ///< entries SCIM keeps as they are, if the frequency fits
+    std::uint32_t ibus_kept = 0;   ///< entries IBus keeps, if the frequency is not negative
+    bool blank = false;            ///< holds a space or a tab
+    bool lone_surrogate = false;
+    bool unmappable = false;  ///< the locale's character set cannot hold it
+    std::uint32_t utf8_size = 0;
+    std::uint32_t joined_at = 0;  ///< where a key-like character joins the word, or 0
+  };
+
+  TWordFacts FactsOf(std::uint32_t index, std::u16string_view word) const;
+  /// The frequencies of all words, and what they decide for the entries.
+  void CountFrequencies();
+  void ReportRepeats();
+  void CheckWord(const TWordFacts& facts, std::u16string_view word);
+  /// One key of the line, `at` units into it.
+  void CheckKey(std::u16string_view key, std::size_t at, TWordFacts& facts,
+                std::string_view word_utf8, std::u16string_view word);
+  void ReportNoEntry(std::u16string_view line);
+  void KeepForPrompts(std::string_view code, std::u16string_view word);
+  void CheckPrompts();
+
+  template <typename MakeMessage>
+  void Warn(std::string_view kind, std::size_t column, MakeMessage message) {
+    reporter_.Add(runtime::Severity::kWarning, kind, path_, line_number_, column, message);
+  }
+
+  TReporter& reporter_;
+  const std::string& path_;
+  const TKeyRules& rules_;
+  const TFrequencyCheck& frequencies_;
+  TSummary& summary_;
+  bool narrow_is_utf8_;
+  bool ascii_in_process_;
+  std::size_t line_number_ = 0;
+  std::u16string_view line_;
+  source::TWordTable words_;
+  std::vector<TWordFacts> facts_;
+  TLineRepeats repeats_;
+  std::string code_;  // the key in the locale's character set
+  std::string code_utf8_;
+  std::string word_utf8_;
+  // The entries the key prompts depend on: those of keys of one byte, with one of no key and
+  // one for each first byte of the longer keys; the source line of each is kept in its Freq.
+  source::TEntryList prompt_entries_;
+  std::bitset<256> long_first_bytes_;
+  bool have_empty_code_ = false;
+};
+
+}  // namespace tabulor::check

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "check/consumers.h"
+#include "check/reporter.h"
+
+namespace tabulor::check {
+
+/// The name of the header template, in the current directory.
+inline constexpr const char* kHeaderFileName = "header.txt";
+
+/// Reports what the converter, SCIM and IBus will make of header.txt, line by line, and gives
+/// what it tells SCIM about keys.
+TKeyRules CheckHeader(TReporter& reporter);
+
+}  // namespace tabulor::check

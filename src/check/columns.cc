@@ -1,0 +1,28 @@
+#include "check/columns.h"
+
+#include "runtime/encoding.h"
+#include "runtime/utf16.h"
+
+namespace tabulor::check {
+
+std::size_t WideColumn(std::u16string_view line, std::size_t index) {
+  std::size_t column = 1;
+  for (std::size_t i = 0; i < index && i < line.size(); ++i) {
+    bool second_of_pair =
+        i > 0 && runtime::utf16::IsLowSurrogate(line[i]) && runtime::utf16::IsHighSurrogate(line[i - 1]);
+    if (!second_of_pair) ++column;
+  }
+  return column;
+}
+
+std::size_t NarrowColumn(std::string_view line, std::size_t index) {
+  bool utf8 = runtime::encoding::NarrowIsUtf8();
+  std::size_t column = 1;
+  for (std::size_t i = 0; i < index && i < line.size(); ++i) {
+    bool continuation = (static_cast<unsigned char>(line[i]) & 0xC0) == 0x80;
+    if (!(utf8 && continuation)) ++column;
+  }
+  return column;
+}
+
+}  // namespace tabulor::check

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tabulor::check {
+
+/// Finds lines that repeat earlier ones, by a 64-bit hash of their text. The lines are only
+/// noted while the file is read, one after the other; they are compared once all are in, by
+/// sorting, which walks memory in order where a table looked up line by line would not.
+class TLineRepeats {
+ public:
+  /// Notes the line numbered `number`; numbers must rise.
+  void Add(std::u16string_view line, std::uint32_t number);
+
+  struct TRepeat {
+    std::uint32_t line;
+    std::uint32_t first;  ///< the first line with the same text
+  };
+  /// Every line that repeats an earlier one, in line order; empties the notes.
+  std::vector<TRepeat> TakeRepeats();
+
+ private:
+  struct TNote {
+    std::uint64_t hash;
+    std::uint32_t number;
+  };
+  std::vector<TNote> notes_;
+};
+
+}  // namespace tabulor::check

@@ -1,0 +1,120 @@
+#include "check/source_encoding.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace tabulor::check {
+namespace {
+
+enum class Form {
+  kUtf16Le,
+  kUtf16Be,
+  kUtf8WithMark,
+  kUtf8,
+  kUtf16LeNoMark,
+  kUtf16BeNoMark,
+  kShort,
+  kOther
+};
+
+bool IsUtf8(const std::string& bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte == 0) return false;
+    std::size_t more = byte < 0x80         ? 0
+                       : (byte >> 5) == 6  ? 1
+                       : (byte >> 4) == 14 ? 2
+                       : (byte >> 3) == 30 ? 3
+                                           : 9;
+    if (more == 9) return false;
+    if (i + more >= bytes.size() && more > 0) return true;  // cut at the end of the sample
+    for (std::size_t k = 1; k <= more; ++k) {
+      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += more + 1;
+  }
+  return true;
+}
+
+Form FormOf(const std::string& bytes) {
+  if (bytes.size() < 2) return Form::kShort;
+  auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  if (at(0) == 0xFF && at(1) == 0xFE) return Form::kUtf16Le;
+  if (at(0) == 0xFE && at(1) == 0xFF) return Form::kUtf16Be;
+  if (bytes.size() >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF)
+    return Form::kUtf8WithMark;
+  // Text that is mostly ASCII has a zero in every other byte in UTF-16.
+  std::size_t even_zeros = 0, odd_zeros = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == 0) ++(i % 2 == 0 ? even_zeros : odd_zeros);
+  }
+  if (odd_zeros > bytes.size() / 8 && odd_zeros > even_zeros) return Form::kUtf16LeNoMark;
+  if (even_zeros > bytes.size() / 8) return Form::kUtf16BeNoMark;
+  if (IsUtf8(bytes)) return Form::kUtf8;
+  return Form::kOther;
+}
+
+}  // namespace
+
+bool CheckSourceEncoding(TReporter& reporter, const std::string& path) {
+  // What cannot be read as a file fails in the converter's own reader, which says why.
+  if (std::filesystem::is_directory(path)) return true;
+  std::string bytes(64 * 1024, '\0');
+  std::ifstream in(path, std::ios::binary);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  Form form = FormOf(bytes);
+  if (form == Form::kUtf16Le) return true;
+  const std::string out = "TABLE-UTF16.txt";
+  std::string what;
+  switch (form) {
+    case Form::kShort:
+      what =
+          "the file is shorter than two bytes: the conversion stops with 'Read beyond end of "
+          "file.'";
+      break;
+    case Form::kUtf16Be:
+      what =
+          "the file is UTF-16 big-endian; the converter reads only little-endian. Convert it "
+          "with: iconv -f UTF-16BE -t UTF-16LE " +
+          path + " > " + out;
+      break;
+    case Form::kUtf8WithMark:
+      what =
+          "the file is UTF-8 with a byte-order mark. Convert it with: iconv -f UTF-8 -t "
+          "UTF-16LE " +
+          path + " > " + out;
+      break;
+    case Form::kUtf8:
+      what =
+          "the file is UTF-8 without a byte-order mark. Convert it with: { printf '\\377\\376'; "
+          "iconv -f UTF-8 -t UTF-16LE " +
+          path + "; } > " + out;
+      break;
+    case Form::kUtf16LeNoMark:
+      what =
+          "the file is UTF-16 little-endian without its byte-order mark. Add it with: { printf "
+          "'\\377\\376'; cat " +
+          path + "; } > " + out;
+      break;
+    case Form::kUtf16BeNoMark:
+      what =
+          "the file is UTF-16 big-endian without a byte-order mark. Convert it with: { printf "
+          "'\\377\\376'; iconv -f UTF-16BE -t UTF-16LE " +
+          path + "; } > " + out;
+      break;
+    default:
+      what = "the file does not begin with the UTF-16 little-endian byte-order mark (FF FE)";
+      break;
+  }
+  reporter.Add(runtime::Severity::kError, "source-encoding", path, 1, 1, [&] {
+    if (form == Form::kShort) return what;
+    return "the converter reads UTF-16 little-endian with the byte-order mark and says 'File "
+           "format error!', then stops with 'List index out of bounds (0)': " +
+           what;
+  });
+  return false;
+}
+
+}  // namespace tabulor::check

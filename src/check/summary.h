@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tabulor::check {
+
+/// What the table holds and what each consumer will make of it.
+struct TSummary {
+  std::size_t lines = 0;                  ///< lines of the source table, the description's included
+  std::size_t entries = 0;                ///< entries the converter writes
+  std::size_t lines_without_entries = 0;  ///< entry lines that give no entry
+  std::size_t words = 0;                  ///< distinct words
+  std::size_t words_found = 0;            ///< distinct words the look-up finds in pv.txt
+  std::vector<std::size_t> key_lengths;   ///< entries per key length in characters
+  std::size_t prompt_lines = 0;
+  std::size_t scim_dropped = 0;
+  std::size_t scim_cut = 0;      ///< key or word cut short
+  std::size_t scim_changed = 0;  ///< key, word or frequency read otherwise
+  std::size_t ibus_dropped = 0;
+};
+
+/// The summary's lines, "summary: ..." each.
+std::vector<std::string> SummaryLines(const TSummary& summary);
+
+}  // namespace tabulor::check

@@ -1,0 +1,181 @@
+// tabulor-check agrees with what really happens: on generated tables, whole and broken, its
+// counts equal what the converter writes, and the entries it says SCIM and IBus drop equal what
+// scim-make-table and ibus-table-createdb really drop (each skipped where not installed).
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+
+namespace tabulor::testing {
+namespace {
+
+/// A program's path on PATH (or in /usr/bin), or "".
+std::string FindProgram(const std::string& name) {
+  std::vector<std::string> folders = {"/usr/bin"};
+  if (const char* path = std::getenv("PATH")) {
+    std::stringstream list(path);
+    for (std::string folder; std::getline(list, folder, ':');) folders.push_back(folder);
+  }
+  for (const std::string& folder : folders) {
+    std::string candidate = folder + "/" + name;
+    if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+/// The lines of a table's body, between BEGIN_TABLE and END_TABLE.
+std::vector<std::string> Body(const std::string& table) {
+  std::vector<std::string> lines = Lines(table), body;
+  bool inside = false;
+  for (const std::string& line : lines) {
+    if (line == "END_TABLE") break;
+    if (inside) body.push_back(line);
+    if (line == "BEGIN_TABLE") inside = true;
+  }
+  return body;
+}
+
+/// The checker's summary figures.
+struct Figures {
+  long entries = -1, without_entries = -1, words_found = -1, scim_dropped = -1, ibus_dropped = -1;
+};
+
+Figures SummaryOf(const std::string& report) {
+  Figures figures;
+  std::smatch m;
+  std::regex counts(
+      "summary: [0-9]+ lines, ([0-9]+) entries, ([0-9]+) entry lines without entries, [0-9]+ "
+      "distinct words, ([0-9]+) found in pv.txt");
+  if (std::regex_search(report, m, counts)) {
+    figures.entries = std::stol(m[1]);
+    figures.without_entries = std::stol(m[2]);
+    figures.words_found = std::stol(m[3]);
+  }
+  std::regex drops(
+      "SCIM drops ([0-9]+), cuts [0-9]+ and changes [0-9]+ entries; IBus drops ([0-9]+)");
+  if (std::regex_search(report, m, drops)) {
+    figures.scim_dropped = std::stol(m[1]);
+    figures.ibus_dropped = std::stol(m[2]);
+  }
+  return figures;
+}
+
+struct Variant {
+  const char* name;
+  std::vector<std::u16string> extra_lines;  ///< appended to the generated entries
+  long lines_without_entries;
+  bool pv_broken;  ///< a negative frequency and two rows out of order
+};
+
+class CheckAgreementTest : public ProgramTest {
+ protected:
+  void Generate(const Variant& variant) {
+    RunSpec generate = Launch({"3000", dir_->path()});
+    generate.binary = TABULOR_GEN_TABLE;
+    ASSERT_EQ(RunProgram(generate).status, 0);
+    // Frequencies of 1 and more, so that a word found in pv.txt shows in the output.
+    std::vector<std::string> rows = Lines(Get("pv.txt"));
+    for (std::string& row : rows) {
+      std::size_t space = row.find(' ');
+      if (space != std::string::npos) {
+        row = row.substr(0, space + 1) + std::to_string(std::stoll(row.substr(space + 1)) + 1);
+      }
+    }
+    if (variant.pv_broken) {
+      std::size_t space = rows[0].find(' ');
+      rows[0] = rows[0].substr(0, space + 1) + "-3";
+      std::swap(rows[100], rows[101]);
+    }
+    std::string pv;
+    for (const std::string& row : rows) pv += row + "\n";
+    Put("pv.txt", pv);
+    std::u16string extra;
+    for (const std::u16string& line : variant.extra_lines) extra += line + u"\r\n";
+    Put("table.txt", Get("table.txt") + Utf16Le(extra));
+  }
+
+  RunResult RunTool(const std::string& binary, std::vector<std::string> arguments) {
+    RunSpec launch = Launch(std::move(arguments));
+    launch.binary = binary;
+    return RunProgram(launch);
+  }
+};
+
+const Variant kVariants[] = {
+    {"as generated", {}, 0, false},
+    {"broken",
+     {u"乙B", u"甲", u"", u"丙a  b", u"丁aB1", u"戊abcdefgh", u"己 庚ab", u"辛a\tb", u"壬ab A",
+      u"癸a", u"癸a", u"子a ", u"丑abcdeF"},
+     3,
+     true},
+};
+
+TEST_F(CheckAgreementTest, CountsEqualWhatEachProgramDoes) {
+  std::string scim = FindProgram("scim-make-table");
+  std::string ibus = FindProgram("ibus-table-createdb");
+  std::string python = FindProgram("python3");
+  for (const Variant& variant : kVariants) {
+    SCOPED_TRACE(variant.name);
+    FreshDirectory();
+    Generate(variant);
+    RunResult check = RunTool(TABULOR_CHECK_BINARY, {"table.txt"});
+    Figures figures = SummaryOf(check.out);
+    ASSERT_GE(figures.entries, 0) << check.out;
+
+    ASSERT_EQ(RunTool(TABULOR_BINARY, {"table.txt", "out.txt"}).status, 0);
+    std::vector<std::string> body = Body(Get("out.txt"));
+    std::set<std::string> found;
+    for (const std::string& line : body) {
+      std::size_t first_tab = line.find('\t'), last_tab = line.rfind('\t');
+      if (line.substr(last_tab + 1) != "0")
+        found.insert(line.substr(first_tab + 1, last_tab - first_tab - 1));
+    }
+    EXPECT_EQ(figures.entries, static_cast<long>(body.size()));
+    EXPECT_EQ(figures.words_found, static_cast<long>(found.size()));
+    EXPECT_EQ(figures.without_entries, variant.lines_without_entries);
+
+    if (scim.empty()) {
+      std::cout << "scim-make-table not installed (Debian package scim-modules-table): SCIM's "
+                   "drops not compared\n";
+    } else {
+      RunResult compiled = RunTool(scim, {"out.txt", "-b", "-o", "out.bin"});
+      ASSERT_TRUE(std::filesystem::exists(Path("out.bin"))) << compiled.err;
+      RunTool(scim, {"out.bin", "-o", "back.txt"});
+      long kept = static_cast<long>(Body(Get("back.txt")).size());
+      EXPECT_EQ(figures.scim_dropped, figures.entries - kept);
+    }
+    if (ibus.empty() || python.empty()) {
+      std::cout << "ibus-table-createdb or python3 not installed (Debian package ibus-table): "
+                   "IBus's drops not compared\n";
+    } else {
+      RunResult imported = RunTool(ibus, {"-s", "out.txt", "-n", "out.db"});
+      ASSERT_EQ(imported.status, 0) << imported.err;
+      RunResult counted =
+          RunTool(python, {"-c",
+                           "import sqlite3; print(sqlite3.connect('out.db')."
+                           "execute('select count(*) from phrases').fetchone()[0])"});
+      ASSERT_EQ(counted.status, 0) << counted.err;
+      long kept = std::stol(counted.out);
+      EXPECT_EQ(figures.ibus_dropped, figures.entries - kept);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tabulor::testing

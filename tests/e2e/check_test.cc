@@ -1,0 +1,250 @@
+// tabulor-check end to end: one small fixture per kind of finding, the report's form, its cap
+// and summary, and the exit status.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+
+namespace tabulor::testing {
+namespace {
+
+const std::string kHeader =
+    "SCIM_Generic_Table_Phrase_Library_TEXT\n"
+    "VERSION_1_0\n"
+    "BEGIN_DEFINITION\n"
+    "UUID = 6f0c2b1e-8a47-4d3b-9e25-1c7a5d9f3e80\n"
+    "SERIAL_NUMBER = 20240101\n"
+    "NAME = T\n"
+    "VALID_INPUT_CHARS = abcdefghijklmnopqrstuvwxyz\n"
+    "MAX_KEY_LENGTH = 4\n"
+    "BEGIN_CHAR_PROMPTS_DEFINITION\n";
+// In byte order: 八 E5 85 AB, 吧 E5 90 A7, 啊 E5 95 8A.
+const std::string kFrequencies = "八 5\n吧 20\n啊 10\nEND\n";
+const std::vector<std::u16string> kTable = {u"[Description]", u"Name=T", u"[Text]",
+                                            u"啊a",           u"吧b",    u"八ba"};
+
+class CheckTest : public ProgramTest {
+ protected:
+  CheckTest() { binary_ = TABULOR_CHECK_BINARY; }
+
+  void PutClean() {
+    Put("header.txt", kHeader);
+    Put("pv.txt", kFrequencies);
+    Put("table.txt", SourceTable(kTable));
+  }
+  /// The clean table with `lines` after its entries.
+  void PutEntries(const std::vector<std::u16string>& lines) {
+    std::vector<std::u16string> table = kTable;
+    table.insert(table.end(), lines.begin(), lines.end());
+    Put("table.txt", SourceTable(table));
+  }
+};
+
+TEST_F(CheckTest, CleanTableGivesOnlyTheSummary) {
+  PutClean();
+  RunResult result = Run({"table.txt"});
+  EXPECT_EQ(result.out,
+            "summary: 6 lines, 3 entries, 0 entry lines without entries, 3 distinct words, 3 "
+            "found in pv.txt\n"
+            "summary: entries per key length: 1:2 2:1\n"
+            "summary: 2 prompt lines\n"
+            "summary: SCIM drops 0, cuts 0 and changes 0 entries; IBus drops 0 entries\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+  // It writes nothing but its report.
+  EXPECT_FALSE(Has("out.txt"));
+}
+
+TEST_F(CheckTest, FindingsInTheCompilersFormCappedPerKind) {
+  PutClean();
+  PutEntries({u"啊a  b", u"吧c  d", u"八e  f"});
+  RunResult result = Run({"--max-per-kind=2", "table.txt"});
+  EXPECT_EQ(result.status, 1);
+  const std::string message =
+      "warning: two spaces give an empty key: SCIM reads the word as the key (and drops the entry "
+      "unless the word is made of valid keys), IBus drops it; use one space between keys "
+      "[entry-empty-key]\n";
+  EXPECT_EQ(result.out.substr(0, result.out.find("summary:")),
+            "table.txt:7:4: " + message + "table.txt:8:4: " + message +
+                "... and 1 more [entry-empty-key]\n");
+  EXPECT_NE(result.out.find("summary: 9 lines, 12 entries, 0 entry lines without entries"),
+            std::string::npos);
+  EXPECT_NE(result.out.find("SCIM drops 3, cuts 0 and changes 0 entries; IBus drops 3 entries"),
+            std::string::npos)
+      << result.out;
+}
+
+TEST_F(CheckTest, UsageHelpAndVersion) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out_begins;
+    std::string err_begins;
+  } cases[] = {
+      {{}, 2, "", "tabulor-check: no InFileName given\nusage: tabulor-check"},
+      {{"a", "b"}, 2, "", "tabulor-check: one InFileName only\n"},
+      {{"--max-per-kind=x", "a"}, 2, "", "tabulor-check: --max-per-kind needs a whole number"},
+      {{"--bogus", "a"}, 2, "", "tabulor-check: unknown option '--bogus'"},
+      {{"--help"}, 0, "usage: tabulor-check [--max-per-kind=N] InFileName\n", ""},
+      {{"--version"}, 0, "tabulor-check ", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments[0]);
+    RunResult result = Run(c.arguments);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out.substr(0, c.out_begins.size()), c.out_begins);
+    EXPECT_EQ(result.err.substr(0, c.err_begins.size()), c.err_begins);
+  }
+}
+
+// One fixture per kind: the clean files with one thing changed.
+struct KindCase {
+  const char* kind;
+  const char* severity;
+  int status;  ///< the exit status for the whole fixture
+  std::string table;
+  std::string pv = kFrequencies;
+  std::string header = kHeader;
+  std::string locale = "LC_ALL=C.UTF-8";
+  const char* location = "";  ///< FILE:LINE:COLUMN of the finding, where it is checked
+};
+
+std::string Table(const std::vector<std::u16string>& entries) {
+  std::vector<std::u16string> lines = kTable;
+  lines.insert(lines.end(), entries.begin(), entries.end());
+  return SourceTable(lines);
+}
+
+std::string TableWithDescription(const std::vector<std::u16string>& description) {
+  std::vector<std::u16string> lines = {u"[Description]"};
+  lines.insert(lines.end(), description.begin(), description.end());
+  lines.insert(lines.end(), {u"[Text]", u"啊a", u"吧b", u"八ba"});
+  return SourceTable(lines);
+}
+
+std::string HeaderWithout(const std::string& line) {
+  std::string header = kHeader;
+  header.erase(header.find(line), line.size() + 1);
+  return header;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
+std::vector<KindCase> KindCases() {
+  std::string clean = Table({});
+  std::u16string long_word(86, u'中');
+  return {
+      {"source-encoding", "error", 2, "[Description]\n[Text]\n啊a\n"},
+      {"source-line-end", "error", 2, Utf16Le(u"\uFEFF[Description]\n[Text]\n啊a\n"), kFrequencies,
+       kHeader, "LC_ALL=C.UTF-8", "table.txt:1:14"},
+      {"source-lf-line-end", "warning", 1, Table({u"啊a\n吧b"}), kFrequencies, kHeader,
+       "LC_ALL=C.UTF-8", "table.txt:7:3"},
+      {"source-lone-cr", "warning", 1, clean + Utf16Le(u"吧b\r八ba\r\n")},
+      {"source-last-line", "note", 1, clean + Utf16Le(u"吧")},
+      {"source-missing-text", "error", 2, SourceTable({u"[Description]", u"Name=T"})},
+      {"description-key-not-read", "warning", 1, TableWithDescription({u"MaxElement =2"})},
+      {"description-invalid-number", "error", 2, TableWithDescription({u"MaxCodes=16 "}),
+       kFrequencies, kHeader, "LC_ALL=C.UTF-8", "table.txt:2:10"},
+      {"description-number-range", "note", 1, TableWithDescription({u"MaxCodes=260"})},
+      {"description-text-spelling", "warning", 2, SourceTable({u"[text]", u"啊a"})},
+      {"entry-no-entry", "warning", 1, Table({u"啊"})},
+      {"entry-key-joins-word", "warning", 1, Table({u"乙B"}), kFrequencies, kHeader,
+       "LC_ALL=C.UTF-8", "table.txt:7:2"},
+      {"entry-empty-key", "warning", 1, Table({u"啊a  b"})},
+      {"key-tab", "warning", 1, Table({u"啊a\tb"})},
+      {"key-invalid-char", "warning", 1, Table({u"啊a1"}), kFrequencies, kHeader, "LC_ALL=C.UTF-8",
+       "table.txt:7:3"},
+      {"key-too-long", "warning", 1, Table({u"啊abcde"})},
+      {"word-space", "warning", 1, Table({u"中 国zg"})},
+      {"word-too-long", "warning", 1, Table({long_word + u"a"})},
+      {"lone-surrogate", "warning", 1,
+       Table({u"\xD800"
+              u"a"})},
+      {"entry-repeated-line", "note", 1, Table({u"啊a"})},
+      {"no-entries", "error", 2, SourceTable({u"[Text]"})},
+      {"prompt-unused", "note", 1, Table({u"阿a A"})},
+      {"prompt-tab-key", "error", 2, Table({u"阿a \t"})},
+      {"pv-missing-end", "error", 2, clean, "八 5\n吧 20\n啊 10\n"},
+      {"pv-empty-line", "error", 2, clean, "八 5\n\n吧 20\n啊 10\nEND\n"},
+      {"pv-invalid-number", "error", 2, clean, "八 5\n吧 20 \n啊 10\nEND\n", kHeader,
+       "LC_ALL=C.UTF-8", "pv.txt:2:3"},
+      {"pv-byte-order-mark", "warning", 1, clean, "\xEF\xBB\xBF" + kFrequencies},
+      {"pv-out-of-order", "warning", 1, clean, "八 5\n啊 10\n吧 20\nEND\n"},
+      {"pv-repeated-word", "note", 1, clean, "八 5\n吧 20\n吧 21\n啊 10\nEND\n"},
+      {"pv-frequency-range", "warning", 1, clean, "八 5\n吧 70000\n啊 10\nEND\n"},
+      {"pv-negative-frequency", "warning", 1, clean, "八 5\n吧 -1\n啊 10\nEND\n"},
+      {"pv-absent-words", "note", 1, clean, "八 5\n吧 20\nEND\n"},
+      {"missing-file", "error", 2, clean, ""},
+      {"header-byte-order-mark", "error", 2, clean, kFrequencies, "\xEF\xBB\xBF" + kHeader},
+      {"header-first-lines", "error", 2, clean, kFrequencies, "# table\n" + kHeader},
+      {"header-missing-field", "error", 2, clean, kFrequencies,
+       HeaderWithout("UUID = 6f0c2b1e-8a47-4d3b-9e25-1c7a5d9f3e80")},
+      {"header-max-key-length", "error", 2, clean, kFrequencies,
+       Replace(kHeader, "MAX_KEY_LENGTH = 4", "MAX_KEY_LENGTH = 64")},
+      {"header-value-equals", "error", 2, clean, kFrequencies,
+       Replace(kHeader, "NAME = T", "NAME = a=b")},
+      {"header-last-line", "warning", 1, clean, kFrequencies,
+       HeaderWithout("BEGIN_CHAR_PROMPTS_DEFINITION")},
+      {"header-crlf", "note", 1, clean, kFrequencies,
+       Replace(kHeader, "NAME = T\n", "NAME = T\r\n")},
+      {"header-unmappable", "warning", 1, clean, kFrequencies,
+       Replace(kHeader, "NAME = T", "NAME = 拼音"), "LC_ALL=C"},
+      {"locale-charset", "warning", 1, clean, "END\n", kHeader, "LC_ALL=C"},
+      {"locale-unmappable", "warning", 1, clean, "END\n", kHeader, "LC_ALL=C"},
+  };
+}
+
+TEST_F(CheckTest, EachKindOfFinding) {
+  for (const KindCase& c : KindCases()) {
+    SCOPED_TRACE(c.kind);
+    FreshDirectory();
+    Put("table.txt", c.table);
+    if (!c.pv.empty()) Put("pv.txt", c.pv);
+    Put("header.txt", c.header);
+    RunSpec launch = Launch({"table.txt"});
+    launch.environment = {c.locale};
+    RunResult result = RunProgram(launch);
+    EXPECT_EQ(result.status, c.status) << result.out;
+    std::regex line("(^|\n)([^\n:]+:[0-9]+:[0-9]+): " + std::string(c.severity) + ": [^\n]+ \\[" +
+                    c.kind + "\\]\n");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(result.out, found, line)) << result.out;
+    if (*c.location != '\0') {
+      EXPECT_EQ(found[2].str(), c.location) << result.out;
+    }
+  }
+}
+
+// Where the conversion stops within the source table, nothing is said of what it never reaches.
+TEST_F(CheckTest, NothingPastWhereTheConversionStops) {
+  PutClean();
+  Put("table.txt", Utf16Le(u"\uFEFF[Description]\n[Text]\n啊a\n"));
+  RunResult result = Run({"table.txt"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.out.find("[source-line-end]\n"), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("[no-entries]"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("summary: 0 lines, 0 entries"), std::string::npos) << result.out;
+}
+
+TEST_F(CheckTest, MessagesQuoteTheConvertersText) {
+  PutClean();
+  Put("pv.txt", "八 5\n吧 16 \n啊 10\nEND\n");
+  RunResult result = Run({"table.txt"});
+  EXPECT_NE(result.out.find("pv.txt:2:3: error: the conversion stops with \"'16 ' is not a valid "
+                            "integer value\"; remove what follows the last digit "
+                            "[pv-invalid-number]\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(result.status, 2);
+}
+
+}  // namespace
+}  // namespace tabulor::testing
