@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -56,22 +55,39 @@ struct Figures {
   long entries = -1, without_entries = -1, words_found = -1, scim_dropped = -1, ibus_dropped = -1;
 };
 
+// The number that follows the first `label` after `from` in `text`, or -1.
+long NumberAfter(const std::string& text, const std::string& label, std::size_t from = 0) {
+  std::size_t at = text.find(label, from);
+  if (at == std::string::npos) return -1;
+  at += label.size();
+  std::size_t end = text.find_first_not_of("0123456789", at);
+  if (end == at) return -1;
+  return std::stol(text.substr(at, end - at));
+}
+
+// The number that comes right before `label` on the line that starts at `line`, or -1.
+long NumberBefore(const std::string& text, const std::string& label, std::size_t line) {
+  std::size_t at = text.find(label, line);
+  std::size_t line_end = text.find('\n', line);
+  if (at == std::string::npos || at > line_end) return -1;
+  std::size_t start = text.find_last_not_of("0123456789", at - 1);
+  start = start == std::string::npos ? 0 : start + 1;
+  if (start == at) return -1;
+  return std::stol(text.substr(start, at - start));
+}
+
 Figures SummaryOf(const std::string& report) {
   Figures figures;
-  std::smatch m;
-  std::regex counts(
-      "summary: [0-9]+ lines, ([0-9]+) entries, ([0-9]+) entry lines without entries, [0-9]+ "
-      "distinct words, ([0-9]+) found in pv.txt");
-  if (std::regex_search(report, m, counts)) {
-    figures.entries = std::stol(m[1]);
-    figures.without_entries = std::stol(m[2]);
-    figures.words_found = std::stol(m[3]);
+  std::size_t counts = report.find("summary: ");
+  if (counts != std::string::npos) {
+    figures.entries = NumberBefore(report, " entries, ", counts);
+    figures.without_entries = NumberBefore(report, " entry lines without entries", counts);
+    figures.words_found = NumberBefore(report, " found in pv.txt", counts);
   }
-  std::regex drops(
-      "SCIM drops ([0-9]+), cuts [0-9]+ and changes [0-9]+ entries; IBus drops ([0-9]+)");
-  if (std::regex_search(report, m, drops)) {
-    figures.scim_dropped = std::stol(m[1]);
-    figures.ibus_dropped = std::stol(m[2]);
+  std::size_t drops = report.find("summary: SCIM drops ");
+  if (drops != std::string::npos) {
+    figures.scim_dropped = NumberAfter(report, "summary: SCIM drops ", drops);
+    figures.ibus_dropped = NumberAfter(report, "; IBus drops ", drops);
   }
   return figures;
 }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -213,12 +212,23 @@ TEST_F(CheckTest, EachKindOfFinding) {
     launch.environment = {c.locale};
     RunResult result = RunProgram(launch);
     EXPECT_EQ(result.status, c.status) << result.out;
-    std::regex line("(^|\n)([^\n:]+:[0-9]+:[0-9]+): " + std::string(c.severity) + ": [^\n]+ \\[" +
-                    c.kind + "\\]\n");
-    std::smatch found;
-    ASSERT_TRUE(std::regex_search(result.out, found, line)) << result.out;
+    // The first line of the report that ends in " [kind]" and names the severity.
+    std::string tail = std::string(" [") + c.kind + "]";
+    std::string severity = std::string(": ") + c.severity + ": ";
+    std::string found;
+    std::size_t start = 0;
+    while (start < result.out.size() && found.empty()) {
+      std::size_t end = result.out.find('\n', start);
+      if (end == std::string::npos) end = result.out.size();
+      std::string line = result.out.substr(start, end - start);
+      if (line.size() > tail.size() && line.ends_with(tail) && line.find(severity) != std::string::npos) {
+        found = line;
+      }
+      start = end + 1;
+    }
+    ASSERT_FALSE(found.empty()) << result.out;
     if (*c.location != '\0') {
-      EXPECT_EQ(found[2].str(), c.location) << result.out;
+      EXPECT_EQ(found.substr(0, found.find(severity)), c.location) << result.out;
     }
   }
 }
