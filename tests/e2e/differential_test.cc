@@ -5,6 +5,7 @@
 
 #include <map>
 #include <random>
+#include <string_view>
 
 #include "e2e/e2e_support.h"
 
@@ -52,7 +53,13 @@ std::string PvWord(const std::u16string& word, const char* charset) {
   return out;
 }
 
-const std::u16string kLongPhrase = std::u16string(30000, u'长') + u"句";
+/// A phrase whose table line is longer than any piece the writer gathers (72 KiB), made of
+/// units the locale's character set holds but for the last two, so that pv.txt can name it. A
+/// phrase the set refuses throughout would cost the plain build seconds in iconv's refusals.
+std::u16string LongPhrase(const char* charset) {
+  if (std::string_view(charset) == "ASCII") return std::u16string(80000, u'Z') + u"长句";
+  return std::u16string(30000, u'长') + u"句";
+}
 
 struct Table {
   std::string source, pv, header;
@@ -78,7 +85,7 @@ Table MakeTable(unsigned seed, const char* charset) {
   }
   // A phrase whose table lines are longer than any piece the writer gathers; its keys are its
   // own, so that the plain build never compares the phrase itself, which is slow there.
-  lines.push_back(kLongPhrase + u"zlong zlonger");
+  lines.push_back(LongPhrase(charset) + u"zlong zlonger");
   // pv.txt: mostly sorted by bytes, with repeated words and a few out of order.
   std::multimap<std::string, int> rows;
   for (std::size_t i = 0; i < words.size(); i += 2) {
@@ -100,16 +107,6 @@ Table MakeTable(unsigned seed, const char* charset) {
 
 class DifferentialTest : public ProgramTest {
  protected:
-  static void SetUpTestSuite() {
-    locales_ = new ScopedTempDir();
-    // A locale whose character set goes through iconv; made here, since images rarely ship one.
-    std::string command =
-        "localedef -i zh_CN -f GB18030 " + (*locales_ / "zh_CN.GB18030") + " >/dev/null 2>&1";
-    have_gb18030_ =
-        std::system(command.c_str()) == 0 || std::filesystem::exists(*locales_ / "zh_CN.GB18030");
-  }
-  static void TearDownTestSuite() { delete locales_; }
-
   void Compare(const std::vector<std::string>& environment, const char* charset) {
     for (unsigned seed : {1u, 2u, 3u}) {
       SCOPED_TRACE(seed);
@@ -134,13 +131,10 @@ class DifferentialTest : public ProgramTest {
       EXPECT_GT(outputs[0].size(), 10000u);
       EXPECT_TRUE(outputs[0] == outputs[1]) << "output tables differ";
       // Both builds write the longest lines the same way, so look for one of them.
-      std::string long_phrase = PvWord(kLongPhrase, "UTF-8");
+      std::string long_phrase = PvWord(LongPhrase(charset), "UTF-8");
       EXPECT_NE(outputs[0].find("\nzlong\t" + long_phrase + "\t0\n"), std::string::npos);
     }
   }
-
-  static inline ScopedTempDir* locales_ = nullptr;
-  static inline bool have_gb18030_ = false;
 };
 
 TEST_F(DifferentialTest, Utf8Locale) { Compare({"LC_ALL=C.UTF-8"}, "UTF-8"); }
@@ -148,8 +142,26 @@ TEST_F(DifferentialTest, Utf8Locale) { Compare({"LC_ALL=C.UTF-8"}, "UTF-8"); }
 TEST_F(DifferentialTest, CLocale) { Compare({"LC_ALL=C"}, "ASCII"); }
 
 TEST_F(DifferentialTest, Gb18030LocaleThroughIconv) {
-  if (!have_gb18030_) GTEST_SKIP() << "localedef could not make a GB18030 locale here";
-  Compare({"LOCPATH=" + locales_->path(), "LC_ALL=zh_CN.GB18030"}, "GB18030");
+  // A locale whose character set goes through iconv; made here, since images rarely ship one.
+  // The program takes only the character set's name from the locale and leaves the conversions
+  // to the C library's converters, so the locale's own tables need no more than ASCII: from
+  // the ASCII part of the character map localedef takes well under a second, not seven.
+  ScopedTempDir locales;
+  const std::string charmap = locales / "GB18030", locale = locales / "zh_CN.GB18030";
+  const std::string command =
+      "gzip -dc /usr/share/i18n/charmaps/GB18030.gz | awk '!/^<U/ || /^<U00[0-7][0-9A-F]> /' >" +
+      charmap + " && localedef -c -i zh_CN -f " + charmap + " " + locale + " >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0 && !std::filesystem::exists(locale)) {
+    GTEST_SKIP() << "localedef could not make a GB18030 locale here";
+  }
+  const std::vector<std::string> environment = {"LOCPATH=" + locales.path(),
+                                                "LC_ALL=zh_CN.GB18030"};
+  RunSpec check;
+  check.binary = "/usr/bin/locale";
+  check.arguments = {"charmap"};
+  check.environment = environment;
+  ASSERT_EQ(RunProgram(check).out, "GB18030\n") << "the locale made here does not load";
+  Compare(environment, "GB18030");
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "e2e/program_run.h"
@@ -23,8 +24,26 @@ inline const std::string kUsage = "usage: tabulor InFileName OutFileName\n";
 
 /// The fatal report with its address replaced by ADDRESS, which varies between builds.
 inline std::string MaskAddress(const std::string& report) {
-  static const std::regex address(" at [0-9A-F]{8}\\.\n");
-  return std::regex_replace(report, address, " at ADDRESS.\n");
+  constexpr std::string_view kBefore = " at ", kAfter = ".\n";
+  constexpr std::size_t kDigits = 8, kLength = kBefore.size() + kDigits + kAfter.size();
+  auto is_hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+  auto is_address = [&](std::string_view text) {
+    if (text.size() != kLength) return false;
+    std::string_view digits = text.substr(kBefore.size(), kDigits);
+    return text.starts_with(kBefore) && text.ends_with(kAfter) &&
+           std::all_of(digits.begin(), digits.end(), is_hex);
+  };
+  std::string masked;
+  std::size_t at = 0;
+  while (at < report.size()) {
+    if (is_address(std::string_view(report).substr(at, kLength))) {
+      masked += " at ADDRESS.\n";
+      at += kLength;
+    } else {
+      masked += report[at++];
+    }
+  }
+  return masked;
 }
 
 /// The fatal report text as the program writes it, with the masked address.
