@@ -1,11 +1,14 @@
-// Helpers shared by the fuzz targets: a private working directory, quiet console, reset of the
-// run's globals, and small independent reference routines that the targets check against.
+// Helpers shared by the fuzz targets: a private working directory with files in memory, quiet
+// console, reset of the run's globals, and small independent reference routines that the
+// targets check against.
 #pragma once
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <clocale>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -31,8 +34,16 @@ namespace tabulor::fuzz {
   std::abort();
 }
 
-inline void Check(bool condition, const std::string& what) {
+inline void Check(bool condition, const char* what) {
   if (!condition) Fail(what);
+}
+
+/// Checks with a message that `what()` makes only when the check fails: made for every passing
+/// check, messages that show the input would cost more than the checks themselves.
+template <typename MakeMessage>
+requires std::invocable<MakeMessage&>
+inline void Check(bool condition, MakeMessage&& what) {
+  if (!condition) Fail(what());
 }
 
 /// Bytes shown as escaped text, for the messages of failed checks.
@@ -154,34 +165,57 @@ inline void UseLocale(const char* name) {
   current = name;
 }
 
-inline void WriteBytes(const std::string& path, std::string_view bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) Fail("cannot create " + path);
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-    Fail("cannot write " + path);
+/// A file of the private directory that lives in memory: its name there is a link to a memfd,
+/// so that the stages open it by name as they open any file, while an input only replaces its
+/// bytes. Made once per name for the life of the process.
+class MemoryFile {
+ public:
+  explicit MemoryFile(const char* name) : fd_(::memfd_create(name, MFD_CLOEXEC)) {
+    if (fd_ < 0) Fail("memfd_create failed");
+    std::string link = PrivateDirectory() + "/" + name;
+    std::string target = "/proc/self/fd/" + std::to_string(fd_);
+    if (::symlink(target.c_str(), link.c_str()) != 0) Fail("cannot link " + link);
   }
-  std::fclose(file);
-}
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
 
-inline std::string ReadBytes(const std::string& path) {
-  std::string bytes;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) Fail("cannot open " + path);
-  char buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-  std::fclose(file);
-  return bytes;
-}
+  void Put(std::string_view bytes) {
+    if (::ftruncate(fd_, 0) != 0) Fail("ftruncate failed");
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+      if (n <= 0) Fail("cannot write a memory file");
+      done += static_cast<std::size_t>(n);
+    }
+  }
 
-/// Puts every global of a run back as it is at program start, as the driver's end of run does.
+  std::string Get() const {
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+      ssize_t n = ::pread(fd_, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
+      if (n < 0) Fail("cannot read a memory file");
+      if (n == 0) return bytes;
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+/// Puts every global of a run back as it is at program start, as the driver's end of run does,
+/// but for the text stores: once the lists are cleared their strings are unreachable, and
+/// keeping their blocks (up to 64 MiB) spares each input the allocation of megabytes that
+/// AddressSanitizer maps and poisons afresh, which took longer than the run itself.
 inline void ResetGlobals() {
+  constexpr std::size_t kKeptTextBytes = std::size_t{64} << 20;
   EntryList.Clear();
   FrequencyList.clear();
   WordTable.Clear();
   MBInfo = TMBInfo{};
   MBRule = TMBRule{};
-  ReleaseTexts();
+  if (WideTextArena().Capacity() + NarrowTextArena().Capacity() > kKeptTextBytes) ReleaseTexts();
   encoding::ClearForcedMethod();
 }
 

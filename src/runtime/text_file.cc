@@ -14,9 +14,6 @@
 namespace tabulor {
 namespace {
 
-// Files are read and written in large blocks; the console keeps its small buffer.
-constexpr std::size_t kFileBufferSize = 64 * 1024;
-
 void Attach(TextFile& file, std::string_view path, int console_descriptor, int flags) {
   file.path = std::string(path);
   file.position = 0;

@@ -25,6 +25,8 @@ struct TextFile {
 
 /// Buffer size for console streams: one read delivers at most one typed line.
 inline constexpr std::size_t kConsoleBufferSize = 128;
+/// Buffer size for files, which are read and written in large blocks.
+inline constexpr std::size_t kFileBufferSize = 64 * 1024;
 
 void TextOpenRead(TextFile& file, std::string_view path);
 /// The size in bytes of an open regular file; 0 for anything else.

@@ -12,7 +12,6 @@
 namespace tabulor {
 namespace {
 
-constexpr std::size_t kBufferUnits = 128 * 1024;
 constexpr char16_t kCarriageReturn = 13;
 
 }  // namespace
