@@ -14,8 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "freq/frequency_list.h"
@@ -179,15 +181,22 @@ class MemoryFile {
   MemoryFile(const MemoryFile&) = delete;
   MemoryFile& operator=(const MemoryFile&) = delete;
 
-  void Put(std::string_view bytes) {
-    if (::ftruncate(fd_, 0) != 0) Fail("ftruncate failed");
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-      if (n <= 0) Fail("cannot write a memory file");
-      done += static_cast<std::size_t>(n);
+  /// Makes the pieces, one after the other, the whole file. The file is cut to length only
+  /// after the writes, which keeps the pages it had.
+  void Put(std::initializer_list<std::string_view> pieces) {
+    std::size_t size = 0;
+    for (std::string_view piece : pieces) {
+      for (std::size_t done = 0; done < piece.size();) {
+        ssize_t n = ::pwrite(fd_, piece.data() + done, piece.size() - done,
+                             static_cast<off_t>(size + done));
+        if (n <= 0) Fail("cannot write a memory file");
+        done += static_cast<std::size_t>(n);
+      }
+      size += piece.size();
     }
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) Fail("ftruncate failed");
   }
+  void Put(std::string_view bytes) { Put({bytes}); }
 
   std::string Get() const {
     std::string bytes;
@@ -204,6 +213,39 @@ class MemoryFile {
   int fd_;
 };
 
+/// A small frequency list in byte order, for the stages that look words up: made once, and
+/// moved in and out of FrequencyList, since a list made for every input takes a text block of
+/// its own, which AddressSanitizer maps afresh each time.
+inline TFrequencyList& SmallFrequencyList() {
+  static TFrequencyList list = [] {
+    static const std::pair<const char*, std::int32_t> kRows[] = {
+        {"?", 7},
+        {"A", 1},
+        {"a", 2},
+        {"ab", -3},
+        {"\xE4\xB8\xAD", 40},                           // 中
+        {"\xE5\x9B\xBD", 2147483647},                   // 国
+        {"\xE4\xBA\xBA\xE6\xB0\x91", -2147483647 - 1},  // 人民
+    };
+    TFrequencyList rows;
+    for (const auto& [word, value] : kRows) rows.Add(word, value);
+    return rows;
+  }();
+  return list;
+}
+
+/// Puts the small list into the empty FrequencyList.
+inline void LoadSmallFrequencyList() { std::swap(FrequencyList, SmallFrequencyList()); }
+
+/// Empties FrequencyList, as clear() does, but gives the small list back where it is in.
+inline void ClearFrequencyList() {
+  if (SmallFrequencyList().empty()) {
+    std::swap(FrequencyList, SmallFrequencyList());
+  } else {
+    FrequencyList.clear();
+  }
+}
+
 /// Puts every global of a run back as it is at program start, as the driver's end of run does,
 /// but for the text stores: once the lists are cleared their strings are unreachable, and
 /// keeping their blocks (up to 64 MiB) spares each input the allocation of megabytes that
@@ -211,26 +253,12 @@ class MemoryFile {
 inline void ResetGlobals() {
   constexpr std::size_t kKeptTextBytes = std::size_t{64} << 20;
   EntryList.Clear();
-  FrequencyList.clear();
+  ClearFrequencyList();
   WordTable.Clear();
   MBInfo = TMBInfo{};
   MBRule = TMBRule{};
   if (WideTextArena().Capacity() + NarrowTextArena().Capacity() > kKeptTextBytes) ReleaseTexts();
   encoding::ClearForcedMethod();
-}
-
-/// A small frequency list in byte order, for the stages that look words up.
-inline void LoadSmallFrequencyList() {
-  static const std::pair<const char*, std::int32_t> kRows[] = {
-      {"?", 7},
-      {"A", 1},
-      {"a", 2},
-      {"ab", -3},
-      {"\xE4\xB8\xAD", 40},                           // 中
-      {"\xE5\x9B\xBD", 2147483647},                   // 国
-      {"\xE4\xBA\xBA\xE6\xB0\x91", -2147483647 - 1},  // 人民
-  };
-  for (const auto& [word, value] : kRows) FrequencyList.Add(word, value);
 }
 
 /// Whether bytes are well-formed UTF-8: shortest forms only, no surrogates, at most U+10FFFF.

@@ -10,6 +10,7 @@
 // complete read every entry must carry the frequency that the list gives for its word.
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -180,12 +181,12 @@ void Compare(const Model& model, bool completed) {
   }
 }
 
-// `bytes` is the file the reader reads; `modelled` the same without the padding line, if any,
-// which the model can leave out: a description line with no kept key changes nothing.
-void Run(std::string_view bytes, std::string_view modelled) {
+// `pieces` make the file the reader reads; `modelled` is the same without the padding line, if
+// any, which the model can leave out: a description line with no kept key changes nothing.
+void Run(std::initializer_list<std::string_view> pieces, std::string_view modelled) {
   Model model = BuildModel(modelled);
   static MemoryFile table("table.txt");
-  table.Put(bytes);
+  table.Put(pieces);
   LoadSmallFrequencyList();
   std::optional<std::string> failure;
   try {
@@ -221,18 +222,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   UseLocale((data[0] & 1) != 0 ? "C" : "C.UTF-8");
   std::string_view file(reinterpret_cast<const char*>(data) + 1, size - 1);
-  std::string padded;
+  InPrivateDirectory here;
   if ((data[0] & 2) != 0 && file.starts_with("\xFF\xFE")) {
     // Mark, "Pad=", the x's, CR LF: the rest starts `before` units ahead of the boundary.
-    static const std::string kXs =
-        BytesOf(std::u16string(tabulor::TSourceFile::kBufferUnits, u'x'));
+    constexpr std::size_t kUnits = tabulor::TSourceFile::kBufferUnits;
+    static const std::string kPad = "\xFF\xFE" + BytesOf(u"Pad=" + std::u16string(kUnits, u'x'));
+    static const std::string kCrLf = BytesOf(u"\r\n");
     std::size_t before = data[0] >> 2;
-    std::size_t xs = tabulor::TSourceFile::kBufferUnits - before - 1 - 4 - 2;
-    padded = "\xFF\xFE" + BytesOf(u"Pad=");
-    padded.append(kXs, 0, 2 * xs).append(BytesOf(u"\r\n")).append(file.substr(2));
+    std::size_t xs = kUnits - before - 1 - 4 - 2;
+    Run({std::string_view(kPad).substr(0, 2 * (1 + 4 + xs)), kCrLf, file.substr(2)}, file);
+  } else {
+    Run({file}, file);
   }
-  InPrivateDirectory here;
-  Run(padded.empty() ? file : padded, file);
   ResetGlobals();
   return 0;
 }

@@ -112,7 +112,7 @@ void Run(std::string_view header_bytes, std::u16string_view text) {
     plain.push_back(&entry);
   }
   // As the driver does: the look-ups have served their purpose before the sort.
-  FrequencyList.clear();
+  ClearFrequencyList();
   WordTable.ReleaseIndex();
 
   // Codes that differ only in letter case compare as equal, so words are in order only among
