@@ -53,9 +53,9 @@ std::string PvWord(const std::u16string& word, const char* charset) {
   return out;
 }
 
-/// A phrase whose table line is longer than any piece the writer gathers (72 KiB), made of
-/// units the locale's character set holds but for the last two, so that pv.txt can name it. A
-/// phrase the set refuses throughout would cost the plain build seconds in iconv's refusals.
+/// A phrase whose table line is longer than any piece the writer gathers (72 KiB). For ASCII it
+/// is letters but for two CJK units at its end: a phrase refused unit by unit would cost the
+/// plain build seconds in iconv's refusals, while two of them still put refusals in it.
 std::u16string LongPhrase(const char* charset) {
   if (std::string_view(charset) == "ASCII") return std::u16string(80000, u'Z') + u"长句";
   return std::u16string(30000, u'长') + u"句";
