@@ -81,7 +81,7 @@ find_exe() {  # find_exe DIR NAME: first executable file NAME below DIR
 }
 
 echo "Building (Release) in $build ..."
-{ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTABULOR_BUILD_TESTS=OFF && cmake --build "$build" -j; } \
+{ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTABULOR_BUILD_BENCH=ON && cmake --build "$build" -j; } \
   >"$work/build.log" 2>&1 || { tail -n 30 "$work/build.log" >&2; die "build failed"; }
 
 tabulor=$build/tabulor

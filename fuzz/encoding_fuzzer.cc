@@ -34,7 +34,7 @@ Converted ConvertAll(std::string_view bytes, std::u16string_view units) {
 void CheckLocale(const char* locale, std::string_view bytes) {
   UseLocale(locale);
   std::u16string units = UnitsOf(bytes);
-  std::string where = std::string(" in ") + locale + " for " + Show(bytes);
+  auto where = [&] { return std::string(" in ") + locale + " for " + Show(bytes); };
 
   encoding::ClearForcedMethod();
   Method chosen = encoding::CurrentMethod();
@@ -44,37 +44,44 @@ void CheckLocale(const char* locale, std::string_view bytes) {
   encoding::ClearForcedMethod();
 
   if (chosen != Method::kIconv) {
-    Check(fast.wide == iconv.wide, "NarrowToWide differs from iconv" + where + ": " +
-                                       Show(fast.wide) + " against " + Show(iconv.wide));
-    Check(fast.narrow == iconv.narrow, "WideToNarrow differs from iconv" + where + ": " +
-                                           Show(fast.narrow) + " against " + Show(iconv.narrow));
-    Check(fast.back == iconv.back, "round trip differs from iconv" + where);
+    Check(fast.wide == iconv.wide, [&] {
+      return "NarrowToWide differs from iconv" + where() + ": " + Show(fast.wide) + " against " +
+             Show(iconv.wide);
+    });
+    Check(fast.narrow == iconv.narrow, [&] {
+      return "WideToNarrow differs from iconv" + where() + ": " + Show(fast.narrow) + " against " +
+             Show(iconv.narrow);
+    });
+    Check(fast.back == iconv.back, [&] { return "round trip differs from iconv" + where(); });
     Check(fast.utf8_of_bytes == iconv.utf8_of_bytes,
-          "AppendNarrowToUtf8 differs from iconv" + where);
+          [&] { return "AppendNarrowToUtf8 differs from iconv" + where(); });
   }
 
   // The shortcut from narrow text to UTF-8 is the detour through wide text.
   std::string detour = WideToUtf8(fast.wide);
-  Check(fast.utf8_of_bytes == detour, "AppendNarrowToUtf8 is not WideToUtf8(NarrowToWide)" + where +
-                                          ": " + Show(fast.utf8_of_bytes) + " against " +
-                                          Show(detour));
+  Check(fast.utf8_of_bytes == detour, [&] {
+    return "AppendNarrowToUtf8 is not WideToUtf8(NarrowToWide)" + where() + ": " +
+           Show(fast.utf8_of_bytes) + " against " + Show(detour);
+  });
 
   // Once through the locale's character set, text goes back and forth unchanged.
-  Check(NarrowToWide(fast.back) == fast.wide, "NarrowToWide(WideToNarrow(w)) != w" + where);
+  Check(NarrowToWide(fast.back) == fast.wide,
+        [&] { return "NarrowToWide(WideToNarrow(w)) != w" + where(); });
   Check(WideToNarrow(NarrowToWide(fast.narrow)) == fast.narrow,
-        "WideToNarrow(NarrowToWide(n)) != n" + where);
+        [&] { return "WideToNarrow(NarrowToWide(n)) != n" + where(); });
 
   // Each input piece gives at most one unit.
-  Check(fast.wide.size() <= bytes.size(), "NarrowToWide grew" + where);
+  Check(fast.wide.size() <= bytes.size(), [&] { return "NarrowToWide grew" + where(); });
 
   std::string utf8 = WideToUtf8(units);
-  Check(IsValidUtf8(utf8), "WideToUtf8 gave malformed UTF-8" + where + ": " + Show(utf8));
+  Check(IsValidUtf8(utf8),
+        [&] { return "WideToUtf8 gave malformed UTF-8" + where() + ": " + Show(utf8); });
   std::string appended = "x";
   AppendWideToUtf8(units, appended);
-  Check(appended == "x" + utf8, "AppendWideToUtf8 is not WideToUtf8" + where);
+  Check(appended == "x" + utf8, [&] { return "AppendWideToUtf8 is not WideToUtf8" + where(); });
   if (chosen == Method::kUtf8) {
     // iconv's UTF-8 is the reference for WideToUtf8 too.
-    Check(iconv.narrow == utf8, "WideToUtf8 differs from iconv's UTF-8" + where);
+    Check(iconv.narrow == utf8, [&] { return "WideToUtf8 differs from iconv's UTF-8" + where(); });
   }
 }
 

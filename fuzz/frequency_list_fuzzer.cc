@@ -1,6 +1,6 @@
 // The pv.txt loader and the look-up. Input: one control byte, then the bytes of pv.txt.
 // When the control byte's top bit is set, a long first row ("!!!...! 1") is put before the
-// fuzzed bytes so that they start a little before the reader's 64 KiB buffer boundary (the low
+// fuzzed bytes so that they start a little before the reader's buffer boundary (the low
 // seven bits say how far before), where lines are split across two reads.
 //
 // Checks: the loader keeps exactly the rows, values and failure that a plain reading of the
@@ -15,12 +15,11 @@
 #include "freq/frequency_list.h"
 #include "fuzz/fuzz_support.h"
 #include "runtime/failure.h"
+#include "runtime/text_file.h"
 #include "runtime/whole_number.h"
 
 namespace tabulor::fuzz {
 namespace {
-
-constexpr std::size_t kReaderBuffer = 64 * 1024;
 
 struct Row {
   std::string word;
@@ -78,38 +77,47 @@ std::int32_t PlainLookup(const TFrequencyList& list, std::string_view word) {
 void CheckLookup(const TFrequencyList& list, std::string_view word) {
   std::int32_t fast = list.Lookup(word);
   std::int32_t plain = PlainLookup(list, word);
-  Check(fast == plain, "Lookup(" + Show(word) + ") gave " + std::to_string(fast) +
-                           ", plain halving " + std::to_string(plain));
+  Check(fast == plain, [&] {
+    return "Lookup(" + Show(word) + ") gave " + std::to_string(fast) + ", plain halving " +
+           std::to_string(plain);
+  });
 }
 
 void Run(std::string_view bytes) {
   Expected expected = Reference(bytes);
-  WriteBytes("pv.txt", bytes);
+  static MemoryFile pv("pv.txt");
+  pv.Put(bytes);
   bool failed = false;
   try {
     LoadFrequencyList(FrequencyList);
   } catch (const Failure& failure) {
     failed = true;
-    Check(expected.fails, std::string("unexpected failure: ") + failure.what());
+    Check(expected.fails, [&] { return std::string("unexpected failure: ") + failure.what(); });
     Check(failure.kind() == FailureKind::kConvert, "wrong kind of failure");
     // The message quotes at most the 1,024 bytes that a report can show.
     Check(failure.message() ==
               "'" + expected.failing_text.substr(0, 1024) + "' is not a valid integer value",
-          "wrong message " + Show(failure.message()) + " for " + Show(expected.failing_text));
+          [&] {
+            return "wrong message " + Show(failure.message()) + " for " +
+                   Show(expected.failing_text);
+          });
   }
   if (!failed) {
-    Check(!expected.fails, "loaded although " + Show(expected.failing_text) + " is no number");
-    Check(FrequencyList.size() == expected.rows.size(),
-          "loaded " + std::to_string(FrequencyList.size()) + " rows, expected " +
-              std::to_string(expected.rows.size()));
+    Check(!expected.fails,
+          [&] { return "loaded although " + Show(expected.failing_text) + " is no number"; });
+    Check(FrequencyList.size() == expected.rows.size(), [&] {
+      return "loaded " + std::to_string(FrequencyList.size()) + " rows, expected " +
+             std::to_string(expected.rows.size());
+    });
   }
   // After a failure the list holds the rows before it, which the look-up must still handle.
   Check(FrequencyList.size() <= expected.rows.size(), "more rows than lines");
   bool sorted_distinct = true;
   for (std::size_t i = 0; i < FrequencyList.size(); ++i) {
     Check(FrequencyList.Word(i) == expected.rows[i].word,
-          "row " + std::to_string(i) + " word " + Show(FrequencyList.Word(i)));
-    Check(FrequencyList.PV(i) == expected.rows[i].value, "row " + std::to_string(i) + " value");
+          [&] { return "row " + std::to_string(i) + " word " + Show(FrequencyList.Word(i)); });
+    Check(FrequencyList.PV(i) == expected.rows[i].value,
+          [&] { return "row " + std::to_string(i) + " value"; });
     if (i > 0 && !(FrequencyList.Word(i - 1) < FrequencyList.Word(i))) sorted_distinct = false;
   }
   for (std::size_t i = 0; i < FrequencyList.size(); ++i) {
@@ -120,7 +128,7 @@ void Run(std::string_view bytes) {
     if (!word.empty()) CheckLookup(FrequencyList, word.substr(0, word.size() - 1));
     if (sorted_distinct) {
       Check(FrequencyList.Lookup(word) == FrequencyList.PV(i),
-            "sorted list: " + Show(word) + " not found with its value");
+            [&] { return "sorted list: " + Show(word) + " not found with its value"; });
     }
   }
   for (std::string_view word : {"", "END", "a", "\xE4\xB8\xAD", "zzzzzzzzz", "\xFF\xFF"}) {
@@ -142,7 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   std::string bytes;
   if ((data[0] & 0x80) != 0) {
-    std::size_t row = kReaderBuffer - (data[0] & 0x7F) - 1;  // "!...! 1\n" fills the rest
+    // "!...! 1\n" fills the rest of the first buffer.
+    std::size_t row = tabulor::kFileBufferSize - (data[0] & 0x7F) - 1;
     bytes.assign(row - 3, '!');
     bytes += " 1\n";
   }

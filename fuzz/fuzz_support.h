@@ -1,18 +1,23 @@
-// Helpers shared by the fuzz targets: a private working directory, quiet console, reset of the
-// run's globals, and small independent reference routines that the targets check against.
+// Helpers shared by the fuzz targets: a private working directory with files in memory, quiet
+// console, reset of the run's globals, and small independent reference routines that the
+// targets check against.
 #pragma once
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <clocale>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "freq/frequency_list.h"
@@ -31,8 +36,16 @@ namespace tabulor::fuzz {
   std::abort();
 }
 
-inline void Check(bool condition, const std::string& what) {
+inline void Check(bool condition, const char* what) {
   if (!condition) Fail(what);
+}
+
+/// Checks with a message that `what()` makes only when the check fails: made for every passing
+/// check, messages that show the input would cost more than the checks themselves.
+template <typename MakeMessage>
+requires std::invocable<MakeMessage&>
+inline void Check(bool condition, MakeMessage&& what) {
+  if (!condition) Fail(what());
 }
 
 /// Bytes shown as escaped text, for the messages of failed checks.
@@ -154,49 +167,98 @@ inline void UseLocale(const char* name) {
   current = name;
 }
 
-inline void WriteBytes(const std::string& path, std::string_view bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) Fail("cannot create " + path);
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-    Fail("cannot write " + path);
+/// A file of the private directory that lives in memory: its name there is a link to a memfd,
+/// so that the stages open it by name as they open any file, while an input only replaces its
+/// bytes. Made once per name for the life of the process.
+class MemoryFile {
+ public:
+  explicit MemoryFile(const char* name) : fd_(::memfd_create(name, MFD_CLOEXEC)) {
+    if (fd_ < 0) Fail("memfd_create failed");
+    std::string link = PrivateDirectory() + "/" + name;
+    std::string target = "/proc/self/fd/" + std::to_string(fd_);
+    if (::symlink(target.c_str(), link.c_str()) != 0) Fail("cannot link " + link);
   }
-  std::fclose(file);
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+
+  /// Makes the pieces, one after the other, the whole file. The file is cut to length only
+  /// after the writes, which keeps the pages it had.
+  void Put(std::initializer_list<std::string_view> pieces) {
+    std::size_t size = 0;
+    for (std::string_view piece : pieces) {
+      for (std::size_t done = 0; done < piece.size();) {
+        ssize_t n = ::pwrite(fd_, piece.data() + done, piece.size() - done,
+                             static_cast<off_t>(size + done));
+        if (n <= 0) Fail("cannot write a memory file");
+        done += static_cast<std::size_t>(n);
+      }
+      size += piece.size();
+    }
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) Fail("ftruncate failed");
+  }
+  void Put(std::string_view bytes) { Put({bytes}); }
+
+  std::string Get() const {
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+      ssize_t n = ::pread(fd_, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
+      if (n < 0) Fail("cannot read a memory file");
+      if (n == 0) return bytes;
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+/// A small frequency list in byte order, for the stages that look words up: made once, and
+/// moved in and out of FrequencyList, since a list made for every input takes a text block of
+/// its own, which AddressSanitizer maps afresh each time.
+inline TFrequencyList& SmallFrequencyList() {
+  static TFrequencyList list = [] {
+    static const std::pair<const char*, std::int32_t> kRows[] = {
+        {"?", 7},
+        {"A", 1},
+        {"a", 2},
+        {"ab", -3},
+        {"\xE4\xB8\xAD", 40},                           // 中
+        {"\xE5\x9B\xBD", 2147483647},                   // 国
+        {"\xE4\xBA\xBA\xE6\xB0\x91", -2147483647 - 1},  // 人民
+    };
+    TFrequencyList rows;
+    for (const auto& [word, value] : kRows) rows.Add(word, value);
+    return rows;
+  }();
+  return list;
 }
 
-inline std::string ReadBytes(const std::string& path) {
-  std::string bytes;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) Fail("cannot open " + path);
-  char buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-  std::fclose(file);
-  return bytes;
+/// Puts the small list into the empty FrequencyList.
+inline void LoadSmallFrequencyList() { std::swap(FrequencyList, SmallFrequencyList()); }
+
+/// Empties FrequencyList, as clear() does, but gives the small list back where it is in.
+inline void ClearFrequencyList() {
+  if (SmallFrequencyList().empty()) {
+    std::swap(FrequencyList, SmallFrequencyList());
+  } else {
+    FrequencyList.clear();
+  }
 }
 
-/// Puts every global of a run back as it is at program start, as the driver's end of run does.
+/// Puts every global of a run back as it is at program start, as the driver's end of run does,
+/// but for the text stores: once the lists are cleared their strings are unreachable, and
+/// keeping their blocks (up to 64 MiB) spares each input the allocation of megabytes that
+/// AddressSanitizer maps and poisons afresh, which took longer than the run itself.
 inline void ResetGlobals() {
+  constexpr std::size_t kKeptTextBytes = std::size_t{64} << 20;
   EntryList.Clear();
-  FrequencyList.clear();
+  ClearFrequencyList();
   WordTable.Clear();
   MBInfo = TMBInfo{};
   MBRule = TMBRule{};
-  ReleaseTexts();
+  if (WideTextArena().Capacity() + NarrowTextArena().Capacity() > kKeptTextBytes) ReleaseTexts();
   encoding::ClearForcedMethod();
-}
-
-/// A small frequency list in byte order, for the stages that look words up.
-inline void LoadSmallFrequencyList() {
-  static const std::pair<const char*, std::int32_t> kRows[] = {
-      {"?", 7},
-      {"A", 1},
-      {"a", 2},
-      {"ab", -3},
-      {"\xE4\xB8\xAD", 40},                           // 中
-      {"\xE5\x9B\xBD", 2147483647},                   // 国
-      {"\xE4\xBA\xBA\xE6\xB0\x91", -2147483647 - 1},  // 人民
-  };
-  for (const auto& [word, value] : kRows) FrequencyList.Add(word, value);
 }
 
 /// Whether bytes are well-formed UTF-8: shortest forms only, no surrogates, at most U+10FFFF.

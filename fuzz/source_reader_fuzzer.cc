@@ -1,7 +1,7 @@
 // The source-table reader on arbitrary bytes. Input: one control byte, then the bytes of the
 // source table. Control byte: bit 0 chooses the C locale instead of C.UTF-8; bit 1 puts a long
 // description line ("Pad=xxx...") right after a byte-order mark, so that what follows starts
-// just before the reader's 256 KiB buffer boundary (bits 2-7: how many units before).
+// just before the reader's buffer boundary (bits 2-7: how many units before).
 //
 // The reader takes the steps the program takes (open, signature, then the description section
 // and the entry lines when the signature is 0xFEFF) with a small fixed frequency list. A model
@@ -10,6 +10,7 @@
 // complete read every entry must carry the frequency that the list gives for its word.
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +28,6 @@
 namespace tabulor::fuzz {
 namespace {
 
-constexpr std::size_t kReaderBuffer = 256 * 1024;
 constexpr char16_t kCr = 13;
 
 struct ModelEntry {
@@ -145,7 +145,7 @@ Model BuildModel(std::string_view bytes) {
 }
 
 void Compare(const Model& model, bool completed) {
-  Check(MBInfo.Name == model.info.Name, "Name " + Show(MBInfo.Name));
+  Check(MBInfo.Name == model.info.Name, [&] { return "Name " + Show(MBInfo.Name); });
   Check(MBInfo.MaxCodes == model.info.MaxCodes, "MaxCodes");
   Check(MBInfo.MaxElement == model.info.MaxElement, "MaxElement");
   Check(MBInfo.UsedCodes == model.info.UsedCodes, "UsedCodes");
@@ -154,29 +154,39 @@ void Compare(const Model& model, bool completed) {
   Check(
       MBRule.ce2 == model.rule.ce2 && MBRule.ce3 == model.rule.ce3 && MBRule.ca4 == model.rule.ca4,
       "rule values");
-  Check(EntryList.Count() == model.entries.size(), "made " + std::to_string(EntryList.Count()) +
-                                                       " entries, expected " +
-                                                       std::to_string(model.entries.size()));
+  Check(EntryList.Count() == model.entries.size(), [&] {
+    return "made " + std::to_string(EntryList.Count()) + " entries, expected " +
+           std::to_string(model.entries.size());
+  });
   for (std::size_t i = 0; i < EntryList.Count(); ++i) {
     const TCChar& entry = EntryList[i];
     const ModelEntry& expected = model.entries[i];
-    std::string where = " of entry " + std::to_string(i);
-    Check(entry.Chars.view() == expected.word,
-          "word" + where + ": " + Show(entry.Chars.view()) + " against " + Show(expected.word));
-    Check(entry.Code.view() == expected.code, "code" + where + ": " + Show(entry.Code.view()));
-    Check(entry.ElementText.view() == expected.element_text, "element text" + where);
-    Check(entry.CharCount == std::min<std::size_t>(expected.word.size(), 4), "count" + where);
+    auto where = [i] { return " of entry " + std::to_string(i); };
+    Check(entry.Chars.view() == expected.word, [&] {
+      return "word" + where() + ": " + Show(entry.Chars.view()) + " against " + Show(expected.word);
+    });
+    Check(entry.Code.view() == expected.code,
+          [&] { return "code" + where() + ": " + Show(entry.Code.view()); });
+    Check(entry.ElementText.view() == expected.element_text,
+          [&] { return "element text" + where(); });
+    Check(entry.CharCount == std::min<std::size_t>(expected.word.size(), 4),
+          [&] { return "count" + where(); });
     if (completed) {
       std::int32_t freq = FrequencyList.Lookup(WideToNarrow(expected.word));
-      Check(entry.Freq == freq, "frequency" + where + ": " + std::to_string(entry.Freq) +
-                                    " against " + std::to_string(freq));
+      Check(entry.Freq == freq, [&] {
+        return "frequency" + where() + ": " + std::to_string(entry.Freq) + " against " +
+               std::to_string(freq);
+      });
     }
   }
 }
 
-void Run(std::string_view bytes) {
-  Model model = BuildModel(bytes);
-  WriteBytes("table.txt", bytes);
+// `pieces` make the file the reader reads; `modelled` is the same without the padding line, if
+// any, which the model can leave out: a description line with no kept key changes nothing.
+void Run(std::initializer_list<std::string_view> pieces, std::string_view modelled) {
+  Model model = BuildModel(modelled);
+  static MemoryFile table("table.txt");
+  table.Put(pieces);
   LoadSmallFrequencyList();
   std::optional<std::string> failure;
   try {
@@ -188,11 +198,14 @@ void Run(std::string_view bytes) {
   } catch (const Failure& caught) {
     failure = caught.what();
     Check(caught.kind() == FailureKind::kInOut || caught.kind() == FailureKind::kConvert,
-          std::string("unexpected kind of failure: ") + caught.what());
+          [&] { return std::string("unexpected kind of failure: ") + caught.what(); });
   }
-  SourceFile.Close();
-  Check(failure == model.failure, "failure " + Show(failure.value_or("(none)")) + ", expected " +
-                                      Show(model.failure.value_or("(none)")));
+  // The file stays open: the next input's Open closes it and reuses the reader's buffer, whose
+  // allocation and clearing for every input (Close frees it) took a third of the time.
+  Check(failure == model.failure, [&] {
+    return "failure " + Show(failure.value_or("(none)")) + ", expected " +
+           Show(model.failure.value_or("(none)"));
+  });
   Compare(model, !failure.has_value());
 }
 
@@ -209,19 +222,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   UseLocale((data[0] & 1) != 0 ? "C" : "C.UTF-8");
   std::string_view file(reinterpret_cast<const char*>(data) + 1, size - 1);
-  std::string bytes;
+  InPrivateDirectory here;
   if ((data[0] & 2) != 0 && file.starts_with("\xFF\xFE")) {
     // Mark, "Pad=", the x's, CR LF: the rest starts `before` units ahead of the boundary.
+    constexpr std::size_t kUnits = tabulor::TSourceFile::kBufferUnits;
+    static const std::string kPad = "\xFF\xFE" + BytesOf(u"Pad=" + std::u16string(kUnits, u'x'));
+    static const std::string kCrLf = BytesOf(u"\r\n");
     std::size_t before = data[0] >> 2;
-    std::size_t xs = kReaderBuffer / 2 - before - 1 - 4 - 2;
-    bytes = "\xFF\xFE";
-    bytes += BytesOf(u"Pad=") + BytesOf(std::u16string(xs, u'x')) + BytesOf(u"\r\n");
-    bytes.append(file.substr(2));
+    std::size_t xs = kUnits - before - 1 - 4 - 2;
+    Run({std::string_view(kPad).substr(0, 2 * (1 + 4 + xs)), kCrLf, file.substr(2)}, file);
   } else {
-    bytes.assign(file);
+    Run({file}, file);
   }
-  InPrivateDirectory here;
-  Run(bytes);
   ResetGlobals();
   return 0;
 }

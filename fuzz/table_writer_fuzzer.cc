@@ -56,13 +56,13 @@ void CheckInOrder(const TCChar* first, const TCChar* second,
                   const std::set<std::string>& case_variants) {
   std::string_view a = first->Code.view();
   std::string_view b = second->Code.view();
-  std::string where = ": " + Describe(first) + " before " + Describe(second);
-  Check(a.size() <= b.size(), "codes out of length order" + where);
+  auto where = [&] { return ": " + Describe(first) + " before " + Describe(second); };
+  Check(a.size() <= b.size(), [&] { return "codes out of length order" + where(); });
   if (a.size() != b.size()) return;
-  Check(CompareNoCase(a, b) <= 0, "codes out of order" + where);
+  Check(CompareNoCase(a, b) <= 0, [&] { return "codes out of order" + where(); });
   if (a != b || case_variants.count(Folded(a)) != 0) return;
   Check(CompareNoCase(WideToNarrow(first->Chars.view()), WideToNarrow(second->Chars.view())) <= 0,
-        "words out of order" + where);
+        [&] { return "words out of order" + where(); });
 }
 
 // What the output table must hold for the sorted entries.
@@ -88,7 +88,9 @@ std::string ExpectedTable(const std::string& header_bytes,
 }
 
 void Run(std::string_view header_bytes, std::u16string_view text) {
-  WriteBytes("header.txt", header_bytes);
+  static MemoryFile header("header.txt");
+  static MemoryFile out("out.txt");
+  header.Put(header_bytes);
   LoadSmallFrequencyList();
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -103,12 +105,14 @@ void Run(std::string_view header_bytes, std::u16string_view text) {
   for (std::size_t i = 0; i < EntryList.Count(); ++i) {
     const TCChar& entry = EntryList[i];
     std::int32_t freq = FrequencyList.Lookup(WideToNarrow(entry.Chars.view()));
-    Check(entry.Freq == freq, "frequency of " + Describe(&entry) + ": " +
-                                  std::to_string(entry.Freq) + " against " + std::to_string(freq));
+    Check(entry.Freq == freq, [&] {
+      return "frequency of " + Describe(&entry) + ": " + std::to_string(entry.Freq) + " against " +
+             std::to_string(freq);
+    });
     plain.push_back(&entry);
   }
   // As the driver does: the look-ups have served their purpose before the sort.
-  FrequencyList.clear();
+  ClearFrequencyList();
   WordTable.ReleaseIndex();
 
   // Codes that differ only in letter case compare as equal, so words are in order only among
@@ -127,9 +131,10 @@ void Run(std::string_view header_bytes, std::u16string_view text) {
   SortEntriesByKeys(EntryList);
   Check(EntryList.Count() == plain.size(), "the sort changed the count");
   for (std::size_t i = 0; i < plain.size(); ++i) {
-    Check(&EntryList[i] == plain[i], "position " + std::to_string(i) + ": keyed sort has " +
-                                         Describe(&EntryList[i]) + ", list sort " +
-                                         Describe(plain[i]));
+    Check(&EntryList[i] == plain[i], [&] {
+      return "position " + std::to_string(i) + ": keyed sort has " + Describe(&EntryList[i]) +
+             ", list sort " + Describe(plain[i]);
+    });
     if (i > 0) CheckInOrder(plain[i - 1], plain[i], case_variants);
   }
 
@@ -141,10 +146,10 @@ void Run(std::string_view header_bytes, std::u16string_view text) {
   } catch (const Failure& failure) {
     Check(empty && failure.kind() == FailureKind::kListIndex &&
               std::string_view(failure.what()) == "List index out of bounds (0)",
-          std::string("unexpected failure: ") + failure.what());
+          [&] { return std::string("unexpected failure: ") + failure.what(); });
     return;
   }
-  std::string table = ReadBytes("out.txt");
+  std::string table = out.Get();
   Check(IsValidUtf8(table), "the table is not well-formed UTF-8");
   expected = ExpectedTable(std::string(header_bytes), plain);
   if (table != expected) {

@@ -24,7 +24,7 @@ if ! command -v valgrind >/dev/null; then
 fi
 
 echo "valgrind: building in $build"
-if ! { cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABULOR_BUILD_TESTS=OFF &&
+if ! { cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABULOR_BUILD_BENCH=ON &&
        cmake --build "$build" -j"$(nproc)" --target tabulor gen_table; } >"$build.log" 2>&1; then
   tail -n 40 "$build.log" >&2
   exit 1

@@ -64,17 +64,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<std::int32_t> expected = Reference(text);
   try {
     std::int32_t value = ParseWholeNumber(text);
-    Check(expected.has_value(), "accepted " + Show(text) + " as " + std::to_string(value));
-    Check(value == *expected, "read " + Show(text) + " as " + std::to_string(value) + ", not " +
-                                  std::to_string(*expected));
+    Check(expected.has_value(),
+          [&] { return "accepted " + Show(text) + " as " + std::to_string(value); });
+    Check(value == *expected, [&] {
+      return "read " + Show(text) + " as " + std::to_string(value) + ", not " +
+             std::to_string(*expected);
+    });
   } catch (const Failure& failure) {
-    Check(!expected.has_value(),
-          "refused " + Show(text) + ", worth " + std::to_string(expected.value_or(0)));
-    Check(failure.kind() == FailureKind::kConvert, "wrong failure kind for " + Show(text));
+    Check(!expected.has_value(), [&] {
+      return "refused " + Show(text) + ", worth " + std::to_string(expected.value_or(0));
+    });
+    Check(failure.kind() == FailureKind::kConvert,
+          [&] { return "wrong failure kind for " + Show(text); });
     // The message quotes at most the 1,024 bytes that a report can show.
     Check(failure.message() ==
               "'" + std::string(text.substr(0, 1024)) + "' is not a valid integer value",
-          "wrong message " + Show(failure.message()));
+          [&] { return "wrong message " + Show(failure.message()); });
   }
   return 0;
 }

@@ -23,6 +23,9 @@ inline constexpr std::size_t kSourceBufferUnits = 128 * 1024;
 /// bytes divided by 2; the file is at its end when the position reaches the size.
 class TSourceFile {
  public:
+  /// Units the buffer holds; one read fills it.
+  static constexpr std::size_t kBufferUnits = 128 * 1024;
+
   void Open(const std::string& path);
   void Close();
 

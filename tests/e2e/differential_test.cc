@@ -4,6 +4,7 @@
 
 #include <map>
 #include <random>
+#include <string_view>
 
 #include "e2e/e2e_support.h"
 
@@ -26,7 +27,13 @@ std::u16string RandomWord(std::mt19937& random) {
   return word;
 }
 
-const std::u16string kLongPhrase = std::u16string(30000, u'长') + u"句";
+/// A phrase whose table line is longer than any piece the writer gathers (72 KiB). For ASCII it
+/// is letters but for two CJK units at its end: a phrase refused unit by unit would cost the
+/// plain build seconds in iconv's refusals, while two of them still put refusals in it.
+std::u16string LongPhrase(const char* charset) {
+  if (std::string_view(charset) == "ASCII") return std::u16string(80000, u'Z') + u"长句";
+  return std::u16string(30000, u'长') + u"句";
+}
 
 struct Table {
   std::string source, pv, header;
@@ -52,7 +59,7 @@ Table MakeTable(unsigned seed, const char* charset) {
   }
   // A phrase whose table lines are longer than any piece the writer gathers; its keys are its
   // own, so that the plain build never compares the phrase itself, which is slow there.
-  lines.push_back(kLongPhrase + u"zlong zlonger");
+  lines.push_back(LongPhrase(charset) + u"zlong zlonger");
   // pv.txt: mostly sorted by bytes, with repeated words and a few out of order.
   std::multimap<std::string, int> rows;
   for (std::size_t i = 0; i < words.size(); i += 2) {
@@ -107,7 +114,7 @@ class DifferentialTest : public ProgramTest {
       EXPECT_GT(outputs[0].size(), 10000u);
       EXPECT_TRUE(outputs[0] == outputs[1]) << "output tables differ";
       // Both builds write the longest lines the same way, so look for one of them.
-      std::string long_phrase = PvWord(kLongPhrase, "UTF-8");
+      std::string long_phrase = PvWord(LongPhrase(charset), "UTF-8");
       EXPECT_NE(outputs[0].find("\nzlong\t" + long_phrase + "\t0\n"), std::string::npos);
     }
   }

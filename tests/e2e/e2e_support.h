@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "e2e/program_run.h"
@@ -28,8 +28,26 @@ inline const std::string kUsage = "usage: tabulor InFileName OutFileName\n";
 
 /// The fatal report with its address replaced by ADDRESS, which varies between builds.
 inline std::string MaskAddress(const std::string& report) {
-  static const std::regex address(" at [0-9A-F]{8}\\.\n");
-  return std::regex_replace(report, address, " at ADDRESS.\n");
+  constexpr std::string_view kBefore = " at ", kAfter = ".\n";
+  constexpr std::size_t kDigits = 8, kLength = kBefore.size() + kDigits + kAfter.size();
+  auto is_hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+  auto is_address = [&](std::string_view text) {
+    if (text.size() != kLength) return false;
+    std::string_view digits = text.substr(kBefore.size(), kDigits);
+    return text.starts_with(kBefore) && text.ends_with(kAfter) &&
+           std::all_of(digits.begin(), digits.end(), is_hex);
+  };
+  std::string masked;
+  std::size_t at = 0;
+  while (at < report.size()) {
+    if (is_address(std::string_view(report).substr(at, kLength))) {
+      masked += " at ADDRESS.\n";
+      at += kLength;
+    } else {
+      masked += report[at++];
+    }
+  }
+  return masked;
 }
 
 /// The fatal report text as the program writes it, with the masked address.
@@ -68,12 +86,23 @@ inline std::string PvWord(const std::u16string& word, const char* charset) {
 /// false where localedef or the sources are missing.
 inline bool MakeLocale(const ScopedTempDir& dir, const std::string& name,
                        const std::string& charset) {
+  // The program takes only the character set's name from the locale and leaves the conversions
+  // to the C library's converters, so the locale's own tables need no more than ASCII: made from
+  // the ASCII part of the character map, localedef takes well under a second, not seven.
+  std::string charmap = dir / charset;
   std::string target = dir / (name + "." + charset);
-  std::string command =
-      "localedef -i " + name + " -f " + charset + " " + target + " >/dev/null 2>&1";
-  // localedef warns, and says so in its status, about character sets that are not ASCII's
-  // superset, yet makes the locale.
-  return std::system(command.c_str()) == 0 || std::filesystem::exists(target);
+  std::string command = "gzip -dc /usr/share/i18n/charmaps/" + charset +
+                        ".gz | awk '!/^<U/ || /^<U00[0-7][0-9A-F]> /' >" + charmap +
+                        " && localedef -c -i " + name + " -f " + charmap + " " + target +
+                        " >/dev/null 2>&1";
+  // localedef warns, and says so in its status, about characters the cut map lacks, yet makes
+  // the locale; it must then load under the character set's own name.
+  if (std::system(command.c_str()) != 0 && !std::filesystem::exists(target)) return false;
+  RunSpec check;
+  check.binary = "/usr/bin/locale";
+  check.arguments = {"charmap"};
+  check.environment = {"LOCPATH=" + dir.path(), "LC_ALL=" + name + "." + charset};
+  return RunProgram(check).out == charset + "\n";
 }
 
 /// Runs the built program in a fresh directory holding the files a test puts there.

@@ -31,10 +31,12 @@ TEST_F(ReadmeCommandTest, Utf8TableBecomesASourceTable) {
     const char* name;
     std::string utf8;
   };
+  std::string crlf;
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   const Case kCases[] = {
       {"LF line ends", text},
       {"no line end after the last line", text.substr(0, text.size() - 1)},
-      {"CR LF line ends", std::regex_replace(text, std::regex("\n"), "\r\n")},
+      {"CR LF line ends", crlf},
   };
   for (const Case& test : kCases) {
     SCOPED_TRACE(test.name);

@@ -79,7 +79,11 @@ TEST_P(EquivalenceTest, EveryByteSequenceUpToThreeBytes) {
   }
   ExpectSameBatch(inputs, to_wide);
   ExpectSameBatch(inputs, to_utf8);
-  for (int a = 0; a < 256; ++a) {
+  // Three bytes from a lead byte of 0x80 up only: an ASCII byte is a whole character in both
+  // character sets here, and both conversions cut the text into pieces from left to right,
+  // starting each piece afresh. So a three-byte input led by an ASCII byte converts as that byte
+  // followed by the two bytes after it, and the sweep above has covered both.
+  for (int a = 0x80; a < 256; ++a) {
     inputs.clear();
     for (int b = 0; b < 256; ++b) {
       for (int c = 0; c < 256; ++c) {
