@@ -11,6 +11,10 @@
 #include "runtime/failure.h"
 
 namespace tabulor::fuzz {
+
+using namespace tabulor::runtime;
+using namespace tabulor::freq;
+using namespace tabulor::source;
 namespace {
 
 using encoding::Method;
@@ -22,12 +26,12 @@ struct Converted {
   std::string utf8_of_bytes;  // AppendNarrowToUtf8(bytes)
 };
 
-Converted ConvertAll(std::string_view bytes, std::u16string_view units) {
+Converted ConvertAll(std::string_view bytes, std::u16string_view units, Method method) {
   Converted c;
-  c.wide = NarrowToWide(bytes);
-  c.narrow = WideToNarrow(units);
-  c.back = WideToNarrow(c.wide);
-  AppendNarrowToUtf8(bytes, c.utf8_of_bytes);
+  c.wide = NarrowToWide(bytes, method);
+  c.narrow = WideToNarrow(units, method);
+  c.back = WideToNarrow(c.wide, method);
+  AppendNarrowToUtf8(bytes, c.utf8_of_bytes, method);
   return c;
 }
 
@@ -36,12 +40,9 @@ void CheckLocale(const char* locale, std::string_view bytes) {
   std::u16string units = UnitsOf(bytes);
   auto where = [&] { return std::string(" in ") + locale + " for " + Show(bytes); };
 
-  encoding::ClearForcedMethod();
   Method chosen = encoding::CurrentMethod();
-  Converted fast = ConvertAll(bytes, units);
-  encoding::ForceMethod(Method::kIconv);
-  Converted iconv = ConvertAll(bytes, units);
-  encoding::ClearForcedMethod();
+  Converted fast = ConvertAll(bytes, units, chosen);
+  Converted iconv = ConvertAll(bytes, units, Method::kIconv);
 
   if (chosen != Method::kIconv) {
     Check(fast.wide == iconv.wide, [&] {
@@ -99,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* locale = (data[0] & 1) != 0 ? "C" : "C.UTF-8";
   try {
     tabulor::fuzz::CheckLocale(locale, bytes);
-  } catch (const tabulor::Failure& failure) {
+  } catch (const tabulor::runtime::Failure& failure) {
     // Both locales' character sets convert; a codeset failure here is a finding.
     tabulor::fuzz::Fail(std::string("conversion failed: ") + failure.what());
   }

@@ -19,6 +19,10 @@
 #include "runtime/whole_number.h"
 
 namespace tabulor::fuzz {
+
+using namespace tabulor::runtime;
+using namespace tabulor::freq;
+using namespace tabulor::source;
 namespace {
 
 struct Row {
@@ -151,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string bytes;
   if ((data[0] & 0x80) != 0) {
     // "!...! 1\n" fills the rest of the first buffer.
-    std::size_t row = tabulor::kFileBufferSize - (data[0] & 0x7F) - 1;
+    std::size_t row = tabulor::runtime::kFileBufferSize - (data[0] & 0x7F) - 1;
     bytes.assign(row - 3, '!');
     bytes += " 1\n";
   }

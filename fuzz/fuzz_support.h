@@ -21,13 +21,17 @@
 #include <vector>
 
 #include "freq/frequency_list.h"
+#include "main/driver.h"
 #include "runtime/encoding.h"
-#include "runtime/text_pool.h"
 #include "source/description.h"
 #include "source/entry.h"
 #include "source/word_table.h"
 
 namespace tabulor::fuzz {
+
+using namespace tabulor::runtime;
+using namespace tabulor::freq;
+using namespace tabulor::source;
 
 /// Stops the run with a message: libFuzzer saves the input that got here as a crash.
 [[noreturn]] inline void Fail(const std::string& what) {
@@ -246,19 +250,11 @@ inline void ClearFrequencyList() {
   }
 }
 
-/// Puts every global of a run back as it is at program start, as the driver's end of run does,
-/// but for the text stores: once the lists are cleared their strings are unreachable, and
-/// keeping their blocks (up to 64 MiB) spares each input the allocation of megabytes that
-/// AddressSanitizer maps and poisons afresh, which took longer than the run itself.
+/// Puts every global of a run back as it is at program start, as the driver's end of run does;
+/// the small frequency list goes back to where it is kept first.
 inline void ResetGlobals() {
-  constexpr std::size_t kKeptTextBytes = std::size_t{64} << 20;
-  EntryList.Clear();
   ClearFrequencyList();
-  WordTable.Clear();
-  MBInfo = TMBInfo{};
-  MBRule = TMBRule{};
-  if (WideTextArena().Capacity() + NarrowTextArena().Capacity() > kKeptTextBytes) ReleaseTexts();
-  encoding::ClearForcedMethod();
+  main::ResetRun();
 }
 
 /// Whether bytes are well-formed UTF-8: shortest forms only, no surrogates, at most U+10FFFF.

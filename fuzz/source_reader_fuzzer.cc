@@ -26,6 +26,10 @@
 #include "runtime/whole_number.h"
 
 namespace tabulor::fuzz {
+
+using namespace tabulor::runtime;
+using namespace tabulor::freq;
+using namespace tabulor::source;
 namespace {
 
 constexpr char16_t kCr = 13;
@@ -162,12 +166,13 @@ void Compare(const Model& model, bool completed) {
     const TCChar& entry = EntryList[i];
     const ModelEntry& expected = model.entries[i];
     auto where = [i] { return " of entry " + std::to_string(i); };
-    Check(entry.Chars.view() == expected.word, [&] {
-      return "word" + where() + ": " + Show(entry.Chars.view()) + " against " + Show(expected.word);
+    Check(EntryList.Word(entry) == expected.word, [&] {
+      return "word" + where() + ": " + Show(EntryList.Word(entry)) + " against " +
+             Show(expected.word);
     });
-    Check(entry.Code.view() == expected.code,
-          [&] { return "code" + where() + ": " + Show(entry.Code.view()); });
-    Check(entry.ElementText.view() == expected.element_text,
+    Check(EntryList.Code(entry) == expected.code,
+          [&] { return "code" + where() + ": " + Show(EntryList.Code(entry)); });
+    Check(EntryList.ElementText(entry) == expected.element_text,
           [&] { return "element text" + where(); });
     Check(entry.CharCount == std::min<std::size_t>(expected.word.size(), 4),
           [&] { return "count" + where(); });
@@ -193,7 +198,7 @@ void Run(std::initializer_list<std::string_view> pieces, std::string_view modell
     SourceFile.Open("table.txt");
     if (SourceFile.ReadUnit() == 0xFEFF) {
       ParseDescription();
-      ParseEntries(EntryList);
+      ParseEntries(FrequencyList, EntryList);
     }
   } catch (const Failure& caught) {
     failure = caught.what();
@@ -225,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   InPrivateDirectory here;
   if ((data[0] & 2) != 0 && file.starts_with("\xFF\xFE")) {
     // Mark, "Pad=", the x's, CR LF: the rest starts `before` units ahead of the boundary.
-    constexpr std::size_t kUnits = tabulor::TSourceFile::kBufferUnits;
+    constexpr std::size_t kUnits = tabulor::source::TSourceFile::kBufferUnits;
     static const std::string kPad = "\xFF\xFE" + BytesOf(u"Pad=" + std::u16string(kUnits, u'x'));
     static const std::string kCrLf = BytesOf(u"\r\n");
     std::size_t before = data[0] >> 2;

@@ -27,10 +27,17 @@
 #include "source/entry.h"
 #include "source/parse_entries.h"
 #include "source/word_table.h"
+#include "source/line_entries.h"
 #include "writer/header.h"
 #include "writer/write_table.h"
 
 namespace tabulor::fuzz {
+
+using namespace tabulor::runtime;
+using namespace tabulor::freq;
+using namespace tabulor::source;
+using namespace tabulor::order;
+using namespace tabulor::writer;
 namespace {
 
 const std::string kFixedHeader = "SCIM_Generic_Table_Phrase_Library_TEXT\n";
@@ -38,7 +45,7 @@ const std::string kClosing =
     "END_CHAR_PROMPTS_DEFINITION\nEND_DEFINITION\n\n### Begin Table data.\nBEGIN_TABLE\n";
 
 std::string Describe(const TCChar* entry) {
-  return Show(entry->Code.view()) + "/" + Show(entry->Chars.view());
+  return Show(EntryList.Code(*entry)) + "/" + Show(EntryList.Word(*entry));
 }
 
 std::string Folded(std::string_view code) {
@@ -54,14 +61,14 @@ std::string Folded(std::string_view code) {
 // equals but for letter case.
 void CheckInOrder(const TCChar* first, const TCChar* second,
                   const std::set<std::string>& case_variants) {
-  std::string_view a = first->Code.view();
-  std::string_view b = second->Code.view();
+  std::string_view a = EntryList.Code(*first);
+  std::string_view b = EntryList.Code(*second);
   auto where = [&] { return ": " + Describe(first) + " before " + Describe(second); };
   Check(a.size() <= b.size(), [&] { return "codes out of length order" + where(); });
   if (a.size() != b.size()) return;
   Check(CompareNoCase(a, b) <= 0, [&] { return "codes out of order" + where(); });
   if (a != b || case_variants.count(Folded(a)) != 0) return;
-  Check(CompareNoCase(WideToNarrow(first->Chars.view()), WideToNarrow(second->Chars.view())) <= 0,
+  Check(CompareNoCase(WideToNarrow(EntryList.Word(*first)), WideToNarrow(EntryList.Word(*second))) <= 0,
         [&] { return "words out of order" + where(); });
 }
 
@@ -74,15 +81,15 @@ std::string ExpectedTable(const std::string& header_bytes,
   }
   std::string last_key;
   for (const TCChar* entry : sorted) {
-    std::string_view code = entry->Code.view();
+    std::string_view code = EntryList.Code(*entry);
     if (code.size() != 1 || code == last_key) continue;
     last_key = std::string(code);
-    out += WideToUtf8(NarrowToWide(code)) + " " + WideToUtf8(entry->Chars.view()) + "\n";
+    out += WideToUtf8(NarrowToWide(code)) + " " + WideToUtf8(EntryList.Word(*entry)) + "\n";
   }
   out += kClosing;
   for (const TCChar* entry : sorted) {
-    out += WideToUtf8(NarrowToWide(std::string(entry->Code.view()) + "\t"));
-    out += WideToUtf8(entry->Chars.view()) + "\t" + std::to_string(entry->Freq) + "\n";
+    out += WideToUtf8(NarrowToWide(std::string(EntryList.Code(*entry)) + "\t"));
+    out += WideToUtf8(EntryList.Word(*entry)) + "\t" + std::to_string(entry->Freq) + "\n";
   }
   return out + "END_TABLE\n";
 }
@@ -99,12 +106,12 @@ void Run(std::string_view header_bytes, std::u16string_view text) {
     AddLineEntries(text.substr(start, end - start), EntryList);
     start = end + 1;
   }
-  AssignFrequencies(EntryList);
+  AssignFrequencies(FrequencyList, EntryList);
 
   std::vector<const TCChar*> plain;  // the entries in the order they were made
   for (std::size_t i = 0; i < EntryList.Count(); ++i) {
     const TCChar& entry = EntryList[i];
-    std::int32_t freq = FrequencyList.Lookup(WideToNarrow(entry.Chars.view()));
+    std::int32_t freq = FrequencyList.Lookup(WideToNarrow(EntryList.Word(entry)));
     Check(entry.Freq == freq, [&] {
       return "frequency of " + Describe(&entry) + ": " + std::to_string(entry.Freq) + " against " +
              std::to_string(freq);
@@ -113,13 +120,13 @@ void Run(std::string_view header_bytes, std::u16string_view text) {
   }
   // As the driver does: the look-ups have served their purpose before the sort.
   ClearFrequencyList();
-  WordTable.ReleaseIndex();
+  EntryList.Words().ReleaseIndex();
 
   // Codes that differ only in letter case compare as equal, so words are in order only among
   // identical codes that have no such variant.
   std::map<std::string, std::set<std::string>> variants;
   for (const TCChar* entry : plain) {
-    std::string code(entry->Code.view());
+    std::string code(EntryList.Code(*entry));
     variants[Folded(code)].insert(code);
   }
   std::set<std::string> case_variants;
@@ -127,7 +134,9 @@ void Run(std::string_view header_bytes, std::u16string_view text) {
     if (codes.size() > 1) case_variants.insert(folded);
   }
 
-  SortList(plain, CompareEntries);
+  SortList(plain, [](const TCChar* first, const TCChar* second) {
+    return CompareEntries(EntryList, first, second);
+  });
   SortEntriesByKeys(EntryList);
   Check(EntryList.Count() == plain.size(), "the sort changed the count");
   for (std::size_t i = 0; i < plain.size(); ++i) {

@@ -14,6 +14,10 @@
 #include "runtime/whole_number.h"
 
 namespace tabulor::fuzz {
+
+using namespace tabulor::runtime;
+using namespace tabulor::freq;
+using namespace tabulor::source;
 namespace {
 
 bool IsDecimal(char c) { return c >= '0' && c <= '9'; }

@@ -50,12 +50,14 @@ class TextArena {
     return {at, size};
   }
 
-  /// Frees every string; all handles become invalid.
+  /// Frees every string; all handles become invalid. A first allocation of one block is kept
+  /// for the strings to come, so that a store emptied between runs costs no fresh block.
   void Clear() {
-    blocks_.clear();
-    storage_.clear();
-    used_ = 0;
+    bool keep_first = !storage_.empty() && first_span_ == 1;
+    blocks_.resize(keep_first ? 1 : 0);
+    storage_.resize(keep_first ? 1 : 0);
     block_span_ = 1;
+    used_ = keep_first ? 1 : 0;  // 1 so that no string has handle 0
   }
 
   /// Bytes held in blocks.
@@ -98,6 +100,7 @@ class TextArena {
     std::fill_n(base + slots * kBlockUnits, kPaddingUnits, CharT{});
     for (std::size_t i = 0; i < slots; ++i) blocks_.push_back(base + i * kBlockUnits);
     block_span_ = slots;
+    if (reserved != 0) first_span_ = slots;
     used_ = reserved;
   }
 
@@ -105,6 +108,7 @@ class TextArena {
   std::vector<std::unique_ptr<CharT[]>> storage_;
   std::size_t used_ = 0;
   std::size_t block_span_ = 1;  // slots taken by the current allocation
+  std::size_t first_span_ = 0;  // slots taken by the first allocation
 };
 
 }  // namespace tabulor::runtime

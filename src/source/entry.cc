@@ -1,5 +1,6 @@
 #include "source/entry.h"
 
+#include <algorithm>
 #include <new>
 #include <numeric>
 
@@ -48,7 +49,11 @@ std::vector<std::uint32_t>& TEntryList::Order() {
 
 void TEntryList::Clear() {
   order_ = std::vector<std::uint32_t>();
-  blocks_.clear();
+  // The first block is kept, its records back at their defaults, for the entries of a next run.
+  if (!blocks_.empty()) {
+    blocks_.resize(1);
+    std::fill_n(blocks_[0].get(), std::min(count_, kBlockSize), TCChar{});
+  }
   count_ = 0;
   words_.Clear();
   texts_.Clear();

@@ -29,7 +29,7 @@ void TSourceFile::Open(const std::string& path) {
   position_ = 0;
   next_ = fill_ = 0;
   last_line_end_ = 0;
-  buffer_.resize(kSourceBufferUnits);
+  buffer_.resize(kBufferUnits);
 }
 
 void TSourceFile::Close() {

@@ -15,15 +15,14 @@ static_assert(std::endian::native == std::endian::little,
 
 /// The first unit of a source table: the byte-order mark, low byte first.
 inline constexpr char16_t kByteOrderMark = 0xFEFF;
-/// The units a TSourceFile reads ahead; a line that lies whole in them can be seen in place.
-inline constexpr std::size_t kSourceBufferUnits = 128 * 1024;
 
 /// The source table, read as 16-bit little-endian units through a buffer. Position and size
 /// count units: the position is the number of units handed out, the size the file's length in
 /// bytes divided by 2; the file is at its end when the position reaches the size.
 class TSourceFile {
  public:
-  /// Units the buffer holds; one read fills it.
+  /// Units the buffer holds; one read fills it, and a line that lies whole in it can be seen in
+  /// place.
   static constexpr std::size_t kBufferUnits = 128 * 1024;
 
   void Open(const std::string& path);

@@ -176,7 +176,7 @@ void TWordTable::ReleaseIndex() {
 }
 
 void TWordTable::Clear() {
-  words_ = std::vector<TWord>();
+  words_.clear();
   folded_order_ = std::vector<runtime::TPrefixed>();
   ReleaseIndex();
   wide_texts_.Clear();
