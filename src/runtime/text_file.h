@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,25 @@
 #include "runtime/fd.h"
 
 namespace tabulor::runtime {
+
+/// The bytes of a file's buffer. They are not cleared when the buffer is made: only bytes that
+/// were read or written into it are ever used.
+class TFileBuffer {
+ public:
+  void resize(std::size_t size) {
+    if (size == size_) return;
+    bytes_ = std::make_unique_for_overwrite<char[]>(size);
+    size_ = size;
+  }
+  char* data() { return bytes_.get(); }
+  const char* data() const { return bytes_.get(); }
+  std::size_t size() const { return size_; }
+  char operator[](std::size_t index) const { return bytes_[index]; }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+};
 
 /// One narrow text file, open for reading line by line or for writing bytes.
 /// An empty path names the console: standard input for reading, standard output for writing.
@@ -18,7 +38,7 @@ struct TextFile {
   State state = State::kClosed;
   int descriptor = -1;
   Fd owned;  ///< the descriptor of a real file; empty for the console
-  std::vector<char> buffer;
+  TFileBuffer buffer;
   std::size_t position = 0;  ///< next byte of the buffer to use
   std::size_t fill = 0;      ///< valid bytes in the buffer
 };

@@ -23,7 +23,7 @@ std::string_view TElementTexts::View(TElementText text, const runtime::TextArena
 }
 
 TCChar& TEntryList::AppendSlowly() {
-  if (count_ % kBlockSize == 0) {
+  if (count_ / kBlockSize == blocks_.size()) {  // a block kept by Clear is used again
     // Entry numbers are 32 bits: a block is begun only where every number in it fits.
     if (count_ > std::size_t{UINT32_MAX} + 1 - kBlockSize) throw std::bad_alloc();
     blocks_.push_back(std::make_unique<TCChar[]>(kBlockSize));

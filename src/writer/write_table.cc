@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "runtime/console.h"
@@ -87,39 +88,40 @@ class TPieces {
   // A little over the file's buffer, which then passes each piece on whole.
   static constexpr std::size_t kSize = 72 * 1024;
 
-  TPieces(runtime::TextFile& file, const source::TEntryList& list) : file_(file), list_(list), buffer_(kSize) {}
+  TPieces(runtime::TextFile& file, const source::TEntryList& list) : file_(file), list_(list),
+        buffer_(std::make_unique_for_overwrite<char[]>(kSize)) {}
 
   void Add(const source::TCChar& entry, bool narrow_is_utf8) {
     if (narrow_is_utf8) {
       // The formatter's UTF-8 case, straight into the piece.
       std::size_t room = Utf8LineRoom(list_, entry);
-      if (room > buffer_.size() - used_) Flush();
-      if (room <= buffer_.size()) {
-        used_ = static_cast<std::size_t>(PutUtf8TableLine(list_, entry, buffer_.data() + used_) -
-                                         buffer_.data());
+      if (room > kSize - used_) Flush();
+      if (room <= kSize) {
+        used_ = static_cast<std::size_t>(PutUtf8TableLine(list_, entry, buffer_.get() + used_) -
+                                         buffer_.get());
         return;
       }
     }
     line_.clear();
     AppendTableLine(list_, entry, narrow_is_utf8, line_);
-    if (line_.size() > buffer_.size() - used_) Flush();
-    if (line_.size() > buffer_.size()) {
+    if (line_.size() > kSize - used_) Flush();
+    if (line_.size() > kSize) {
       runtime::TextWrite(file_, line_);
     } else {
-      std::copy(line_.begin(), line_.end(), buffer_.data() + used_);
+      std::copy(line_.begin(), line_.end(), buffer_.get() + used_);
       used_ += line_.size();
     }
   }
 
   void Flush() {
-    runtime::TextWrite(file_, std::string_view(buffer_.data(), used_));
+    runtime::TextWrite(file_, std::string_view(buffer_.get(), used_));
     used_ = 0;
   }
 
  private:
   runtime::TextFile& file_;
   const source::TEntryList& list_;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;  // not cleared first: only what is written is read
   std::size_t used_ = 0;
   std::string line_;
 };
