@@ -34,10 +34,10 @@
 
 namespace {
 
-constexpr std::uint32_t kFirstChar = 0x4E00;                // CJK unified ideographs
-constexpr std::uint32_t kNumChars = 0x9FA5 - 0x4E00 + 1;    // 20902
+constexpr std::uint32_t kFirstChar = 0x4E00;              // CJK unified ideographs
+constexpr std::uint32_t kNumChars = 0x9FA5 - 0x4E00 + 1;  // 20902
 constexpr std::size_t kMaxWordLen = 8;
-constexpr int kMaxCodesPerWord = 28;                        // see code_for()
+constexpr int kMaxCodesPerWord = 28;  // see code_for()
 constexpr std::uint64_t kMaxEntries = 200'000'000;
 constexpr std::uint64_t kMaxHardEntries = 11'881'376;  // 26^5 five-letter codes
 
@@ -81,8 +81,7 @@ struct Word {
 class Generator {
  public:
   explicit Generator(std::uint64_t entries)
-      : entries_(entries),
-        words_(std::max<std::uint64_t>(1, entries * kWordsPerMille / 1000)) {
+      : entries_(entries), words_(std::max<std::uint64_t>(1, entries * kWordsPerMille / 1000)) {
     // Every character gets a four-letter code of its own, the way a shape or
     // sound based method gives one to each character; word codes are made
     // from these by the rules in the table's [Rule] section.

@@ -19,11 +19,11 @@
 #include "fuzz/fuzz_support.h"
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
+#include "runtime/whole_number.h"
 #include "source/description.h"
 #include "source/entry.h"
 #include "source/parse_entries.h"
 #include "source/source_file.h"
-#include "runtime/whole_number.h"
 
 namespace tabulor::fuzz {
 

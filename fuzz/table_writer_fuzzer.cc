@@ -25,9 +25,9 @@
 #include "runtime/failure.h"
 #include "source/description.h"
 #include "source/entry.h"
+#include "source/line_entries.h"
 #include "source/parse_entries.h"
 #include "source/word_table.h"
-#include "source/line_entries.h"
 #include "writer/header.h"
 #include "writer/write_table.h"
 
@@ -68,7 +68,8 @@ void CheckInOrder(const TCChar* first, const TCChar* second,
   if (a.size() != b.size()) return;
   Check(CompareNoCase(a, b) <= 0, [&] { return "codes out of order" + where(); });
   if (a != b || case_variants.count(Folded(a)) != 0) return;
-  Check(CompareNoCase(WideToNarrow(EntryList.Word(*first)), WideToNarrow(EntryList.Word(*second))) <= 0,
+  Check(CompareNoCase(WideToNarrow(EntryList.Word(*first)),
+                      WideToNarrow(EntryList.Word(*second))) <= 0,
         [&] { return "words out of order" + where(); });
 }
 

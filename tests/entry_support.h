@@ -8,7 +8,8 @@ namespace tabulor::testing {
 
 /// Appends an entry made of a key sequence (in the locale's character set) and a word, with
 /// the word interned in the list's word table.
-inline source::TCChar& AddEntry(source::TEntryList& list, std::string_view code, std::u16string_view word) {
+inline source::TCChar& AddEntry(source::TEntryList& list, std::string_view code,
+                                std::u16string_view word) {
   source::TCChar& entry = list.Append();
   entry.Code = runtime::ShortNarrowText::Store(code, list.Texts());
   entry.Chars = source::TWordRef{list.Words().Intern(word)};

@@ -51,8 +51,9 @@ bool LocaleHolds(std::u16string_view text) {
 }
 
 std::size_t CharacterCount(std::u16string_view text) {
-  return static_cast<std::size_t>(std::count_if(
-      text.begin(), text.end(), [](char16_t unit) { return !runtime::utf16::IsLowSurrogate(unit); }));
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char16_t unit) {
+    return !runtime::utf16::IsLowSurrogate(unit);
+  }));
 }
 
 }  // namespace
@@ -290,8 +291,8 @@ void TEntryCheck::Finish(bool read_whole) {
 
 void TEntryCheck::CheckPrompts() {
   if (prompt_entries_.Count() == 0) {
-    reporter_.Add(runtime::Severity::kError, "no-entries", path_, std::max<std::size_t>(line_number_, 1), 1,
-                  [] {
+    reporter_.Add(runtime::Severity::kError, "no-entries", path_,
+                  std::max<std::size_t>(line_number_, 1), 1, [] {
                     return std::string(
                         "the table gives no entry: the conversion stops with 'List index out "
                         "of bounds (0).'");
@@ -312,7 +313,8 @@ void TEntryCheck::CheckPrompts() {
     std::size_t line = 1;
     for (std::size_t i = 0; i < prompt_entries_.Count(); ++i) {
       const source::TCChar& entry = prompt_entries_[i];
-      if (prompt_entries_.Word(entry) == word && runtime::NarrowToWide(prompt_entries_.Code(entry)) == key) {
+      if (prompt_entries_.Word(entry) == word &&
+          runtime::NarrowToWide(prompt_entries_.Code(entry)) == key) {
         line = static_cast<std::size_t>(entry.Freq);
         break;
       }

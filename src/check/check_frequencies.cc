@@ -31,17 +31,18 @@ std::string NumberHint(std::string_view line, std::string_view number) {
 void CheckValue(TReporter& reporter, std::size_t line_number, std::string_view word,
                 std::int32_t value) {
   if (value < 0) {
-    reporter.Add(runtime::Severity::kWarning, "pv-negative-frequency", kFrequencyFileName, line_number, 1,
-                 [&] {
+    reporter.Add(runtime::Severity::kWarning, "pv-negative-frequency", kFrequencyFileName,
+                 line_number, 1, [&] {
                    return Quoted(word) + " has the frequency " + std::to_string(value) +
                           ": IBus drops every entry of this word and SCIM stores another value; "
                           "use 0 to 65535";
                  });
   } else if (value > kScimMaxFrequency) {
-    reporter.Add(runtime::Severity::kWarning, "pv-frequency-range", kFrequencyFileName, line_number, 1, [&] {
-      return Quoted(word) + " has the frequency " + std::to_string(value) +
-             ", which SCIM stores as 65535; use 0 to 65535";
-    });
+    reporter.Add(runtime::Severity::kWarning, "pv-frequency-range", kFrequencyFileName, line_number,
+                 1, [&] {
+                   return Quoted(word) + " has the frequency " + std::to_string(value) +
+                          ", which SCIM stores as 65535; use 0 to 65535";
+                 });
   }
 }
 
@@ -54,8 +55,8 @@ void ReportRepeats(TReporter& reporter, const TFrequencyCheck& check) {
     std::size_t row = row_at(i);
     std::size_t first = row_at(i - 1);
     if (list.Word(row) != list.Word(first)) continue;
-    reporter.Add(runtime::Severity::kNote, "pv-repeated-word", kFrequencyFileName, check.row_lines[row], 1,
-                 [&] {
+    reporter.Add(runtime::Severity::kNote, "pv-repeated-word", kFrequencyFileName,
+                 check.row_lines[row], 1, [&] {
                    std::string word(list.Word(row));
                    std::size_t found = list.LookupRow(word);
                    std::string message = Quoted(word) + " is listed again (also on line " +
@@ -100,11 +101,12 @@ void CheckFrequencies(TReporter& reporter, TFrequencyCheck& check) {
       });
     }
     if (line.empty()) {
-      reporter.Add(runtime::Severity::kError, "pv-empty-line", kFrequencyFileName, line_number, 1, [] {
-        return std::string(
-            "an empty line: the conversion stops with \"'' is not a valid integer "
-            "value\"; remove it");
-      });
+      reporter.Add(runtime::Severity::kError, "pv-empty-line", kFrequencyFileName, line_number, 1,
+                   [] {
+                     return std::string(
+                         "an empty line: the conversion stops with \"'' is not a valid integer "
+                         "value\"; remove it");
+                   });
       continue;
     }
     freq::TFrequencyLine row = freq::SplitFrequencyLine(line);
@@ -130,11 +132,12 @@ void CheckFrequencies(TReporter& reporter, TFrequencyCheck& check) {
   }
   runtime::TextClose(file);
   if (!ended) {
-    reporter.Add(runtime::Severity::kError, "pv-missing-end", kFrequencyFileName, line_number + 1, 1, [] {
-      return std::string(
-          "pv.txt has no line 'END': the conversion stops with \"'' is not a valid "
-          "integer value\"; add the line END");
-    });
+    reporter.Add(runtime::Severity::kError, "pv-missing-end", kFrequencyFileName, line_number + 1,
+                 1, [] {
+                   return std::string(
+                       "pv.txt has no line 'END': the conversion stops with \"'' is not a valid "
+                       "integer value\"; add the line END");
+                 });
   }
   if (!check.InOrder()) {
     check.sorted_rows.resize(check.list.size());
@@ -152,7 +155,8 @@ void ReportFrequencyCoverage(TReporter& reporter, const TFrequencyCheck& check, 
   if (!check.InOrder()) {
     std::size_t row = check.first_out_of_order;
     reporter.Add(
-        runtime::Severity::kWarning, "pv-out-of-order", kFrequencyFileName, check.row_lines[row], 1, [&] {
+        runtime::Severity::kWarning, "pv-out-of-order", kFrequencyFileName, check.row_lines[row], 1,
+        [&] {
           return Quoted(check.list.Word(row)) + " comes before " +
                  Quoted(check.list.Word(row - 1)) + " (line " +
                  std::to_string(check.row_lines[row - 1]) +

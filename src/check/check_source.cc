@@ -67,7 +67,7 @@ class TSourceCheck {
     if (!CheckSourceEncoding(reporter_, path_)) return;
     source::SourceFile.Open(path_);
     source::SourceFile.ReadUnit();  // the byte-order mark
-    bool stopped = false;   // the conversion stops within the file
+    bool stopped = false;           // the conversion stops within the file
     try {
       if (ReadDescription()) ReadEntries();
     } catch (const runtime::Failure& failure) {
@@ -132,7 +132,8 @@ class TSourceCheck {
     return true;
   }
 
-  void CheckDescriptionValue(const source::TDescriptionLine& split, source::TMBInfo& info, source::TMBRule& rule) {
+  void CheckDescriptionValue(const source::TDescriptionLine& split, source::TMBInfo& info,
+                             source::TMBRule& rule) {
     std::string key = runtime::WideToNarrow(split.key);
     std::size_t value_column = WideColumn(line_, split.key.size() + 1);
     try {
@@ -170,10 +171,11 @@ class TSourceCheck {
     std::string narrow = runtime::WideToNarrow(value);
     std::int32_t full = runtime::ParseWholeNumber(narrow);  // read already, so it cannot fail here
     if (full >= 0 && full <= 255) return;
-    reporter_.Add(runtime::Severity::kNote, "description-number-range", path_, line_number_, column, [&] {
-      return key + " is " + narrow + ", of which only the low eight bits are kept (" +
-             std::to_string(static_cast<std::uint8_t>(full & 0xFF)) + "); use 0 to 255";
-    });
+    reporter_.Add(
+        runtime::Severity::kNote, "description-number-range", path_, line_number_, column, [&] {
+          return key + " is " + narrow + ", of which only the low eight bits are kept (" +
+                 std::to_string(static_cast<std::uint8_t>(full & 0xFF)) + "); use 0 to 255";
+        });
   }
 
   void CheckTextSpelling(const source::TDescriptionLine& split) {

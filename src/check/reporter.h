@@ -19,8 +19,8 @@ class TReporter {
 
   /// Records a finding of `kind` at `file`:`line`:`column`; `message()` gives its text.
   template <typename MakeMessage>
-  void Add(runtime::Severity severity, std::string_view kind, const std::string& file, std::size_t line,
-           std::size_t column, MakeMessage message) {
+  void Add(runtime::Severity severity, std::string_view kind, const std::string& file,
+           std::size_t line, std::size_t column, MakeMessage message) {
     runtime::TFinding finding{file, line, column, severity, {}, std::string(kind)};
     if (report_.Count(kind) < max_per_kind_) finding.message = message();
     Write(report_.Add(finding));

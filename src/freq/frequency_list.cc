@@ -59,9 +59,9 @@ TFrequencyList::TBound TFrequencyList::LowerBoundNear(std::uint64_t prefix, std:
   // Gallop from the hint to a range that holds the bound, then halve that range. The order of
   // the row at `high` is kept as it is found, so that no row is compared twice.
   std::size_t count = rows_.size();
-  std::size_t low;       // every row before it comes before `word`
-  std::size_t high;      // no row from it on does
-  int high_order = 1;    // the row at `high` against `word`; 1 for the end of the list
+  std::size_t low;     // every row before it comes before `word`
+  std::size_t high;    // no row from it on does
+  int high_order = 1;  // the row at `high` against `word`; 1 for the end of the list
   int hint_order = hint < count ? CompareRow(hint, prefix, word) : 1;
   if (hint_order < 0) {
     low = hint + 1;
@@ -125,7 +125,8 @@ namespace {
 std::size_t CountRows(runtime::TextFile& file) {
   std::string storage;
   std::size_t rows = 0;
-  while (!runtime::TextAtEnd(file) && runtime::TextNextLine(file, storage) != kFrequencyListEnd) ++rows;
+  while (!runtime::TextAtEnd(file) && runtime::TextNextLine(file, storage) != kFrequencyListEnd)
+    ++rows;
   return rows;
 }
 

@@ -54,8 +54,8 @@ void ReleaseFrequencyList() { freq::FrequencyList.clear(); }
 // Memory runs out anywhere, so the report names the driver; its own return address would lie
 // in the C library, which moves from run to run.
 void ReportOutOfMemory() {
-  runtime::WriteFatalReport(runtime::KindName(runtime::FailureKind::kOutOfMemory), reinterpret_cast<const void*>(&RunTabulor),
-                   "Out of memory");
+  runtime::WriteFatalReport(runtime::KindName(runtime::FailureKind::kOutOfMemory),
+                            reinterpret_cast<const void*>(&RunTabulor), "Out of memory");
 }
 
 }  // namespace
@@ -131,7 +131,8 @@ int RunTabulor(int argc, char** argv) {
       status = kExitStopped;
     }
   } catch (const runtime::Failure& failure) {
-    runtime::WriteFatalReport(runtime::KindName(failure.kind()), failure.address(), failure.message());
+    runtime::WriteFatalReport(runtime::KindName(failure.kind()), failure.address(),
+                              failure.message());
     status = kExitStopped;
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory();

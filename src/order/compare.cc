@@ -37,7 +37,8 @@ std::int32_t CompareNoCase(std::string_view first, std::string_view second) {
   return LengthDifference(first.size(), second.size());
 }
 
-std::int32_t CompareEntries(const source::TEntryList& list, const source::TCChar* first, const source::TCChar* second) {
+std::int32_t CompareEntries(const source::TEntryList& list, const source::TCChar* first,
+                            const source::TCChar* second) {
   bool same;
   std::int32_t order = CompareCodes(list.Code(*first), list.Code(*second), same);
   if (!same) return order;

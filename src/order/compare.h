@@ -14,7 +14,8 @@ std::int32_t CompareNoCase(std::string_view first, std::string_view second);
 /// Orders entries of `list` by the length of their key sequences, then by CompareNoCase of the
 /// key sequences, then, for identical key sequences, by CompareNoCase of their words converted
 /// to the locale's character set (converted here, on every call).
-std::int32_t CompareEntries(const source::TEntryList& list, const source::TCChar* first, const source::TCChar* second);
+std::int32_t CompareEntries(const source::TEntryList& list, const source::TCChar* first,
+                            const source::TCChar* second);
 
 /// The same order, taking the words as converted once when the entries were made.
 std::int32_t CompareEntriesConverted(const source::TEntryList& list, const source::TCChar* first,

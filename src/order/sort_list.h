@@ -135,9 +135,10 @@ void SortList(std::vector<T>& list, Compare compare) {
 }
 
 /// The same arrangement, with the scans made a block at a time, where each range of fewer than
-/// kSmallRange entries is first offered to `sort_small(first, count)`. It may sort the range by other means and return true only where
-/// the result is the one the list sort would leave: when no two of its entries compare as
-/// equal and the ordering is a total one on them, say, so that only one arrangement is sorted.
+/// kSmallRange entries is first offered to `sort_small(first, count)`. It may sort the range by
+/// other means and return true only where the result is the one the list sort would leave: when no
+/// two of its entries compare as equal and the ordering is a total one on them, say, so that only
+/// one arrangement is sorted.
 template <typename T, typename Compare, typename SortSmall>
 void SortList(std::vector<T>& list, Compare compare, SortSmall sort_small) {
   SortList(list, compare, sort_small, [](T*, std::ptrdiff_t) { return false; });

@@ -16,11 +16,13 @@ std::vector<std::uint32_t> FoldedWordRanks(source::TWordTable& words) {
     return static_cast<int>(CompareNoCase(words.Narrow(a.index), words.Narrow(b.index)));
   };
   for (auto run = keyed.begin(); run != keyed.end();) {
-    auto run_end = std::find_if(run, keyed.end(),
-                                [&](const runtime::TPrefixed& item) { return item.prefix != run->prefix; });
+    auto run_end = std::find_if(run, keyed.end(), [&](const runtime::TPrefixed& item) {
+      return item.prefix != run->prefix;
+    });
     if (run_end - run > 1) {
-      std::sort(run, run_end,
-                [&](const runtime::TPrefixed& a, const runtime::TPrefixed& b) { return compare(a, b) < 0; });
+      std::sort(run, run_end, [&](const runtime::TPrefixed& a, const runtime::TPrefixed& b) {
+        return compare(a, b) < 0;
+      });
     }
     run = run_end;
   }

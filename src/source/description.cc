@@ -58,7 +58,8 @@ void ParseDescription() {
   for (;;) {
     if (!ReadSourceLine(line, storage)) continue;  // the next read meets the end of the file
     TDescriptionLine split = SplitDescriptionLine(line);
-    if (!split.key.empty()) StoreDescriptionValue(runtime::WideToNarrow(split.key), split.value, MBInfo, MBRule);
+    if (!split.key.empty())
+      StoreDescriptionValue(runtime::WideToNarrow(split.key), split.value, MBInfo, MBRule);
     if (EndsDescription(split)) return;
   }
 }

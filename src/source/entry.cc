@@ -16,7 +16,8 @@ TElementText TElementTexts::Add(runtime::NarrowText line_keys, std::size_t offse
   return TElementText{static_cast<std::uint32_t>(tails_.size())};
 }
 
-std::string_view TElementTexts::View(TElementText text, const runtime::TextArena<char>& arena) const {
+std::string_view TElementTexts::View(TElementText text,
+                                     const runtime::TextArena<char>& arena) const {
   if (text.index == 0) return {};
   const Tail& tail = tails_[text.index - 1];
   return tail.line_keys.view(arena).substr(tail.offset);

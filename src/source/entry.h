@@ -40,11 +40,11 @@ class TElementTexts {
 /// One entry: a word with one of its key sequences. Its texts are kept by the list that holds
 /// it, which gives them out (TEntryList::Code, Word, NarrowWord, ElementText).
 struct TCChar {
-  TWordRef Chars;              ///< the word or phrase, stored once for all its entries
-  std::uint8_t CharCount = 0;  ///< length of Chars in units, capped at 4
-  runtime::ShortNarrowText Code;        ///< the key sequence, in the locale's character set
-  TElementText ElementText;    ///< kept only for one-unit words while MaxElement is 2
-  std::int32_t Freq = 0;       ///< the word's value in the frequency list, or 0
+  TWordRef Chars;                 ///< the word or phrase, stored once for all its entries
+  std::uint8_t CharCount = 0;     ///< length of Chars in units, capped at 4
+  runtime::ShortNarrowText Code;  ///< the key sequence, in the locale's character set
+  TElementText ElementText;       ///< kept only for one-unit words while MaxElement is 2
+  std::int32_t Freq = 0;          ///< the word's value in the frequency list, or 0
 };
 
 /// The entries of the source table with everything they name: the word table and the texts of

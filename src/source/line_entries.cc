@@ -36,9 +36,9 @@ void ConvertKey(std::u16string_view key, bool ascii_in_process, std::string& out
 // A key as it is kept in its entry. The caller has found the key's end, seen whether its units
 // are all ASCII (`units_seen` is their OR) and narrowed its first units on the way; a short
 // ASCII key is kept from those bytes, any other converted. `size` is set to the kept bytes.
-runtime::ShortNarrowText KeepKey(std::u16string_view key, std::uint64_t narrowed, char16_t units_seen,
-                        bool ascii_in_process, TEntryList& list, std::string& scratch,
-                        std::size_t& size) {
+runtime::ShortNarrowText KeepKey(std::u16string_view key, std::uint64_t narrowed,
+                                 char16_t units_seen, bool ascii_in_process, TEntryList& list,
+                                 std::string& scratch, std::size_t& size) {
   runtime::ShortNarrowText code;
   if (ascii_in_process && units_seen < 0x80 && key.size() <= runtime::ShortNarrowText::kInPlace) {
     code.SetInPlace(narrowed, key.size());
@@ -57,7 +57,8 @@ runtime::ShortNarrowText KeepKey(std::u16string_view key, std::uint64_t narrowed
 class TLineTails {
  public:
   TLineTails(std::u16string_view keys, TEntryList& list)
-      : list_(list), line_keys_(runtime::NarrowText::Store(runtime::WideToNarrow(keys), list.Texts())),
+      : list_(list),
+        line_keys_(runtime::NarrowText::Store(runtime::WideToNarrow(keys), list.Texts())),
         size_(line_keys_.view(list.Texts()).size()) {}
 
   /// The tail for the next key, whose converted form has `code_size` bytes.
@@ -139,7 +140,8 @@ void AddLineEntriesPlain(std::u16string_view line, const freq::TFrequencyList& f
       std::size_t key_start = static_cast<std::size_t>(key.data() - keys.data());
       std::u16string_view tail =
           ends_line ? key : keys.substr(std::min(keys.size(), key_start + key.size() + 1));
-      runtime::NarrowText text = runtime::NarrowText::Store(runtime::WideToNarrow(tail), list.Texts());
+      runtime::NarrowText text =
+          runtime::NarrowText::Store(runtime::WideToNarrow(tail), list.Texts());
       entry.ElementText = list.ElementTexts().Add(text, 0);
     }
     entry.Freq = freq::LookupFrequency(frequencies, word);

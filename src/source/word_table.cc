@@ -138,7 +138,6 @@ std::uint32_t TWordTable::Store(std::u16string_view word) {
   return index;
 }
 
-
 void TWordTable::LookUpFrequencies(const freq::TFrequencyList& frequencies) {
   // The folded order is about the byte order of the frequency list, which keeps the look-ups
   // close together; it is kept for the sort, which ranks the words in that order.
@@ -160,7 +159,8 @@ void TWordTable::LookUpFrequencies(const freq::TFrequencyList& frequencies) {
 
 std::vector<runtime::TPrefixed> TWordTable::FoldedPrefixOrder() const {
   std::vector<runtime::TPrefixed> order(words_.size());
-  for (std::uint32_t i = 0; i < words_.size(); ++i) order[i] = {runtime::BigEndianPrefix(Narrow(i), true), i};
+  for (std::uint32_t i = 0; i < words_.size(); ++i)
+    order[i] = {runtime::BigEndianPrefix(Narrow(i), true), i};
   runtime::SortByPrefix(order);
   return order;
 }

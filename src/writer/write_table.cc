@@ -32,7 +32,8 @@ std::size_t Utf8LineRoom(const runtime::ShortNarrowText& code, std::string_view 
 // its end. A short text is copied a fixed number of bytes at a time, which costs no call; what
 // is copied beyond its end is written over, or lies beyond the line.
 template <std::size_t kBytes>
-char* PutText(const runtime::InlineNarrowText<kBytes>& text, const runtime::TextArena<char>& arena, char* out) {
+char* PutText(const runtime::InlineNarrowText<kBytes>& text, const runtime::TextArena<char>& arena,
+              char* out) {
   static_assert(kBytes <= kCopySlack);
   if (text.InPlace()) return out + text.CopyInPlace(out);
   std::string_view stored = text.view(arena);  // in an arena, readable kCopySlack bytes on
@@ -59,8 +60,8 @@ std::size_t Utf8LineRoom(const source::TEntryList& list, const source::TCChar& e
 
 }  // namespace
 
-void AppendTableLine(const source::TEntryList& list, const source::TCChar& entry, bool narrow_is_utf8,
-                     std::string& out) {
+void AppendTableLine(const source::TEntryList& list, const source::TCChar& entry,
+                     bool narrow_is_utf8, std::string& out) {
   if (narrow_is_utf8) {
     std::size_t at = out.size();
     out.resize(at + Utf8LineRoom(list, entry));
@@ -75,7 +76,8 @@ void AppendTableLine(const source::TEntryList& list, const source::TCChar& entry
   runtime::AppendNarrowToUtf8(code, out);
   runtime::AppendWideToUtf8(list.Word(entry), out);
   out += '\t';
-  runtime::AppendNarrowToUtf8(std::string_view(digits, static_cast<std::size_t>(end - digits)), out);
+  runtime::AppendNarrowToUtf8(std::string_view(digits, static_cast<std::size_t>(end - digits)),
+                              out);
   out += '\n';
 }
 
@@ -88,8 +90,8 @@ class TPieces {
   // A little over the file's buffer, which then passes each piece on whole.
   static constexpr std::size_t kSize = 72 * 1024;
 
-  TPieces(runtime::TextFile& file, const source::TEntryList& list) : file_(file), list_(list),
-        buffer_(std::make_unique_for_overwrite<char[]>(kSize)) {}
+  TPieces(runtime::TextFile& file, const source::TEntryList& list)
+      : file_(file), list_(list), buffer_(std::make_unique_for_overwrite<char[]>(kSize)) {}
 
   void Add(const source::TCChar& entry, bool narrow_is_utf8) {
     if (narrow_is_utf8) {
@@ -161,7 +163,8 @@ void WriteTable(const std::string& out_file_name, const source::TEntryList& list
       block[k]->Code.Prefetch(list.Texts());
       words.PrefetchRecord(block[k]->Chars.index);
     }
-    for (std::size_t k = 0; k < size; ++k) words.PrefetchText(block[k]->Chars.index, narrow_is_utf8);
+    for (std::size_t k = 0; k < size; ++k)
+      words.PrefetchText(block[k]->Chars.index, narrow_is_utf8);
     for (std::size_t k = 0; k < size; ++k) {
       marks.Update(start + k, count);
       if (by_line) {

@@ -14,7 +14,7 @@ void WriteTable(const std::string& out_file_name, const source::TEntryList& list
 /// Appends the table line of an entry of `list` in UTF-8: key sequence, tab, word, tab,
 /// frequency, LF. `narrow_is_utf8` is encoding::NarrowIsUtf8(), which lets the narrow texts be
 /// copied as they are.
-void AppendTableLine(const source::TEntryList& list, const source::TCChar& entry, bool narrow_is_utf8,
-                     std::string& out);
+void AppendTableLine(const source::TEntryList& list, const source::TCChar& entry,
+                     bool narrow_is_utf8, std::string& out);
 
 }  // namespace tabulor::writer

@@ -221,7 +221,8 @@ TEST_F(CheckTest, EachKindOfFinding) {
       std::size_t end = result.out.find('\n', start);
       if (end == std::string::npos) end = result.out.size();
       std::string line = result.out.substr(start, end - start);
-      if (line.size() > tail.size() && line.ends_with(tail) && line.find(severity) != std::string::npos) {
+      if (line.size() > tail.size() && line.ends_with(tail) &&
+          line.find(severity) != std::string::npos) {
         found = line;
       }
       start = end + 1;

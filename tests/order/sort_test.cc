@@ -4,12 +4,12 @@
 #include <cmath>
 #include <random>
 
+#include "entry_support.h"
 #include "hard_orders.h"
 #include "order/compare.h"
 #include "order/keyed_sort.h"
 #include "order/sort_list.h"
 #include "runtime/encoding.h"
-#include "entry_support.h"
 #include "test_support.h"
 
 namespace tabulor {

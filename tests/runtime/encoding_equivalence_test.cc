@@ -58,9 +58,8 @@ TEST_P(EquivalenceTest, EveryUnitAndSurrogatePair) {
           {static_cast<char16_t>(high), static_cast<char16_t>(high), static_cast<char16_t>(low)});
     }
   }
-  ExpectSameBatch(inputs, [](const std::u16string& text, Method method) {
-    return WideToNarrow(text, method);
-  });
+  ExpectSameBatch(
+      inputs, [](const std::u16string& text, Method method) { return WideToNarrow(text, method); });
 }
 
 TEST_P(EquivalenceTest, EveryByteSequenceUpToThreeBytes) {
@@ -115,11 +114,10 @@ TEST_P(EquivalenceTest, RandomLongerSequences) {
     narrow.push_back(bytes);
     wide.push_back(units);
   }
-  ExpectSameBatch(narrow,
-                  [](const std::string& text, Method method) { return NarrowToWide(text, method); });
-  ExpectSameBatch(wide, [](const std::u16string& text, Method method) {
-    return WideToNarrow(text, method);
-  });
+  ExpectSameBatch(
+      narrow, [](const std::string& text, Method method) { return NarrowToWide(text, method); });
+  ExpectSameBatch(
+      wide, [](const std::u16string& text, Method method) { return WideToNarrow(text, method); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, EquivalenceTest,

@@ -18,8 +18,12 @@ using testing::ScopedLocale;
 // Runs a check under each way of converting that fits the fixture's locale.
 class MethodTest : public ::testing::TestWithParam<Method> {
  protected:
-  std::string WideToNarrow(std::u16string_view text) { return tabulor::WideToNarrow(text, GetParam()); }
-  std::u16string NarrowToWide(std::string_view text) { return tabulor::NarrowToWide(text, GetParam()); }
+  std::string WideToNarrow(std::u16string_view text) {
+    return tabulor::WideToNarrow(text, GetParam());
+  }
+  std::u16string NarrowToWide(std::string_view text) {
+    return tabulor::NarrowToWide(text, GetParam());
+  }
 };
 
 class Utf8LocaleTest : public MethodTest {

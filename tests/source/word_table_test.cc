@@ -19,7 +19,7 @@ using testing::ScopedLocale;
 TEST(WordTable, EachDistinctWordKeepsItsOwnIndex) {
   ScopedLocale locale("C.UTF-8");
   TWordTable table;
-  table.Reserve(1000);  // far too few: the index must still grow
+  table.Reserve(1000);                   // far too few: the index must still grow
   using namespace std::string_literals;  // u"..."s keeps zero units
   std::vector<std::u16string> words = {
       u"中"s,  u"中国"s, u"中国人"s, u"中国人民"s, u"中国人民银"s, u"中国人民银行"s, u"a"s,

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "entry_support.h"
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
-#include "entry_support.h"
 #include "test_support.h"
 
 namespace tabulor {
