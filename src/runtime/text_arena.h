@@ -50,9 +50,17 @@ class TextArena {
     return {at, size};
   }
 
-  /// Frees every string; all handles become invalid. A first allocation of one block is kept
-  /// for the strings to come, so that a store emptied between runs costs no fresh block.
+  /// Frees every string and every block; all handles become invalid.
   void Clear() {
+    blocks_.clear();
+    storage_.clear();
+    used_ = 0;
+    block_span_ = 1;
+  }
+
+  /// Frees every string but keeps a first allocation of one block for the strings to come, so
+  /// that a store emptied between runs costs no fresh block; all handles become invalid.
+  void Reset() {
     bool keep_first = !storage_.empty() && first_span_ == 1;
     blocks_.resize(keep_first ? 1 : 0);
     storage_.resize(keep_first ? 1 : 0);

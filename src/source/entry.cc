@@ -57,7 +57,7 @@ void TEntryList::Clear() {
   }
   count_ = 0;
   words_.Clear();
-  texts_.Clear();
+  texts_.Reset();
   tails_.Clear();
 }
 

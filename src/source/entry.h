@@ -89,7 +89,9 @@ class TEntryList {
   const runtime::TextArena<char>& Texts() const { return texts_; }
   TElementTexts& ElementTexts() { return tails_; }
 
-  /// Disposes of every entry and of everything they name.
+  /// Disposes of every entry and of everything they name. The first block of entries and of
+  /// each text store is kept for a next run (the tests and the fuzzers make many), which then
+  /// needs no fresh memory for a small table.
   void Clear();
 
  private:

@@ -179,8 +179,8 @@ void TWordTable::Clear() {
   words_.clear();
   folded_order_ = std::vector<runtime::TPrefixed>();
   ReleaseIndex();
-  wide_texts_.Clear();
-  narrow_texts_.Clear();
+  wide_texts_.Reset();
+  narrow_texts_.Reset();
 }
 
 }  // namespace tabulor::source

@@ -77,6 +77,7 @@ class TWordTable {
   void Reserve(std::size_t words);
   /// Frees the index used to find words again, until Intern is called next.
   void ReleaseIndex();
+  /// Forgets every word; the first blocks of the texts are kept for a next run.
   void Clear();
 
  private:
