@@ -13,9 +13,12 @@ namespace sort_detail {
 // scan (at an entry not before the pivot) and the right scan (at an entry not after it) would
 // stop, and exchanges them pair by pair, as the scans would. It leaves i and j where the scans
 // would stand, so the plain loop finishes with the very same exchanges.
+//
+// It is kept inline in the partition loop, whose scans it is; as a call of its own it costs the
+// sort a tenth of its time, and the compiler leaves it out of line once the loop has grown.
 template <std::size_t kBlock, typename T, typename Compare>
-void ScanInBlocks(T* items, std::ptrdiff_t& i, std::ptrdiff_t& j, const T& pivot,
-                  Compare& compare) {
+[[gnu::always_inline]] inline void ScanInBlocks(T* items, std::ptrdiff_t& i, std::ptrdiff_t& j,
+                                                const T& pivot, Compare& compare) {
   constexpr auto kScanBlock = static_cast<std::ptrdiff_t>(kBlock);
   unsigned char left_stops[kBlock];
   unsigned char right_stops[kBlock];
