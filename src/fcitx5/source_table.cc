@@ -1,0 +1,84 @@
+#include "fcitx5/source_table.h"
+
+#include <string_view>
+
+#include "runtime/encoding.h"
+#include "runtime/failure.h"
+#include "source/line_entries.h"
+#include "source/source_file.h"
+
+namespace tabulor::fcitx5 {
+namespace {
+
+// Closes the source file however reading ends.
+struct TSourceFileCloser {
+  ~TSourceFileCloser() {
+    try {
+      SourceFile.Close();
+    } catch (const Failure&) {
+      // The failure that ended reading is the one reported.
+    }
+  }
+};
+
+void NoteRuleLine(std::string_view key, std::size_t line, TRuleLines& lines) {
+  if (key == "ce2") lines.ce2 = line;
+  if (key == "ce3") lines.ce3 = line;
+  if (key == "ca4") lines.ca4 = line;
+}
+
+// The description lines up to and including "[Text]", as the converter reads them.
+void ReadDescription(TSourceTable& table, TReadPlace& place) {
+  std::u16string_view line;
+  std::u16string storage;
+  for (;;) {
+    ++place.line;
+    // No line formed: the file has ended, and the next read fails on it.
+    if (!ReadSourceLine(line, storage)) continue;
+    TDescriptionLine split = SplitDescriptionLine(line);
+    if (!split.key.empty()) {
+      std::string key = WideToNarrow(split.key);
+      if (StoreDescriptionValue(key, split.value, table.info, table.rule)) {
+        NoteRuleLine(key, place.line, table.rule_lines);
+      }
+    }
+    if (EndsDescription(split)) return;
+  }
+}
+
+void ReadEntries(TSourceTable& table, TReadPlace& place) {
+  TEntryList& list = table.entries;
+  // As the converter does: about a 32nd of the units are distinct words.
+  list.Words().Reserve(SourceFile.Size() / 32);
+  table.entry_lines.reserve(SourceFile.Size() / 8);
+  std::u16string_view line;
+  std::u16string storage;
+  while (!SourceFile.AtEnd()) {
+    ++place.line;
+    if (!ReadSourceLine(line, storage)) break;
+    AddLineEntries(line, list);
+    table.entry_lines.resize(list.Count(), static_cast<std::uint32_t>(place.line));
+  }
+}
+
+}  // namespace
+
+void ReadSourceTable(const std::string& in_file_name, const TFrequencyList& frequencies,
+                     TSourceTable& table, TReadPlace& place) {
+  place.file = in_file_name;
+  place.line = 0;
+  SourceFile.Open(in_file_name);
+  TSourceFileCloser closer;
+  place.line = 1;
+  if (SourceFile.ReadUnit() != kByteOrderMark) {
+    throw Failure(FailureKind::kInOut, "File format error! (no UTF-16 byte-order mark)");
+  }
+  place.line = 0;
+  ReadDescription(table, place);
+  ReadEntries(table, place);
+  place = TReadPlace{};
+  table.entries.Words().ReleaseIndex();
+  AssignFrequencies(frequencies, table.entries);
+}
+
+}  // namespace tabulor::fcitx5

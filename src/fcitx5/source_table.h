@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "freq/frequency_list.h"
+#include "source/description.h"
+#include "source/entry.h"
+
+namespace tabulor::fcitx5 {
+
+/// Where reading stands, so that a failure can name the file and line it happened at.
+struct TReadPlace {
+  std::string file;
+  std::size_t line = 0;  ///< the line being read, from 1; 0 before the first
+};
+
+/// The source lines of the three rules; 0 where the rule was not given.
+struct TRuleLines {
+  std::size_t ce2 = 0;
+  std::size_t ce3 = 0;
+  std::size_t ca4 = 0;
+};
+
+/// The source table as this program needs it: the description values, the entries in file
+/// order with their frequencies, and the source line of each entry and rule.
+struct TSourceTable {
+  TMBInfo info;
+  TMBRule rule;
+  TRuleLines rule_lines;
+  TEntryList entries;
+  std::vector<std::uint32_t> entry_lines;  ///< by the entry's number, its line, from 1
+};
+
+/// Reads the source table with the converter's line readers. A file without the byte-order
+/// mark is refused (kInOut failure "File format error!"), since it would give an empty table.
+/// `place` follows the reading, for the report of a failure.
+void ReadSourceTable(const std::string& in_file_name, const TFrequencyList& frequencies,
+                     TSourceTable& table, TReadPlace& place);
+
+}  // namespace tabulor::fcitx5
