@@ -1,34 +1,52 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "source/entry.h"
 
 namespace tabulor::fcitx5 {
 
-/// The entries grouped by code, groups in the order their codes first appear in the table.
-/// Each group's members are an index range of `members`; the first `kept` of them are the
-/// candidates written, in their order.
-struct TCodeGroups {
-  std::vector<std::uint32_t> group_of;  ///< by entry number, its group
-  std::vector<std::uint32_t> starts;    ///< by group, where its members begin; one more at the end
-  std::vector<std::uint32_t> members;   ///< entry numbers, group by group, in table order
-  std::vector<std::uint32_t> kept;      ///< by group, how many of its members are written
-
-  std::size_t size() const { return kept.size(); }
-  std::uint32_t First(std::size_t group) const { return members[starts[group]]; }
+/// One entry as a candidate of its code: what ordering and filtering it needs, kept together so
+/// that they need not visit the entry.
+struct TCandidate {
+  std::uint32_t entry = 0;  ///< its number in the entry list
+  std::uint32_t word = 0;   ///< its word in the list's word table
+  std::int32_t freq = 0;
 };
 
+/// The candidates of one code: a range of TCodeGroups::members, of which the first `kept` are
+/// written, in their order.
+struct TCodeGroup {
+  std::uint32_t start = 0;
+  std::uint32_t size = 0;
+  std::uint32_t kept = 0;
+};
+
+/// The entries grouped by their identical codes, in groups numbered in no particular order.
+struct TCodeGroups {
+  std::vector<std::uint32_t> group_of;  ///< by entry number, its group
+  std::vector<TCodeGroup> groups;
+  std::vector<TCandidate> members;  ///< group by group, each in table order
+
+  std::size_t size() const { return groups.size(); }
+};
+
+/// Called once per distinct code, with its text, as its group is made.
+using NewCodeHandler = std::function<void(std::string_view code, std::uint32_t group)>;
+
 /// Groups the entries of `list`, which is in table order, by their identical codes.
-TCodeGroups GroupByCode(const TEntryList& list);
+TCodeGroups GroupByCode(const TEntryList& list, const NewCodeHandler& on_new_code);
 
 /// Orders each group's members by frequency, highest first, others keeping their table order.
-void OrderByFrequency(const TEntryList& list, TCodeGroups& groups);
+void OrderByFrequency(TCodeGroups& groups);
 
 /// The kept candidates in the order of the text table: the table's order, in which each place
 /// of a code holds that code's next candidate. Only the order among entries of one code, which
-/// is the order of their candidates, changes.
-std::vector<std::uint32_t> CandidateOrder(const TCodeGroups& groups);
+/// is the order of their candidates, changes. Uses the groups up: none is left with a kept
+/// candidate.
+std::vector<std::uint32_t> CandidateOrder(TCodeGroups& groups);
 
 }  // namespace tabulor::fcitx5

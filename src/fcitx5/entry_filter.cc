@@ -10,35 +10,28 @@
 namespace tabulor::fcitx5 {
 namespace {
 
-// Why every entry of a code is dropped, if it is.
-std::optional<DropReason> CodeDrop(std::string_view code, const TKeySet& keys,
-                                   std::size_t max_length) {
-  if (code.empty()) return DropReason::kEmptyCode;
-  if (!keys.Holds(code)) return DropReason::kCodeOutsideKeys;
-  if (CharacterCount(code) > max_length) return DropReason::kCodeTooLong;
-  return std::nullopt;
-}
-
-// Why one candidate of a code that is kept is dropped, if it is; `earlier` holds the words of
-// the candidates kept before it.
+// Why one candidate of a code that is kept is dropped, if it is; the candidates kept before it
+// in its group are remembered.
 class TCandidateCheck {
  public:
-  explicit TCandidateCheck(const TEntryList& list) : list_(list) {}
+  TCandidateCheck(const TWordTable& words, const TWordFacts& facts)
+      : words_(words), facts_(facts) {}
 
   void StartGroup() {
     kept_.clear();
-    seen_.clear();
+    // Clearing a map clears all its buckets, as many as its largest group needed.
+    if (!seen_.empty()) seen_.clear();
   }
 
-  std::optional<DropReason> Check(std::uint32_t entry, std::uint32_t& original) {
-    std::u16string_view word = TrimLineSpace(list_.Word(*list_.Record(entry)));
-    if (word.empty()) return DropReason::kEmptyWord;
-    if (word.find(u'\n') != std::u16string_view::npos) return DropReason::kLineBreakInWord;
+  std::optional<DropReason> Check(const TCandidate& candidate, std::uint32_t& original) {
+    std::uint32_t word = candidate.word;
+    if (facts_.Empty(word)) return DropReason::kEmptyWord;
+    if (facts_.HasLineBreak(word)) return DropReason::kLineBreakInWord;
     if (auto repeated = Find(word)) {
       original = *repeated;
       return DropReason::kDuplicate;
     }
-    Keep(word, entry);
+    Keep(word, candidate.entry);
     return std::nullopt;
   }
 
@@ -46,55 +39,81 @@ class TCandidateCheck {
   // Most codes have a few candidates: those are compared one by one, more through a map.
   static constexpr std::size_t kListed = 16;
 
-  std::optional<std::uint32_t> Find(std::u16string_view word) const {
+  struct TKept {
+    std::uint32_t word;
+    std::uint32_t entry;
+  };
+
+  // The words are interned, so one text is one word, unless spaces around it differ.
+  bool SameWord(std::uint32_t first, std::uint32_t second) const {
+    if (first == second) return true;
+    if (!facts_.NeedsTrim(first) && !facts_.NeedsTrim(second)) return false;
+    return Trimmed(first) == Trimmed(second);
+  }
+
+  std::u16string_view Trimmed(std::uint32_t word) const { return TrimLineSpace(words_.Wide(word)); }
+
+  std::optional<std::uint32_t> Find(std::uint32_t word) const {
     if (!seen_.empty()) {
-      auto found = seen_.find(word);
+      auto found = seen_.find(Trimmed(word));
       if (found != seen_.end()) return found->second;
       return std::nullopt;
     }
-    for (const auto& [kept_word, entry] : kept_) {
-      if (kept_word == word) return entry;
+    for (const TKept& kept : kept_) {
+      if (SameWord(kept.word, word)) return kept.entry;
     }
     return std::nullopt;
   }
 
-  void Keep(std::u16string_view word, std::uint32_t entry) {
+  void Keep(std::uint32_t word, std::uint32_t entry) {
     if (!seen_.empty()) {
-      seen_.emplace(word, entry);
+      seen_.emplace(Trimmed(word), entry);
       return;
     }
-    kept_.emplace_back(word, entry);
-    if (kept_.size() > kListed) seen_.insert(kept_.begin(), kept_.end());
+    kept_.push_back({word, entry});
+    if (kept_.size() > kListed) {
+      for (const TKept& kept : kept_) seen_.emplace(Trimmed(kept.word), kept.entry);
+    }
   }
 
-  const TEntryList& list_;
-  std::vector<std::pair<std::u16string_view, std::uint32_t>> kept_;
+  const TWordTable& words_;
+  const TWordFacts& facts_;
+  std::vector<TKept> kept_;
   std::unordered_map<std::u16string_view, std::uint32_t> seen_;
 };
 
 }  // namespace
 
-void FilterEntries(const TEntryList& list, const TKeySet& keys, std::size_t max_length,
+std::optional<DropReason> CodeDrop(std::string_view code, std::size_t length, const TKeySet& keys,
+                                   std::size_t max_length) {
+  if (code.empty()) return DropReason::kEmptyCode;
+  if (!keys.Holds(code)) return DropReason::kCodeOutsideKeys;
+  if (length > max_length) return DropReason::kCodeTooLong;
+  return std::nullopt;
+}
+
+void FilterEntries(const TWordTable& words, const TWordFacts& facts, const TCodeDrops& code_drops,
                    TCodeGroups& groups, std::vector<TDroppedEntry>& dropped) {
-  TCandidateCheck check(list);
-  std::string scratch;
+  TCandidateCheck check(words, facts);
   for (std::size_t group = 0; group < groups.size(); ++group) {
-    auto begin = groups.members.begin() + groups.starts[group];
-    auto end = begin + groups.kept[group];
-    std::string_view code = NarrowAsUtf8(list.Code(*list.Record(*begin)), scratch);
-    if (auto reason = CodeDrop(code, keys, max_length)) {
-      for (auto member = begin; member != end; ++member) dropped.push_back({*member, *reason, 0});
-      groups.kept[group] = 0;
+    TCodeGroup& code = groups.groups[group];
+    auto begin = groups.members.begin() + code.start;
+    auto end = begin + code.kept;
+    if (auto reason = code_drops[group]) {
+      for (auto member = begin; member != end; ++member) {
+        dropped.push_back({member->entry, *reason, 0});
+      }
+      code.kept = 0;
       continue;
     }
     check.StartGroup();
-    auto kept_end = std::remove_if(begin, end, [&](std::uint32_t entry) {
+    auto kept_end = std::remove_if(begin, end, [&](const TCandidate& candidate) {
       std::uint32_t original = 0;
-      auto reason = check.Check(entry, original);
-      if (reason) dropped.push_back({entry, *reason, original});
+      auto reason = check.Check(candidate, original);
+      if (reason) dropped.push_back({candidate.entry, *reason, original});
       return reason.has_value();
     });
-    groups.kept[group] = static_cast<std::uint32_t>(kept_end - begin);
+    code.kept = static_cast<std::uint32_t>(kept_end - begin);
   }
 }
 

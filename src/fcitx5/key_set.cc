@@ -26,6 +26,13 @@ void ForEachCharacter(std::string_view utf8, Each each) {
 }  // namespace
 
 void TKeySet::Add(std::string_view utf8) {
+  // Codes of known ASCII keys add nothing, and are most of what is added.
+  if (std::all_of(utf8.begin(), utf8.end(), [this](char byte) {
+        auto value = static_cast<unsigned char>(byte);
+        return value < 0x80 && ascii_.test(value);
+      })) {
+    return;
+  }
   ForEachCharacter(utf8, [this](char32_t character, std::string_view bytes) {
     if (character == 0xFFFFFFFF || character == 0 || IsLineSpace(character) || Holds(character)) {
       return true;
@@ -38,6 +45,22 @@ void TKeySet::Add(std::string_view utf8) {
     text_ += bytes;
     return true;
   });
+}
+
+void TKeySet::SortText() {
+  std::string sorted;
+  for (char32_t character = 0; character < 0x80; ++character) {
+    if (ascii_.test(character)) sorted += static_cast<char>(character);
+  }
+  // The other characters are kept in order already; their UTF-8 forms come from the text.
+  std::vector<std::pair<char32_t, std::string_view>> others;
+  ForEachCharacter(text_, [&others](char32_t character, std::string_view bytes) {
+    if (character >= 0x80) others.emplace_back(character, bytes);
+    return true;
+  });
+  std::sort(others.begin(), others.end());
+  for (const auto& other : others) sorted += other.second;
+  text_ = std::move(sorted);
 }
 
 bool TKeySet::Holds(char32_t character) const {
@@ -66,6 +89,10 @@ bool TKeySet::Holds(std::string_view utf8_code) const {
 }
 
 std::size_t CharacterCount(std::string_view utf8) {
+  if (std::all_of(utf8.begin(), utf8.end(),
+                  [](char byte) { return static_cast<unsigned char>(byte) < 0x80; })) {
+    return utf8.size();
+  }
   std::size_t count = 0;
   ForEachCharacter(utf8, [&count](char32_t, std::string_view) {
     ++count;

@@ -17,7 +17,9 @@ class TKeySet {
   /// True when every character of the UTF-8 code is in the set.
   bool Holds(std::string_view utf8_code) const;
   bool Holds(char32_t character) const;
-  /// The characters in the order they were added, as UTF-8.
+  /// Puts the characters of Text in the order of their code points.
+  void SortText();
+  /// The characters in the order they were added, or sorted, as UTF-8.
   const std::string& Text() const { return text_; }
   bool empty() const { return text_.empty(); }
 

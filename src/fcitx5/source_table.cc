@@ -4,7 +4,7 @@
 
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
-#include "source/line_entries.h"
+#include "source/parse_entries.h"
 #include "source/source_file.h"
 
 namespace tabulor::fcitx5 {
@@ -46,21 +46,6 @@ void ReadDescription(TSourceTable& table, TReadPlace& place) {
   }
 }
 
-void ReadEntries(TSourceTable& table, TReadPlace& place) {
-  TEntryList& list = table.entries;
-  // As the converter does: about a 32nd of the units are distinct words.
-  list.Words().Reserve(SourceFile.Size() / 32);
-  table.entry_lines.reserve(SourceFile.Size() / 8);
-  std::u16string_view line;
-  std::u16string storage;
-  while (!SourceFile.AtEnd()) {
-    ++place.line;
-    if (!ReadSourceLine(line, storage)) break;
-    AddLineEntries(line, list);
-    table.entry_lines.resize(list.Count(), static_cast<std::uint32_t>(place.line));
-  }
-}
-
 }  // namespace
 
 void ReadSourceTable(const std::string& in_file_name, const TFrequencyList& frequencies,
@@ -75,10 +60,10 @@ void ReadSourceTable(const std::string& in_file_name, const TFrequencyList& freq
   }
   place.line = 0;
   ReadDescription(table, place);
-  ReadEntries(table, place);
-  place = TReadPlace{};
-  table.entries.Words().ReleaseIndex();
-  AssignFrequencies(frequencies, table.entries);
+  table.text_line = place.line;
+  // The entry parser keeps no line count.
+  place.line = 0;
+  ParseEntries(frequencies, table.entries);
 }
 
 }  // namespace tabulor::fcitx5

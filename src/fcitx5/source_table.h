@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "freq/frequency_list.h"
 #include "source/description.h"
@@ -23,19 +21,21 @@ struct TRuleLines {
   std::size_t ca4 = 0;
 };
 
-/// The source table as this program needs it: the description values, the entries in file
-/// order with their frequencies, and the source line of each entry and rule.
+/// The source table as this program needs it: the description values with the lines of the
+/// rules, and the entries in file order with their frequencies.
 struct TSourceTable {
   TMBInfo info;
   TMBRule rule;
   TRuleLines rule_lines;
+  std::size_t text_line = 0;  ///< the line of "[Text]", after which the entry lines begin
   TEntryList entries;
-  std::vector<std::uint32_t> entry_lines;  ///< by the entry's number, its line, from 1
 };
 
-/// Reads the source table with the converter's line readers. A file without the byte-order
-/// mark is refused (kInOut failure "File format error!"), since it would give an empty table.
-/// `place` follows the reading, for the report of a failure.
+/// Reads the source table with the converter's readers: the description line by line, the
+/// entries with ParseEntries ("Reading..." and progress marks on the console). A file without
+/// the byte-order mark is refused (kInOut failure), since it would give an empty table.
+/// `place` follows the reading of the description, for the report of a failure; a failure
+/// among the entry lines names the file alone.
 void ReadSourceTable(const std::string& in_file_name, const TFrequencyList& frequencies,
                      TSourceTable& table, TReadPlace& place);
 

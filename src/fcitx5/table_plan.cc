@@ -10,30 +10,43 @@
 namespace tabulor::fcitx5 {
 namespace {
 
-// The key characters: UsedCodes where it names any, else those of the codes.
-TKeySet KeysOf(const TSourceTable& table, const TCodeGroups& groups) {
-  TKeySet keys;
-  std::string scratch;
-  keys.Add(NarrowAsUtf8(table.info.UsedCodes, scratch));
-  if (!keys.empty()) return keys;
-  for (std::size_t group = 0; group < groups.size(); ++group) {
-    keys.Add(NarrowAsUtf8(table.entries.Code(*table.entries.Record(groups.First(group))), scratch));
+// Works out KeyCode and Length while the codes are grouped, and which codes libime drops: the
+// keys are UsedCodes or the characters the codes use, Length is MaxCodes or the longest code.
+class TCodePlan {
+ public:
+  TCodePlan(const TSourceTable& table, TTablePlan& plan) : plan_(plan) {
+    plan_.keys.Add(NarrowAsUtf8(table.info.UsedCodes, scratch_));
+    keys_given_ = !plan_.keys.empty();
+    plan_.max_length = table.info.MaxCodes;
+    length_given_ = plan_.max_length != 0;
   }
-  return keys;
-}
 
-// MaxCodes where it is given, else the longest code, at least 1.
-std::size_t MaxLengthOf(const TSourceTable& table, const TCodeGroups& groups) {
-  if (table.info.MaxCodes != 0) return table.info.MaxCodes;
-  std::size_t longest = 1;
-  std::string scratch;
-  for (std::size_t group = 0; group < groups.size(); ++group) {
-    std::string_view code =
-        NarrowAsUtf8(table.entries.Code(*table.entries.Record(groups.First(group))), scratch);
-    longest = std::max(longest, CharacterCount(code));
+  /// Takes in a code, that of `group`, in the locale's character set.
+  void NewCode(std::string_view narrow_code, std::uint32_t group) {
+    std::string_view code = NarrowAsUtf8(narrow_code, scratch_);
+    if (!keys_given_) plan_.keys.Add(code);
+    std::size_t length = CharacterCount(code);
+    if (!length_given_) plan_.max_length = std::max(plan_.max_length, length);
+    // A length found from the codes holds every code, so only the given one is checked here.
+    if (group >= drops_.size()) drops_.resize(group + 1);
+    drops_[group] = CodeDrop(code, length, plan_.keys, length_given_ ? plan_.max_length : length);
   }
-  return longest;
-}
+
+  const TCodeDrops& Drops(std::size_t groups) {
+    drops_.resize(groups);
+    // The codes came in no useful order: the keys found in them are listed in a fixed one.
+    if (!keys_given_) plan_.keys.SortText();
+    plan_.max_length = std::max<std::size_t>(plan_.max_length, 1);
+    return drops_;
+  }
+
+ private:
+  TTablePlan& plan_;
+  bool keys_given_ = false;
+  bool length_given_ = false;
+  std::string scratch_;
+  TCodeDrops drops_;
+};
 
 void PlanRules(const TSourceTable& table, TTablePlan& plan) {
   struct TSourceRule {
@@ -74,14 +87,16 @@ char PromptMarkFor(const TKeySet& keys) {
 TTablePlan PlanTable(const TSourceTable& table) {
   TTablePlan plan;
   const TEntryList& list = table.entries;
-  TCodeGroups groups = GroupByCode(list);
-  plan.keys = KeysOf(table, groups);
-  plan.max_length = MaxLengthOf(table, groups);
+  TCodePlan codes(table, plan);
+  TCodeGroups groups = GroupByCode(
+      list, [&codes](std::string_view code, std::uint32_t group) { codes.NewCode(code, group); });
+  const TCodeDrops& code_drops = codes.Drops(groups.size());
   PlanRules(table, plan);
   plan.prompt_mark = PromptMarkFor(plan.keys);
   if (plan.prompt_mark != 0) plan.prompts = CharPrompts(list, plan.keys);
-  OrderByFrequency(list, groups);
-  FilterEntries(list, plan.keys, plan.max_length, groups, plan.dropped);
+  OrderByFrequency(groups);
+  plan.word_facts = TWordFacts(list.Words());
+  FilterEntries(list.Words(), plan.word_facts, code_drops, groups, plan.dropped);
   std::sort(plan.dropped.begin(), plan.dropped.end(),
             [](const TDroppedEntry& a, const TDroppedEntry& b) { return a.entry < b.entry; });
   plan.data = CandidateOrder(groups);

@@ -9,6 +9,7 @@
 #include "fcitx5/key_set.h"
 #include "fcitx5/phrase_rule.h"
 #include "fcitx5/source_table.h"
+#include "fcitx5/word_facts.h"
 
 namespace tabulor::fcitx5 {
 
@@ -28,6 +29,7 @@ struct TTablePlan {
   char prompt_mark = 0;  ///< the prefix of prompt lines; 0 when no mark can be used
   std::vector<TCharPrompt> prompts;
   std::vector<std::uint32_t> data;  ///< entry numbers, in the order of the data lines
+  TWordFacts word_facts;            ///< of the entries' words
   std::vector<TRefusedRule> refused_rules;
   std::vector<TDroppedEntry> dropped;  ///< in the order of their entries
 };

@@ -16,10 +16,19 @@ std::string_view NarrowAsUtf8(std::string_view narrow, std::string& scratch) {
   return scratch;
 }
 
-std::u16string_view TrimLineSpace(std::u16string_view word) {
-  while (!word.empty() && IsLineSpace(word.front())) word.remove_prefix(1);
-  while (!word.empty() && IsLineSpace(word.back())) word.remove_suffix(1);
+namespace {
+
+template <typename Text>
+Text TrimmedText(Text word) {
+  while (!word.empty() && IsLineSpace(static_cast<char32_t>(word.front()))) word.remove_prefix(1);
+  while (!word.empty() && IsLineSpace(static_cast<char32_t>(word.back()))) word.remove_suffix(1);
   return word;
 }
+
+}  // namespace
+
+std::u16string_view TrimLineSpace(std::u16string_view word) { return TrimmedText(word); }
+
+std::string_view TrimLineSpace(std::string_view word) { return TrimmedText(word); }
 
 }  // namespace tabulor::fcitx5
