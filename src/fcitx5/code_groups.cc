@@ -30,6 +30,9 @@ std::string_view PackedText(const std::uint64_t& key) {
   return {bytes, static_cast<std::size_t>(bytes[ShortNarrowText::kInPlace])};
 }
 
+// Marks a code that the entries do not keep in place (the packed ones leave the top byte 0).
+constexpr std::uint64_t kLongCode = std::uint64_t{1} << 63;
+
 std::uint64_t Mixed(std::uint64_t key) { return key * 0x9E3779B97F4A7C15u; }
 
 // The packed codes are first spread over buckets by their top bits, so that each bucket is then
@@ -84,13 +87,13 @@ class TBucketIndex {
 };
 
 // Sets `group_of` for every entry and makes its groups, counting their entries.
-void NumberGroups(const TEntryList& list, const NewCodeHandler& on_new_code, TCodeGroups& groups) {
+void NumberGroups(const TEntryList& list, TCodeGroups& groups) {
   std::size_t count = list.Count();
   std::vector<TCodeGroup>& made = groups.groups;
-  auto group_for = [&](std::uint32_t group, std::string_view code) {
+  auto group_for = [&](std::uint32_t group, std::uint64_t code) {
     if (group == made.size()) {
       made.emplace_back();
-      on_new_code(code, group);
+      groups.codes.push_back(code);
     }
     ++made[group].size;
     return group;
@@ -106,7 +109,7 @@ void NumberGroups(const TEntryList& list, const NewCodeHandler& on_new_code, TCo
     std::string_view code = list.Code(record);
     auto next_group = static_cast<std::uint32_t>(made.size());
     groups.group_of[entry] =
-        group_for(long_codes.try_emplace(code, next_group).first->second, code);
+        group_for(long_codes.try_emplace(code, next_group).first->second, kLongCode | entry);
   }
   for (std::size_t bucket = 0; bucket < kBuckets; ++bucket) {
     bucket_starts[bucket + 1] += bucket_starts[bucket];
@@ -120,23 +123,34 @@ void NumberGroups(const TEntryList& list, const NewCodeHandler& on_new_code, TCo
     keyed[next[BucketOf(key)]++] = {key, static_cast<std::uint32_t>(entry)};
   }
   TBucketIndex index;
+  // Each entry's group is stored where the entry lies in the table, which is anywhere: the
+  // places are asked for some entries ahead, so that the stores need not wait for them.
+  constexpr std::size_t kAhead = 16;
   for (std::size_t bucket = 0; bucket < kBuckets; ++bucket) {
     index.Reset(bucket_starts[bucket + 1] - bucket_starts[bucket]);
     for (std::size_t i = bucket_starts[bucket]; i < bucket_starts[bucket + 1]; ++i) {
+      if (i + kAhead < keyed.size())
+        __builtin_prefetch(&groups.group_of[keyed[i + kAhead].entry], 1);
       std::uint64_t key = keyed[i].key;
       std::uint32_t group = index.GroupOf(key, static_cast<std::uint32_t>(made.size()));
-      groups.group_of[keyed[i].entry] = group_for(group, PackedText(key));
+      groups.group_of[keyed[i].entry] = group_for(group, key);
     }
   }
 }
 
 }  // namespace
 
-TCodeGroups GroupByCode(const TEntryList& list, const NewCodeHandler& on_new_code) {
+std::string_view TCodeGroups::Code(std::size_t group, const TEntryList& list) const {
+  const std::uint64_t& code = codes[group];
+  if ((code & kLongCode) != 0) return list.Code(*list.Record(code & ~kLongCode));
+  return PackedText(code);
+}
+
+TCodeGroups GroupByCode(const TEntryList& list) {
   TCodeGroups groups;
   std::size_t count = list.Count();
   groups.group_of.resize(count);
-  NumberGroups(list, on_new_code, groups);
+  NumberGroups(list, groups);
   std::uint32_t start = 0;
   for (TCodeGroup& group : groups.groups) {
     group.start = start;
@@ -156,22 +170,37 @@ TCodeGroups GroupByCode(const TEntryList& list, const NewCodeHandler& on_new_cod
 }
 
 void OrderByFrequency(TCodeGroups& groups) {
+  auto higher = [](const TCandidate& first, const TCandidate& second) {
+    return first.freq > second.freq;
+  };
   for (const TCodeGroup& group : groups.groups) {
     if (group.size < 2) continue;
     auto begin = groups.members.begin() + group.start;
-    std::stable_sort(
-        begin, begin + group.size,
-        [](const TCandidate& first, const TCandidate& second) { return first.freq > second.freq; });
+    auto end = begin + group.size;
+    // Most codes have a few candidates, which an insertion sort orders without a buffer.
+    constexpr std::uint32_t kFew = 16;
+    if (group.size > kFew) {
+      std::stable_sort(begin, end, higher);
+      continue;
+    }
+    for (auto next = begin + 1; next != end; ++next) {
+      TCandidate moved = *next;
+      auto place = next;
+      for (; place != begin && higher(moved, *(place - 1)); --place) *place = *(place - 1);
+      *place = moved;
+    }
   }
 }
 
 std::vector<std::uint32_t> CandidateOrder(TCodeGroups& groups) {
   std::vector<std::uint32_t> order;
   order.reserve(groups.members.size());
-  for (std::uint32_t group : groups.group_of) {
-    TCodeGroup& left = groups.groups[group];
+  for (std::size_t entry = 0; entry < groups.group_of.size(); ++entry) {
+    TCodeGroup& left = groups.groups[groups.group_of[entry]];
     if (left.kept == 0) continue;
-    order.push_back(groups.members[left.start].entry);
+    // The one candidate of a code that no other entry has is the entry itself.
+    order.push_back(left.size == 1 ? static_cast<std::uint32_t>(entry)
+                                   : groups.members[left.start].entry);
     ++left.start;
     --left.kept;
   }

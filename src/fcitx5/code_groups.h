@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -30,15 +29,17 @@ struct TCodeGroups {
   std::vector<std::uint32_t> group_of;  ///< by entry number, its group
   std::vector<TCodeGroup> groups;
   std::vector<TCandidate> members;  ///< group by group, each in table order
+  /// By group, its code: the bytes an entry keeps of a short code, or for a longer one the
+  /// number of an entry that has it, marked by the top bit. Read through Code().
+  std::vector<std::uint64_t> codes;
 
   std::size_t size() const { return groups.size(); }
+  /// The code of a group, in the locale's character set; valid as long as the groups are.
+  std::string_view Code(std::size_t group, const TEntryList& list) const;
 };
 
-/// Called once per distinct code, with its text, as its group is made.
-using NewCodeHandler = std::function<void(std::string_view code, std::uint32_t group)>;
-
 /// Groups the entries of `list`, which is in table order, by their identical codes.
-TCodeGroups GroupByCode(const TEntryList& list, const NewCodeHandler& on_new_code);
+TCodeGroups GroupByCode(const TEntryList& list);
 
 /// Orders each group's members by frequency, highest first, others keeping their table order.
 void OrderByFrequency(TCodeGroups& groups);

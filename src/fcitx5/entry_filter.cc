@@ -23,10 +23,16 @@ class TCandidateCheck {
     if (!seen_.empty()) seen_.clear();
   }
 
-  std::optional<DropReason> Check(const TCandidate& candidate, std::uint32_t& original) {
-    std::uint32_t word = candidate.word;
+  /// Why a word cannot be written, if it cannot.
+  std::optional<DropReason> WordDrop(std::uint32_t word) const {
     if (facts_.Empty(word)) return DropReason::kEmptyWord;
     if (facts_.HasLineBreak(word)) return DropReason::kLineBreakInWord;
+    return std::nullopt;
+  }
+
+  std::optional<DropReason> Check(const TCandidate& candidate, std::uint32_t& original) {
+    std::uint32_t word = candidate.word;
+    if (auto reason = WordDrop(word)) return reason;
     if (auto repeated = Find(word)) {
       original = *repeated;
       return DropReason::kDuplicate;
@@ -104,6 +110,13 @@ void FilterEntries(const TWordTable& words, const TWordFacts& facts, const TCode
         dropped.push_back({member->entry, *reason, 0});
       }
       code.kept = 0;
+      continue;
+    }
+    if (code.size == 1) {
+      if (auto reason = check.WordDrop(begin->word)) {
+        dropped.push_back({begin->entry, *reason, 0});
+        code.kept = 0;
+      }
       continue;
     }
     check.StartGroup();

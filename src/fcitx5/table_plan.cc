@@ -28,7 +28,7 @@ class TCodePlan {
     std::size_t length = CharacterCount(code);
     if (!length_given_) plan_.max_length = std::max(plan_.max_length, length);
     // A length found from the codes holds every code, so only the given one is checked here.
-    if (group >= drops_.size()) drops_.resize(group + 1);
+    drops_.resize(group + 1);
     drops_[group] = CodeDrop(code, length, plan_.keys, length_given_ ? plan_.max_length : length);
   }
 
@@ -87,9 +87,11 @@ char PromptMarkFor(const TKeySet& keys) {
 TTablePlan PlanTable(const TSourceTable& table) {
   TTablePlan plan;
   const TEntryList& list = table.entries;
+  TCodeGroups groups = GroupByCode(list);
   TCodePlan codes(table, plan);
-  TCodeGroups groups = GroupByCode(
-      list, [&codes](std::string_view code, std::uint32_t group) { codes.NewCode(code, group); });
+  for (std::size_t group = 0; group < groups.size(); ++group) {
+    codes.NewCode(groups.Code(group, list), static_cast<std::uint32_t>(group));
+  }
   const TCodeDrops& code_drops = codes.Drops(groups.size());
   PlanRules(table, plan);
   plan.prompt_mark = PromptMarkFor(plan.keys);
