@@ -1,6 +1,7 @@
 #include "fcitx5/entry_filter.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -8,7 +9,6 @@
 #include "fcitx5/text_forms.h"
 
 namespace tabulor::fcitx5 {
-namespace {
 
 // Why one candidate of a code that is kept is dropped, if it is; the candidates kept before it
 // in its group are remembered.
@@ -88,8 +88,6 @@ class TCandidateCheck {
   std::unordered_map<std::u16string_view, std::uint32_t> seen_;
 };
 
-}  // namespace
-
 std::optional<DropReason> CodeDrop(std::string_view code, std::size_t length, const TKeySet& keys,
                                    std::size_t max_length) {
   if (code.empty()) return DropReason::kEmptyCode;
@@ -98,36 +96,28 @@ std::optional<DropReason> CodeDrop(std::string_view code, std::size_t length, co
   return std::nullopt;
 }
 
-void FilterEntries(const TWordTable& words, const TWordFacts& facts, const TCodeDrops& code_drops,
-                   TCodeGroups& groups, std::vector<TDroppedEntry>& dropped) {
-  TCandidateCheck check(words, facts);
-  for (std::size_t group = 0; group < groups.size(); ++group) {
-    TCodeGroup& code = groups.groups[group];
-    auto begin = groups.members.begin() + code.start;
-    auto end = begin + code.kept;
-    if (auto reason = code_drops[group]) {
-      for (auto member = begin; member != end; ++member) {
-        dropped.push_back({member->entry, *reason, 0});
-      }
-      code.kept = 0;
-      continue;
+TCandidateFilter::TCandidateFilter(const TWordTable& words, const TWordFacts& facts)
+    : check_(std::make_unique<TCandidateCheck>(words, facts)) {}
+
+TCandidateFilter::~TCandidateFilter() = default;
+
+std::size_t TCandidateFilter::Filter(TCandidate* begin, TCandidate* end,
+                                     std::vector<TDroppedEntry>& dropped) {
+  if (end - begin == 1) {
+    if (auto reason = check_->WordDrop(begin->word)) {
+      dropped.push_back({begin->entry, *reason, 0});
+      return 0;
     }
-    if (code.size == 1) {
-      if (auto reason = check.WordDrop(begin->word)) {
-        dropped.push_back({begin->entry, *reason, 0});
-        code.kept = 0;
-      }
-      continue;
-    }
-    check.StartGroup();
-    auto kept_end = std::remove_if(begin, end, [&](const TCandidate& candidate) {
-      std::uint32_t original = 0;
-      auto reason = check.Check(candidate, original);
-      if (reason) dropped.push_back({candidate.entry, *reason, original});
-      return reason.has_value();
-    });
-    code.kept = static_cast<std::uint32_t>(kept_end - begin);
+    return 1;
   }
+  check_->StartGroup();
+  TCandidate* kept_end = std::remove_if(begin, end, [&](const TCandidate& candidate) {
+    std::uint32_t original = 0;
+    auto reason = check_->Check(candidate, original);
+    if (reason) dropped.push_back({candidate.entry, *reason, original});
+    return reason.has_value();
+  });
+  return static_cast<std::size_t>(kept_end - begin);
 }
 
 }  // namespace tabulor::fcitx5

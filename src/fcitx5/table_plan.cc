@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "fcitx5/code_groups.h"
+#include "fcitx5/candidate_order.h"
 #include "fcitx5/entry_filter.h"
 #include "fcitx5/text_forms.h"
 
@@ -21,23 +21,21 @@ class TCodePlan {
     length_given_ = plan_.max_length != 0;
   }
 
-  /// Takes in a code, that of `group`, in the locale's character set.
-  void NewCode(std::string_view narrow_code, std::uint32_t group) {
+  /// Why all entries of a code (in the locale's character set) are dropped, if they are.
+  std::optional<DropReason> Judge(std::string_view narrow_code) {
     std::string_view code = NarrowAsUtf8(narrow_code, scratch_);
     if (!keys_given_) plan_.keys.Add(code);
     std::size_t length = CharacterCount(code);
     if (!length_given_) plan_.max_length = std::max(plan_.max_length, length);
-    // A length found from the codes holds every code, so only the given one is checked here.
-    drops_.resize(group + 1);
-    drops_[group] = CodeDrop(code, length, plan_.keys, length_given_ ? plan_.max_length : length);
+    // A length found from the codes holds every code, so only a given one is checked.
+    return CodeDrop(code, length, plan_.keys, length_given_ ? plan_.max_length : length);
   }
 
-  const TCodeDrops& Drops(std::size_t groups) {
-    drops_.resize(groups);
+  /// Once every code has been judged.
+  void Finish() {
     // The codes came in no useful order: the keys found in them are listed in a fixed one.
     if (!keys_given_) plan_.keys.SortText();
     plan_.max_length = std::max<std::size_t>(plan_.max_length, 1);
-    return drops_;
   }
 
  private:
@@ -45,7 +43,6 @@ class TCodePlan {
   bool keys_given_ = false;
   bool length_given_ = false;
   std::string scratch_;
-  TCodeDrops drops_;
 };
 
 void PlanRules(const TSourceTable& table, TTablePlan& plan) {
@@ -87,21 +84,17 @@ char PromptMarkFor(const TKeySet& keys) {
 TTablePlan PlanTable(const TSourceTable& table) {
   TTablePlan plan;
   const TEntryList& list = table.entries;
-  TCodeGroups groups = GroupByCode(list);
+  plan.word_facts = TWordFacts(list.Words());
   TCodePlan codes(table, plan);
-  for (std::size_t group = 0; group < groups.size(); ++group) {
-    codes.NewCode(groups.Code(group, list), static_cast<std::uint32_t>(group));
-  }
-  const TCodeDrops& code_drops = codes.Drops(groups.size());
+  plan.data = ArrangeCandidates(
+      list, plan.word_facts, [&codes](std::string_view code) { return codes.Judge(code); },
+      plan.dropped);
+  codes.Finish();
+  std::sort(plan.dropped.begin(), plan.dropped.end(),
+            [](const TDroppedEntry& a, const TDroppedEntry& b) { return a.entry < b.entry; });
   PlanRules(table, plan);
   plan.prompt_mark = PromptMarkFor(plan.keys);
   if (plan.prompt_mark != 0) plan.prompts = CharPrompts(list, plan.keys);
-  OrderByFrequency(groups);
-  plan.word_facts = TWordFacts(list.Words());
-  FilterEntries(list.Words(), plan.word_facts, code_drops, groups, plan.dropped);
-  std::sort(plan.dropped.begin(), plan.dropped.end(),
-            [](const TDroppedEntry& a, const TDroppedEntry& b) { return a.entry < b.entry; });
-  plan.data = CandidateOrder(groups);
   return plan;
 }
 

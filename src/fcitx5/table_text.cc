@@ -1,5 +1,8 @@
 #include "fcitx5/table_text.h"
 
+#include <cstring>
+#include <vector>
+
 #include "fcitx5/text_forms.h"
 #include "runtime/encoding.h"
 #include "runtime/prefetch.h"
@@ -23,6 +26,45 @@ std::string TableHead(const TTablePlan& plan) {
   return head;
 }
 
+namespace {
+
+// The data lines, gathered in a block of memory that is written out whenever it is nearly
+// full: a line is copied into place with no checks of its own but the one for room.
+class TLineBlock {
+ public:
+  explicit TLineBlock(TextFile& file) : file_(file), bytes_(kSize) {}
+
+  /// Appends "code word" and a line end.
+  void Put(std::string_view code, std::string_view word) {
+    std::size_t size = code.size() + word.size() + 2;
+    if (size > kSize - used_) Flush();
+    if (size > kSize) {  // a line larger than the block, written as it is
+      TextWrite(file_, std::string(code) + " " + std::string(word) + "\n");
+      return;
+    }
+    char* out = bytes_.data() + used_;
+    std::memcpy(out, code.data(), code.size());
+    out += code.size();
+    *out++ = ' ';
+    std::memcpy(out, word.data(), word.size());
+    out[word.size()] = '\n';
+    used_ += size;
+  }
+
+  void Flush() {
+    TextWrite(file_, std::string_view(bytes_.data(), used_));
+    used_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kSize = 256 * 1024;
+  TextFile& file_;
+  std::vector<char> bytes_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace
+
 void WriteTableText(const std::string& path, const TEntryList& list, const TTablePlan& plan) {
   TextFile file;
   TextCreate(file, path);
@@ -32,41 +74,39 @@ void WriteTableText(const std::string& path, const TEntryList& list, const TTabl
     text += plan.prompt_mark;
     text += prompt.key + " " + prompt.word + "\n";
   }
-  constexpr std::size_t kChunk = 256 * 1024;
-  text.reserve(kChunk + 4096);
+  TextWrite(file, text);
+  TLineBlock block(file);
   // Where narrow text is UTF-8, codes and words are written as they were converted when read.
   bool narrow_is_utf8 = encoding::NarrowIsUtf8();
-  std::string scratch;
+  std::string code_scratch;
+  std::string word_scratch;
   const std::vector<std::uint32_t>& data = plan.data;
   const TWordTable& words = list.Words();
   // The entries and their words lie anywhere in memory: they are asked for some lines ahead,
-  // the entry first, then its word.
-  constexpr std::size_t kEntryAhead = 16;
-  constexpr std::size_t kWordAhead = 8;
+  // the entry first, then its word's record, then the word's text.
+  constexpr std::size_t kEntryAhead = 24;
+  constexpr std::size_t kWordAhead = 16;
+  constexpr std::size_t kTextAhead = 8;
   for (std::size_t i = 0; i < data.size(); ++i) {
     if (i + kEntryAhead < data.size()) PrefetchMemory(list.Record(data[i + kEntryAhead]));
     if (i + kWordAhead < data.size()) {
       words.PrefetchRecord(list.Record(data[i + kWordAhead])->Chars.index);
     }
-    const TCChar& entry = *list.Record(data[i]);
-    bool trim = plan.word_facts.NeedsTrim(entry.Chars.index);
-    if (narrow_is_utf8) {
-      text += list.Code(entry);
-      text += ' ';
-      std::string_view word = list.NarrowWord(entry);
-      text += trim ? TrimLineSpace(word) : word;
-    } else {
-      text += NarrowAsUtf8(list.Code(entry), scratch);
-      text += ' ';
-      AppendWideToUtf8(TrimLineSpace(list.Word(entry)), text);
+    if (i + kTextAhead < data.size()) {
+      words.PrefetchText(list.Record(data[i + kTextAhead])->Chars.index, narrow_is_utf8);
     }
-    text += '\n';
-    if (text.size() >= kChunk) {
-      TextWrite(file, text);
-      text.clear();
+    const TCChar& entry = *list.Record(data[i]);
+    if (narrow_is_utf8) {
+      std::string_view word = list.NarrowWord(entry);
+      if (plan.word_facts.NeedsTrim(entry.Chars.index)) word = TrimLineSpace(word);
+      block.Put(list.Code(entry), word);
+    } else {
+      word_scratch.clear();
+      AppendWideToUtf8(TrimLineSpace(list.Word(entry)), word_scratch);
+      block.Put(NarrowAsUtf8(list.Code(entry), code_scratch), word_scratch);
     }
   }
-  TextWrite(file, text);
+  block.Flush();
   TextClose(file);
 }
 
