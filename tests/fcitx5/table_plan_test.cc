@@ -97,6 +97,32 @@ TEST(TablePlanTest, LeavesOutWhatLibimeWouldDrop) {
   EXPECT_EQ(plan.dropped[5].original, 8u);
 }
 
+TEST(TablePlanTest, FindsRepeatsAmongManyCandidatesOfACode) {
+  ScopedLocale locale("C.UTF-8");
+  // More candidates than are compared one by one: twenty words, each given twice, the second
+  // time with a space after it in every other case.
+  for (bool spaced : {false, true}) {
+    SCOPED_TRACE(spaced ? "with spaces" : "without spaces");
+    std::vector<std::u16string> lines;
+    for (int round = 0; round < 2; ++round) {
+      for (char16_t unit = u'一'; unit < u'一' + 20; ++unit) {
+        std::u16string word(1, unit);
+        if (round == 1 && spaced && unit % 2 == 0) word += u' ';
+        lines.push_back(word + u"ab");
+      }
+    }
+    TableFixture fixture(lines);
+    TTablePlan plan = PlanTable(fixture.table);
+    EXPECT_EQ(plan.data.size(), 20u);
+    ASSERT_EQ(plan.dropped.size(), 20u);
+    for (std::size_t i = 0; i < 20; ++i) {
+      EXPECT_EQ(plan.dropped[i].entry, 20 + i);
+      EXPECT_EQ(plan.dropped[i].reason, DropReason::kDuplicate);
+      EXPECT_EQ(plan.dropped[i].original, i);
+    }
+  }
+}
+
 TEST(TablePlanTest, KeepsTheRulesLibimeTakesAndNamesTheOthers) {
   ScopedLocale locale("C.UTF-8");
   TableFixture fixture({u"甲abc"});
