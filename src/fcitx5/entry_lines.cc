@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "runtime/failure.h"
 #include "source/entry_line.h"
 #include "source/source_file.h"
 
@@ -42,6 +43,25 @@ std::vector<std::uint32_t> EntryLines(const std::string& in_file_name, std::size
   SourceFile.Close();
   lines.resize(entries.size(), 0);
   return lines;
+}
+
+std::size_t LineOfReadFailure(const std::string& in_file_name) {
+  std::size_t line_number = 0;
+  try {
+    SourceFile.Open(in_file_name);
+    SourceFile.ReadUnit();  // the byte-order mark
+    std::u16string_view line;
+    std::u16string storage;
+    while (!SourceFile.AtEnd()) {
+      ++line_number;
+      if (!ReadSourceLine(line, storage)) break;
+    }
+    SourceFile.Close();
+    return 0;
+  } catch (const Failure&) {
+    SourceFile.Close();
+    return line_number;
+  }
 }
 
 }  // namespace tabulor::fcitx5

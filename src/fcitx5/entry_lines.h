@@ -14,4 +14,8 @@ namespace tabulor::fcitx5 {
 std::vector<std::uint32_t> EntryLines(const std::string& in_file_name, std::size_t text_line,
                                       const std::vector<std::uint32_t>& entries);
 
+/// The line (from 1) at which reading the source table fails, by reading its lines once more;
+/// 0 when they all read. The entry parser keeps no line numbers.
+std::size_t LineOfReadFailure(const std::string& in_file_name);
+
 }  // namespace tabulor::fcitx5

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "fcitx5/entry_lines.h"
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
 #include "source/parse_entries.h"
@@ -10,15 +11,17 @@
 namespace tabulor::fcitx5 {
 namespace {
 
+// Closes the source file after a failure, which is the one reported.
+void CloseQuietly() {
+  try {
+    SourceFile.Close();
+  } catch (const Failure&) {
+  }
+}
+
 // Closes the source file however reading ends.
 struct TSourceFileCloser {
-  ~TSourceFileCloser() {
-    try {
-      SourceFile.Close();
-    } catch (const Failure&) {
-      // The failure that ended reading is the one reported.
-    }
-  }
+  ~TSourceFileCloser() { CloseQuietly(); }
 };
 
 void NoteRuleLine(std::string_view key, std::size_t line, TRuleLines& lines) {
@@ -61,9 +64,17 @@ void ReadSourceTable(const std::string& in_file_name, const TFrequencyList& freq
   place.line = 0;
   ReadDescription(table, place);
   table.text_line = place.line;
-  // The entry parser keeps no line count.
+  // The entry parser keeps no line count: a read that fails is placed by reading once more.
   place.line = 0;
-  ParseEntries(frequencies, table.entries);
+  try {
+    ParseEntries(frequencies, table.entries);
+  } catch (const Failure& failure) {
+    if (failure.kind() == FailureKind::kInOut) {
+      CloseQuietly();
+      place.line = LineOfReadFailure(in_file_name);
+    }
+    throw;
+  }
 }
 
 }  // namespace tabulor::fcitx5

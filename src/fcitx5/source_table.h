@@ -34,8 +34,8 @@ struct TSourceTable {
 /// Reads the source table with the converter's readers: the description line by line, the
 /// entries with ParseEntries ("Reading..." and progress marks on the console). A file without
 /// the byte-order mark is refused (kInOut failure), since it would give an empty table.
-/// `place` follows the reading of the description, for the report of a failure; a failure
-/// among the entry lines names the file alone.
+/// `place` follows the reading, for the report of a failure: the line of the description, or
+/// of the entries where a read fails there.
 void ReadSourceTable(const std::string& in_file_name, const TFrequencyList& frequencies,
                      TSourceTable& table, TReadPlace& place);
 

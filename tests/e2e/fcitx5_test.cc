@@ -178,6 +178,7 @@ TEST_F(Fcitx5Test, FailuresNameTheFileAndLine) {
     std::string pv;
     std::vector<std::u16string> table;
     std::string err;
+    bool cut = false;  ///< the table lacks its last line end
   };
   const Case cases[] = {
       {"END\n",
@@ -190,12 +191,19 @@ TEST_F(Fcitx5Test, FailuresNameTheFileAndLine) {
        {u"[Description]", u"Name=T"},
        "table.txt:3:1: error: Read beyond end of file [input-output]\n"},
       {"END\n", {u"[Text]"}, "table.txt: error: the table has no entries [empty-table]\n"},
+      // The last line of a table cut short, in the middle of its entries.
+      {"END\n",
+       {u"[Text]", u"甲a", u"乙b", u"丙c"},
+       "table.txt:4:1: error: Read beyond end of file [input-output]\n",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.err);
     FreshDirectory();
     Put("pv.txt", c.pv);
-    Put("table.txt", SourceTable(c.table));
+    std::string table = SourceTable(c.table);
+    if (c.cut) table.resize(table.size() - 4);  // CR LF, two units
+    Put("table.txt", table);
     RunResult result = Run({"table.txt", "out"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, c.err);
