@@ -207,7 +207,7 @@ measure_fcitx5() {
 # fcitx5_target: the target line for 1M entries.
 fcitx5_target() {
   if [[ -n ${fcitx5_ratio[1000000]:-} ]]; then
-    printf '  1M entries: fcitx5 <= 1.0x tabulor %8s   %s\n' "${fcitx5_ratio[1000000]}x" \
+    printf '  1M entries: fcitx5 <= tabulor    %8s   %s\n' "${fcitx5_ratio[1000000]}x" \
       "$(verdict "${fcitx5_ratio[1000000]}" 1.0)"
   fi
 }

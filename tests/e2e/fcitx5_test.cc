@@ -59,12 +59,12 @@ class Fcitx5Test : public ProgramTest {
     return Get(out_base + ".dump");
   }
 
-  /// Every line written, but for "[Data]", is in the dump. The dump turns a prompt line
-  /// "&KEY WORD" round, as "&WORD KEY".
+  /// Every line written, the head and the rules among them, is in the dump, as often as it was
+  /// written. The dump turns a prompt line "&KEY WORD" round, as "&WORD KEY".
   void ExpectDumpHoldsEveryLine(const std::string& written, const std::string& dump) {
     std::vector<std::string> dumped = Lines(dump);
     std::multiset<std::string> in_dump(dumped.begin(), dumped.end());
-    std::size_t data_lines = 0;
+    std::size_t matched = 0;
     for (std::string line : Lines(written)) {
       if (line.rfind("&", 0) == 0) {
         std::size_t space = line.find(' ');
@@ -76,9 +76,9 @@ class Fcitx5Test : public ProgramTest {
         continue;
       }
       in_dump.erase(found);
-      ++data_lines;
+      ++matched;
     }
-    EXPECT_GT(data_lines, 0u);
+    EXPECT_GT(matched, 0u);
   }
 
   std::string tabledict_;
