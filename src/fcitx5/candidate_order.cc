@@ -1,36 +1,15 @@
 #include "fcitx5/candidate_order.h"
 
 #include <algorithm>
-#include <cstring>
-#include <type_traits>
 #include <unordered_map>
 
 #include "fcitx5/entry_filter.h"
+#include "fcitx5/packed_code.h"
 
 namespace tabulor::fcitx5 {
 namespace {
 
 constexpr std::uint32_t kNone = 0xFFFFFFFF;
-
-// Nearly every code is kept in its entry, whose bytes then name it exactly: such codes are
-// grouped by those bytes, packed into a number. The few longer codes are grouped by their text.
-std::uint64_t PackedCode(const TCChar& entry) {
-  // The seven bytes the entry keeps, read as two overlapping words: copied through a buffer,
-  // they would be stored in pieces and read back whole, which the processor cannot forward.
-  static_assert(sizeof(ShortNarrowText) == 7 && std::is_trivially_copyable_v<ShortNarrowText>);
-  const char* bytes = reinterpret_cast<const char*>(&entry.Code);
-  std::uint32_t low;
-  std::uint32_t high;
-  std::memcpy(&low, bytes, sizeof low);
-  std::memcpy(&high, bytes + 3, sizeof high);
-  return low | (std::uint64_t{high} << 24);  // byte 3 lies in both, at the same place
-}
-
-// The text of a packed code: its bytes, then their count in the last byte the entry keeps.
-std::string_view PackedText(const std::uint64_t& key) {
-  const char* bytes = reinterpret_cast<const char*>(&key);
-  return {bytes, static_cast<std::size_t>(bytes[ShortNarrowText::kInPlace])};
-}
 
 std::uint64_t Mixed(std::uint64_t key) { return key * 0x9E3779B97F4A7C15u; }
 
