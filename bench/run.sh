@@ -11,7 +11,9 @@
 #   iconv            transcoding the same table from UTF-16LE to UTF-8,
 #   sort             LC_ALL=C sort --parallel=1 of tabulor's table body lines,
 #   scim-make-table  compiling tabulor's output to binary (when installed),
-#   tabulor-check    checking the same table (its own section, after each size).
+#   tabulor-check    checking the same table (its own section, after each size),
+#   tabulor-fcitx5   converting the same table for fcitx5, and libime_tabledict
+#                    compiling its output (when installed).
 # Then it times tabulor on tables in the orders that are hardest for its sort
 # (gen_table's organ, runs, organ-ties and adversary), each beside the same
 # entries shuffled.  Then it checks the figures against the targets.  It exits
@@ -196,6 +198,54 @@ measure_check() {
   echo "  tabulor-check/tabulor: wall ${tr}x, peak memory ${mr}x"
   check_time_ratio[$n]=$tr check_rss_ratio[$n]=$mr
 }
+
+# ---- tabulor-fcitx5 -------------------------------------------------------
+
+fcitx5=$build/tabulor-fcitx5
+[[ -x $fcitx5 ]] || fcitx5=$(find_exe "$build" tabulor-fcitx5)
+[[ -n $fcitx5 && -x $fcitx5 ]] || die "no tabulor-fcitx5 executable was built under $build"
+tabledict=$(command -v libime_tabledict || true)
+declare -A fcitx5_ratio
+
+# measure_fcitx5 N: in the size's directory, after tabulor's run ($tab_wall): converts the
+# table for fcitx5, checks and compiles the result, prints the figures.
+measure_fcitx5() {
+  local n=$1
+  best fcitx5 'rm -f fx.txt fx.conf' "$work/fcitx5.out" env LC_ALL=C.UTF-8 "$fcitx5" table.txt fx ||
+    die "tabulor-fcitx5 failed on $n entries"
+  [[ -f fx.txt && -f fx.conf ]] || die "tabulor-fcitx5 wrote no fx.txt or fx.conf"
+  [[ -s $work/fcitx5.err ]] && die "tabulor-fcitx5 warned on a generated table: $(head -n 3 "$work/fcitx5.err")"
+  local fx_wall=$best_wall fx_rss=$best_rss td_wall='' td_rss=''
+  if [[ -n $tabledict ]]; then
+    # One run, as for scim-make-table.
+    local runs_saved=$runs
+    runs=1
+    best tabledict 'rm -f fx.main.dict' /dev/null "$tabledict" fx.txt fx.main.dict ||
+      die "libime_tabledict failed on tabulor-fcitx5's output ($n entries)"
+    runs=$runs_saved
+    [[ -s fx.main.dict ]] || die "libime_tabledict wrote no dictionary"
+    td_wall=$best_wall td_rss=$best_rss
+  fi
+  local ratio
+  ratio=$(awk -v f="$fx_wall" -v t="$tab_wall" 'BEGIN { printf "%.2f", (t > 0 ? f / t : 0) }')
+  fcitx5_ratio[$n]=$ratio
+  row tabulor-fcitx5 "$fx_wall" "$(mb "$fx_rss")"
+  if [[ -n $td_wall ]]; then
+    row "libime_tabledict" "$td_wall" "$(mb "$td_rss")"
+  else
+    row "libime_tabledict" '-' '(not installed)'
+  fi
+  echo "  tabulor-fcitx5/tabulor ${ratio}x"
+  rm -f fx.txt fx.conf fx.main.dict
+}
+
+# fcitx5_target: the target line for 1M entries.
+fcitx5_target() {
+  if [[ -n ${fcitx5_ratio[1000000]:-} ]]; then
+    printf '  1M entries: fcitx5 <= tabulor    %8s   %s\n' "${fcitx5_ratio[1000000]}x" \
+      "$(verdict "${fcitx5_ratio[1000000]}" 1.0)"
+  fi
+}
 row() { printf '  %-22s %10s %12s\n' "$@"; }
 
 declare -A wall rss per_entry ratio_ic ratio_so
@@ -260,6 +310,7 @@ for n in "${sizes[@]}"; do
   summary+=("$(printf '  %10s %9s %9s %8s %8s %9s %8s' "$n" "$tab_wall" "$(mb "$tab_rss")" \
     "${r_ic}x" "${r_so}x" "$us" "$bpe")")
   ratio_ic[$n]=$r_ic ratio_so[$n]=$r_so
+  measure_fcitx5 "$n"
   cd "$work" || exit 1
   rm -rf "$dir"
 done
@@ -311,6 +362,7 @@ if [[ -n ${wall[1000000]:-} ]]; then
   printf '  1M entries: wall <= 1.0x sort    %8s   %s\n' "${ratio_so[1000000]}x" "$(verdict "${ratio_so[1000000]}" 1.0)"
   printf '  1M entries: wall <= 8x iconv     %8s   %s\n' "${ratio_ic[1000000]}x" "$(verdict "${ratio_ic[1000000]}" 8)"
   printf '  1M entries: peak <= 64 MB        %8s   %s\n' "$m MB" "$(verdict "$m" 64)"
+  fcitx5_target
 else
   echo "  1M entries: not measured (include size 1000000)"
 fi

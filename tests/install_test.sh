@@ -1,7 +1,7 @@
 #!/bin/bash
-# Install a build into a fresh prefix and check what lands there: bin/tabulor, which runs, and
-# share/man/man1/tabulor.1, the same as man/tabulor.1; bin/tabulor-check, which runs, and its
-# page; and nothing else.
+# Install a build into a fresh prefix and check what lands there: bin/tabulor, bin/tabulor-check
+# and bin/tabulor-fcitx5, which run, and their pages under share/man/man1, the same as those in
+# man/, and nothing else.
 # Usage: install_test.sh BUILD_DIR [CMAKE]
 # Exit: 0 as expected, 1 a fault or bad usage, 77 the cmake command not found (skip).
 
@@ -11,8 +11,7 @@ if [ $# -lt 1 ] || [ $# -gt 2 ] || [ ! -f "$1/cmake_install.cmake" ]; then
 fi
 build=$1
 cmake=${2:-cmake}
-page="$(cd "$(dirname "$0")/.." && pwd)/man/tabulor.1"
-check_page="$(cd "$(dirname "$0")/.." && pwd)/man/tabulor-check.1"
+man_dir="$(cd "$(dirname "$0")/.." && pwd)/man"
 
 if ! command -v "$cmake" > /dev/null 2>&1; then
     echo "$cmake not found; skipping" >&2
@@ -33,19 +32,18 @@ if ! "$cmake" --install "$build" --prefix "$prefix" > "$work/log" 2>&1; then
     fault "cmake --install failed"
 fi
 
-[ -f "$prefix/bin/tabulor" ] && [ -x "$prefix/bin/tabulor" ] || fault "no executable bin/tabulor"
-cmp -s "$page" "$prefix/share/man/man1/tabulor.1" ||
-    fault "share/man/man1/tabulor.1 missing or not the same as man/tabulor.1"
-
-[ -f "$prefix/bin/tabulor-check" ] && [ -x "$prefix/bin/tabulor-check" ] ||
-    fault "no executable bin/tabulor-check"
-cmp -s "$check_page" "$prefix/share/man/man1/tabulor-check.1" ||
-    fault "share/man/man1/tabulor-check.1 missing or not the same as man/tabulor-check.1"
+for program in tabulor tabulor-check tabulor-fcitx5; do
+    [ -f "$prefix/bin/$program" ] && [ -x "$prefix/bin/$program" ] ||
+        fault "no executable bin/$program"
+    cmp -s "$man_dir/$program.1" "$prefix/share/man/man1/$program.1" ||
+        fault "share/man/man1/$program.1 missing or not the same as man/$program.1"
+done
 
 installed=$(cd "$prefix" 2> /dev/null && find . ! -type d | LC_ALL=C sort)
-expected=$(printf '%s\n' ./bin/tabulor ./bin/tabulor-check ./share/man/man1/tabulor-check.1 \
-    ./share/man/man1/tabulor.1 | LC_ALL=C sort)
-[ "$installed" = "$expected" ] || fault "installed files differ from the expected four:
+expected=$(printf '%s\n' ./bin/tabulor ./bin/tabulor-check ./bin/tabulor-fcitx5 \
+    ./share/man/man1/tabulor.1 ./share/man/man1/tabulor-check.1 \
+    ./share/man/man1/tabulor-fcitx5.1 | LC_ALL=C sort)
+[ "$installed" = "$expected" ] || fault "installed files differ from the expected six:
 $installed"
 
 # The installed program starts: without pv.txt it prints the banner and stops with status 1.
@@ -62,6 +60,14 @@ fi
 if [ -x "$prefix/bin/tabulor-check" ]; then
     version=$("$prefix/bin/tabulor-check" --version 2>&1)
     [ "${version%% *}" = "tabulor-check" ] || fault "installed bin/tabulor-check --version gives '$version'"
+fi
+
+# The installed converter for fcitx5 starts and answers --version.
+if [ -x "$prefix/bin/tabulor-fcitx5" ]; then
+    version=$("$prefix/bin/tabulor-fcitx5" --version < /dev/null 2>&1)
+    status=$?
+    [ "$version" = "tabulor-fcitx5 1.0" ] && [ $status -eq 0 ] ||
+        fault "installed bin/tabulor-fcitx5 --version: '$version', exit status $status"
 fi
 
 # man finds the page under the prefix.

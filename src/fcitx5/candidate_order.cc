@@ -1,0 +1,229 @@
+#include "fcitx5/candidate_order.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "fcitx5/entry_filter.h"
+#include "fcitx5/packed_code.h"
+
+namespace tabulor::fcitx5 {
+namespace {
+
+constexpr std::uint32_t kNone = 0xFFFFFFFF;
+
+std::uint64_t Mixed(std::uint64_t key) { return key * 0x9E3779B97F4A7C15u; }
+
+// The entries are first spread over buckets by the top bits of their packed codes, so that all
+// the entries of a code lie in one bucket, in table order, and each bucket is then worked on
+// in the cache: for a large table, one pass over all the codes at once would reach anywhere in
+// memory once per entry, several times over.
+constexpr unsigned kBucketBits = 8;
+constexpr std::size_t kBuckets = std::size_t{1} << kBucketBits;
+
+std::size_t BucketOf(std::uint64_t key) {
+  return static_cast<std::size_t>(Mixed(key) >> (64 - kBucketBits));
+}
+
+// One entry in its bucket: its packed code, or 0 for a longer code.
+struct TBucketEntry {
+  std::uint64_t key;
+  TCandidate candidate;
+};
+
+// An open-addressed table from the packed codes of one bucket to their groups in it.
+class TBucketIndex {
+ public:
+  /// Empties the table and makes room for `codes` codes.
+  void Reset(std::size_t codes) {
+    bits_ = 4;
+    while ((std::size_t{1} << bits_) < codes * 2) ++bits_;
+    slots_.assign(std::size_t{1} << bits_, Slot{});
+    mask_ = slots_.size() - 1;
+  }
+
+  /// The group of a code; `next_group` when it is new, which is then recorded.
+  std::uint32_t GroupOf(std::uint64_t key, std::uint32_t next_group) {
+    // The top bits chose the bucket; the ones below them choose the slot.
+    auto slot = static_cast<std::size_t>(Mixed(key) >> (64 - kBucketBits - bits_)) & mask_;
+    for (;; slot = (slot + 1) & mask_) {
+      if (slots_[slot].group == kNone) {
+        slots_[slot] = {key, next_group};
+        return next_group;
+      }
+      if (slots_[slot].key == key) return slots_[slot].group;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint32_t group = kNone;
+  };
+  std::vector<Slot> slots_;
+  unsigned bits_ = 0;
+  std::size_t mask_ = 0;
+};
+
+// Orders the candidates of one code by frequency, highest first, ties in table order.
+void OrderByFrequency(TCandidate* begin, TCandidate* end) {
+  auto higher = [](const TCandidate& first, const TCandidate& second) {
+    return first.freq > second.freq;
+  };
+  // Most codes have a few candidates, which an insertion sort orders without a buffer.
+  constexpr std::ptrdiff_t kFew = 16;
+  if (end - begin > kFew) {
+    std::stable_sort(begin, end, higher);
+    return;
+  }
+  for (TCandidate* next = begin + 1; next < end; ++next) {
+    TCandidate moved = *next;
+    TCandidate* place = next;
+    for (; place != begin && higher(moved, *(place - 1)); --place) *place = *(place - 1);
+    *place = moved;
+  }
+}
+
+// Works on the entries of one bucket at a time, with storage kept from bucket to bucket.
+class TBucketWork {
+ public:
+  TBucketWork(const TWordFacts& facts, const source::TEntryList& list, const CodeJudge& judge,
+              std::vector<TDroppedEntry>& dropped, std::vector<std::uint32_t>& written_at)
+      : filter_(list.Words(), facts), judge_(judge), dropped_(dropped), written_at_(written_at) {}
+
+  /// The entries of a bucket, in table order, and the group of each among them, numbered from
+  /// 0 in the order of their first entries; `code_of(group)` gives a group's code.
+  template <typename CodeOf>
+  void Arrange(const TBucketEntry* entries, std::size_t count, std::uint32_t groups,
+               CodeOf code_of) {
+    // Each group's candidates, together, in table order.
+    starts_.assign(groups + 1, 0);
+    for (std::size_t i = 0; i < count; ++i) ++starts_[group_of_[i] + 1];
+    for (std::uint32_t group = 0; group < groups; ++group) starts_[group + 1] += starts_[group];
+    members_.resize(count);
+    next_.assign(starts_.begin(), starts_.end() - 1);
+    for (std::size_t i = 0; i < count; ++i) members_[next_[group_of_[i]]++] = entries[i].candidate;
+    // What each code keeps, in its order.
+    kept_.resize(groups);
+    for (std::uint32_t group = 0; group < groups; ++group) {
+      TCandidate* begin = members_.data() + starts_[group];
+      TCandidate* end = members_.data() + starts_[group + 1];
+      if (auto reason = judge_(code_of(group))) {
+        for (TCandidate* member = begin; member != end; ++member) {
+          dropped_.push_back({member->entry, *reason, 0});
+        }
+        kept_[group] = 0;
+        continue;
+      }
+      OrderByFrequency(begin, end);
+      kept_[group] = static_cast<std::uint32_t>(filter_.Filter(begin, end, dropped_));
+    }
+    // Each place of a code gets its next candidate kept, or none once they are all placed.
+    // The places lie anywhere in the table: each is asked for some entries ahead, so that the
+    // stores need not wait for them.
+    constexpr std::size_t kAhead = 16;
+    next_.assign(groups, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + kAhead < count)
+        __builtin_prefetch(&written_at_[entries[i + kAhead].candidate.entry], 1);
+      std::uint32_t group = group_of_[i];
+      std::uint32_t& placed = next_[group];
+      written_at_[entries[i].candidate.entry] =
+          placed < kept_[group] ? members_[starts_[group] + placed++].entry : kNone;
+    }
+  }
+
+  /// By entry of the bucket, its group; filled by the caller before Arrange.
+  std::vector<std::uint32_t>& GroupOf(std::size_t count) {
+    group_of_.resize(count);
+    return group_of_;
+  }
+
+ private:
+  TCandidateFilter filter_;
+  const CodeJudge& judge_;
+  std::vector<TDroppedEntry>& dropped_;
+  std::vector<std::uint32_t>& written_at_;
+  std::vector<std::uint32_t> group_of_;
+  std::vector<std::uint32_t> starts_;
+  std::vector<std::uint32_t> next_;
+  std::vector<std::uint32_t> kept_;
+  std::vector<TCandidate> members_;
+};
+
+}  // namespace
+
+std::vector<std::uint32_t> ArrangeCandidates(const source::TEntryList& list,
+                                             const TWordFacts& facts, const CodeJudge& judge,
+                                             std::vector<TDroppedEntry>& dropped) {
+  std::size_t count = list.Count();
+  auto candidate_of = [&list](std::size_t entry) {
+    const source::TCChar& record = *list.Record(entry);
+    return TCandidate{static_cast<std::uint32_t>(entry), record.Chars.index, record.Freq};
+  };
+  // The entries by bucket, each bucket in table order; the longer codes apart.
+  std::vector<std::size_t> bucket_starts(kBuckets + 1, 0);
+  std::vector<TBucketEntry> long_codes;
+  for (std::size_t entry = 0; entry < count; ++entry) {
+    const source::TCChar& record = *list.Record(entry);
+    if (record.Code.InPlace()) {
+      ++bucket_starts[BucketOf(PackedCode(record)) + 1];
+    } else {
+      long_codes.push_back({0, candidate_of(entry)});
+    }
+  }
+  for (std::size_t bucket = 0; bucket < kBuckets; ++bucket) {
+    bucket_starts[bucket + 1] += bucket_starts[bucket];
+  }
+  std::vector<TBucketEntry> bucketed(bucket_starts[kBuckets]);
+  {
+    std::vector<std::size_t> next(bucket_starts.begin(), bucket_starts.end() - 1);
+    for (std::size_t entry = 0; entry < count; ++entry) {
+      const source::TCChar& record = *list.Record(entry);
+      if (!record.Code.InPlace()) continue;
+      std::uint64_t key = PackedCode(record);
+      bucketed[next[BucketOf(key)]++] = {key, candidate_of(entry)};
+    }
+  }
+
+  // By entry, the entry whose line is written at its place, or kNone.
+  std::vector<std::uint32_t> written_at(count, kNone);
+  TBucketWork work(facts, list, judge, dropped, written_at);
+  TBucketIndex index;
+  std::vector<std::uint64_t> group_keys;
+  for (std::size_t bucket = 0; bucket < kBuckets; ++bucket) {
+    const TBucketEntry* entries = bucketed.data() + bucket_starts[bucket];
+    std::size_t size = bucket_starts[bucket + 1] - bucket_starts[bucket];
+    index.Reset(size);
+    group_keys.clear();
+    std::vector<std::uint32_t>& group_of = work.GroupOf(size);
+    for (std::size_t i = 0; i < size; ++i) {
+      auto next_group = static_cast<std::uint32_t>(group_keys.size());
+      group_of[i] = index.GroupOf(entries[i].key, next_group);
+      if (group_of[i] == next_group) group_keys.push_back(entries[i].key);
+    }
+    work.Arrange(entries, size, static_cast<std::uint32_t>(group_keys.size()),
+                 [&group_keys](std::uint32_t group) { return PackedText(group_keys[group]); });
+  }
+  if (!long_codes.empty()) {
+    std::unordered_map<std::string_view, std::uint32_t> groups;
+    std::vector<std::string_view> codes;
+    std::vector<std::uint32_t>& group_of = work.GroupOf(long_codes.size());
+    for (std::size_t i = 0; i < long_codes.size(); ++i) {
+      std::string_view code = list.Code(*list.Record(long_codes[i].candidate.entry));
+      auto [place, added] = groups.try_emplace(code, static_cast<std::uint32_t>(codes.size()));
+      if (added) codes.push_back(code);
+      group_of[i] = place->second;
+    }
+    work.Arrange(long_codes.data(), long_codes.size(), static_cast<std::uint32_t>(codes.size()),
+                 [&codes](std::uint32_t group) { return codes[group]; });
+  }
+
+  std::vector<std::uint32_t> order;
+  order.reserve(count);
+  for (std::uint32_t entry : written_at) {
+    if (entry != kNone) order.push_back(entry);
+  }
+  return order;
+}
+
+}  // namespace tabulor::fcitx5

@@ -1,0 +1,55 @@
+#include "fcitx5/char_prompts.h"
+
+#include <algorithm>
+
+#include "fcitx5/text_forms.h"
+#include "order/sort_entries.h"
+#include "runtime/encoding.h"
+#include "writer/header.h"
+
+namespace tabulor::fcitx5 {
+namespace {
+
+// The entries whose code is one byte: the only ones the prompts are taken from.
+void CopyOneKeyEntries(const source::TEntryList& list, source::TEntryList& one_key) {
+  for (std::size_t i = 0; i < list.Count(); ++i) {
+    const source::TCChar& entry = *list.Record(i);
+    std::string_view code = list.Code(entry);
+    if (code.size() != 1) continue;
+    source::TCChar& copy = one_key.Append();
+    copy.Chars = source::TWordRef{one_key.Words().Add(list.Word(entry))};
+    copy.CharCount = entry.CharCount;
+    copy.Code = runtime::ShortNarrowText::Store(code, one_key.Texts());
+    copy.Freq = entry.Freq;
+  }
+}
+
+}  // namespace
+
+std::vector<TCharPrompt> CharPrompts(const source::TEntryList& list, const TKeySet& keys) {
+  source::TEntryList one_key;
+  CopyOneKeyEntries(list, one_key);
+  std::vector<TCharPrompt> prompts;
+  if (one_key.Count() == 0) return prompts;
+  order::SortEntries(one_key);
+  // The prompt lines of the SCIM header, "key word" each.
+  std::u16string lines = writer::BuildCharPrompts(one_key);
+  std::u16string_view rest = lines;
+  while (!rest.empty()) {
+    std::u16string_view line = rest.substr(0, rest.find(u'\n'));
+    rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+    std::size_t space = line.find(u' ');
+    if (space == std::u16string_view::npos) continue;  // the rest of a word with a line break
+    TCharPrompt prompt{runtime::WideToUtf8(line.substr(0, space)),
+                       runtime::WideToUtf8(TrimLineSpace(line.substr(space + 1)))};
+    if (prompt.word.empty() || prompt.word.find('\n') != std::string::npos) continue;
+    if (!keys.Holds(prompt.key)) continue;
+    bool repeated = std::any_of(prompts.begin(), prompts.end(), [&](const TCharPrompt& earlier) {
+      return earlier.key == prompt.key && earlier.word == prompt.word;
+    });
+    if (!repeated) prompts.push_back(std::move(prompt));
+  }
+  return prompts;
+}
+
+}  // namespace tabulor::fcitx5

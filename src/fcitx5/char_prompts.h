@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fcitx5/key_set.h"
+#include "source/entry.h"
+
+namespace tabulor::fcitx5 {
+
+/// One key prompt: the key and the word that labels it, both UTF-8.
+struct TCharPrompt {
+  std::string key;
+  std::string word;
+};
+
+/// The key prompts of the SCIM table, one for each one-key code, taken from the one-key
+/// entries of `list` (in table order) as the converter sorts them. Keys outside `keys`, which
+/// libime would drop, are left out.
+std::vector<TCharPrompt> CharPrompts(const source::TEntryList& list, const TKeySet& keys);
+
+}  // namespace tabulor::fcitx5

@@ -1,0 +1,41 @@
+#include "fcitx5/dropped_entry.h"
+
+namespace tabulor::fcitx5 {
+
+std::string_view DropKind(DropReason reason) {
+  switch (reason) {
+    case DropReason::kEmptyCode:
+      return "empty-code";
+    case DropReason::kCodeOutsideKeys:
+      return "code-outside-keys";
+    case DropReason::kCodeTooLong:
+      return "code-too-long";
+    case DropReason::kDuplicate:
+      return "duplicate-entry";
+    case DropReason::kEmptyWord:
+      return "empty-word";
+    case DropReason::kLineBreakInWord:
+      break;
+  }
+  return "line-break-in-word";
+}
+
+std::string DropMessage(DropReason reason, std::size_t max_length, std::size_t original_line) {
+  switch (reason) {
+    case DropReason::kEmptyCode:
+      return "its code is empty";
+    case DropReason::kCodeOutsideKeys:
+      return "its code holds a character outside KeyCode";
+    case DropReason::kCodeTooLong:
+      return "its code is longer than Length (" + std::to_string(max_length) + ")";
+    case DropReason::kDuplicate:
+      return "it repeats the entry of line " + std::to_string(original_line);
+    case DropReason::kEmptyWord:
+      return "its word is only spaces";
+    case DropReason::kLineBreakInWord:
+      break;
+  }
+  return "its word holds a line break";
+}
+
+}  // namespace tabulor::fcitx5

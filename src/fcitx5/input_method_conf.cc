@@ -1,0 +1,52 @@
+#include "fcitx5/input_method_conf.h"
+
+#include "runtime/encoding.h"
+#include "runtime/text_file.h"
+#include "runtime/utf8.h"
+
+namespace tabulor::fcitx5 {
+namespace {
+
+// The first character of UTF-8 text, the label fcitx5 shows for the input method.
+std::string_view FirstCharacter(std::string_view text) {
+  char32_t character = 0;
+  std::size_t size = runtime::utf8::DecodeCharacter(text, character);
+  return text.substr(0, size == 0 ? 1 : size);
+}
+
+}  // namespace
+
+TInputMethod InputMethodFor(std::string_view description_name, std::string_view out_base,
+                            char16_t wild_char) {
+  TInputMethod method;
+  std::size_t slash = out_base.rfind('/');
+  method.table_base = out_base.substr(slash == std::string_view::npos ? 0 : slash + 1);
+  method.name = description_name.empty() ? method.table_base : std::string(description_name);
+  // A wildcard that is a line break or a space would not survive the file's "key=value" line.
+  if (wild_char > u' ')
+    method.matching_key = runtime::WideToUtf8(std::u16string_view(&wild_char, 1));
+  return method;
+}
+
+std::string InputMethodConf(const TInputMethod& method) {
+  std::string text = "[InputMethod]\n";
+  text += "Name=" + method.name + "\n";
+  text += "Label=" + std::string(FirstCharacter(method.name)) + "\n";
+  text += "LangCode=zh_CN\n";
+  text += "Addon=table\n";
+  text += "\n[Table]\n";
+  text += "File=table/" + method.table_base + ".main.dict\n";
+  // The candidates stay in the order of the table, which puts frequent words first.
+  text += "OrderPolicy=No\n";
+  if (!method.matching_key.empty()) text += "MatchingKey=" + method.matching_key + "\n";
+  return text;
+}
+
+void WriteInputMethodConf(const std::string& path, const TInputMethod& method) {
+  runtime::TextFile file;
+  runtime::TextCreate(file, path);
+  runtime::TextWrite(file, InputMethodConf(method));
+  runtime::TextClose(file);
+}
+
+}  // namespace tabulor::fcitx5

@@ -1,0 +1,101 @@
+#include "fcitx5/table_plan.h"
+
+#include <algorithm>
+#include <string>
+
+#include "fcitx5/candidate_order.h"
+#include "fcitx5/entry_filter.h"
+#include "fcitx5/text_forms.h"
+
+namespace tabulor::fcitx5 {
+namespace {
+
+// Works out KeyCode and Length while the codes are grouped, and which codes libime drops: the
+// keys are UsedCodes or the characters the codes use, Length is MaxCodes or the longest code.
+class TCodePlan {
+ public:
+  TCodePlan(const TSourceTable& table, TTablePlan& plan) : plan_(plan) {
+    plan_.keys.Add(NarrowAsUtf8(table.info.UsedCodes, scratch_));
+    keys_given_ = !plan_.keys.empty();
+    plan_.max_length = table.info.MaxCodes;
+    length_given_ = plan_.max_length != 0;
+  }
+
+  /// Why all entries of a code (in the locale's character set) are dropped, if they are.
+  std::optional<DropReason> Judge(std::string_view narrow_code) {
+    std::string_view code = NarrowAsUtf8(narrow_code, scratch_);
+    if (!keys_given_) plan_.keys.Add(code);
+    std::size_t length = CharacterCount(code);
+    if (!length_given_) plan_.max_length = std::max(plan_.max_length, length);
+    // A length found from the codes holds every code, so only a given one is checked.
+    return CodeDrop(code, length, plan_.keys, length_given_ ? plan_.max_length : length);
+  }
+
+  /// Once every code has been judged.
+  void Finish() {
+    // The codes came in no useful order: the keys found in them are listed in a fixed one.
+    if (!keys_given_) plan_.keys.SortText();
+    plan_.max_length = std::max<std::size_t>(plan_.max_length, 1);
+  }
+
+ private:
+  TTablePlan& plan_;
+  bool keys_given_ = false;
+  bool length_given_ = false;
+  std::string scratch_;
+};
+
+void PlanRules(const TSourceTable& table, TTablePlan& plan) {
+  struct TSourceRule {
+    const char* source_name;
+    const char* name;
+    std::size_t phrase_length;
+    const std::string& value;
+    std::size_t line;
+  };
+  const TSourceRule source_rules[] = {
+      {"ce2", "e2", 2, table.rule.ce2, table.rule_lines.ce2},
+      {"ce3", "e3", 3, table.rule.ce3, table.rule_lines.ce3},
+      {"ca4", "a4", 4, table.rule.ca4, table.rule_lines.ca4},
+  };
+  std::string scratch;
+  for (const TSourceRule& rule : source_rules) {
+    std::string items(TrimRuleValue(NarrowAsUtf8(rule.value, scratch)));
+    if (items.empty()) continue;  // not given
+    std::string reason = RuleRefusal(rule.phrase_length, items, plan.max_length);
+    if (reason.empty()) {
+      plan.rules.push_back({rule.name, items});
+    } else {
+      plan.refused_rules.push_back({rule.source_name, rule.value, rule.line, reason});
+    }
+  }
+}
+
+// The first of a few ASCII marks that is no key: libime refuses a prompt mark among the keys.
+char PromptMarkFor(const TKeySet& keys) {
+  for (char mark : std::string_view("&%#@!~")) {
+    if (!keys.Holds(static_cast<char32_t>(mark))) return mark;
+  }
+  return 0;
+}
+
+}  // namespace
+
+TTablePlan PlanTable(const TSourceTable& table) {
+  TTablePlan plan;
+  const source::TEntryList& list = table.entries;
+  plan.word_facts = TWordFacts(list.Words());
+  TCodePlan codes(table, plan);
+  plan.data = ArrangeCandidates(
+      list, plan.word_facts, [&codes](std::string_view code) { return codes.Judge(code); },
+      plan.dropped);
+  codes.Finish();
+  std::sort(plan.dropped.begin(), plan.dropped.end(),
+            [](const TDroppedEntry& a, const TDroppedEntry& b) { return a.entry < b.entry; });
+  PlanRules(table, plan);
+  plan.prompt_mark = PromptMarkFor(plan.keys);
+  if (plan.prompt_mark != 0) plan.prompts = CharPrompts(list, plan.keys);
+  return plan;
+}
+
+}  // namespace tabulor::fcitx5

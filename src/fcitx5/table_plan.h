@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "fcitx5/char_prompts.h"
+#include "fcitx5/dropped_entry.h"
+#include "fcitx5/key_set.h"
+#include "fcitx5/phrase_rule.h"
+#include "fcitx5/source_table.h"
+#include "fcitx5/word_facts.h"
+
+namespace tabulor::fcitx5 {
+
+/// A rule of the source that libime would refuse.
+struct TRefusedRule {
+  std::string name;  ///< "ce2", "ce3" or "ca4"
+  std::string value;
+  std::size_t line = 0;
+  std::string reason;
+};
+
+/// Everything the text table holds, and what was left out of it.
+struct TTablePlan {
+  TKeySet keys;
+  std::size_t max_length = 0;
+  std::vector<TPhraseRule> rules;
+  char prompt_mark = 0;  ///< the prefix of prompt lines; 0 when no mark can be used
+  std::vector<TCharPrompt> prompts;
+  std::vector<std::uint32_t> data;  ///< entry numbers, in the order of the data lines
+  TWordFacts word_facts;            ///< of the entries' words
+  std::vector<TRefusedRule> refused_rules;
+  std::vector<TDroppedEntry> dropped;  ///< in the order of their entries
+};
+
+/// Works out the text table for `table`: KeyCode is UsedCodes, or the characters the codes
+/// use; Length is MaxCodes, or the longest code; the rules libime takes; the key prompts; one
+/// data line per entry that libime keeps, the candidates of a code by frequency.
+TTablePlan PlanTable(const TSourceTable& table);
+
+}  // namespace tabulor::fcitx5

@@ -1,0 +1,114 @@
+#include "fcitx5/table_text.h"
+
+#include <cstring>
+#include <vector>
+
+#include "fcitx5/text_forms.h"
+#include "runtime/encoding.h"
+#include "runtime/prefetch.h"
+#include "runtime/text_file.h"
+
+namespace tabulor::fcitx5 {
+
+std::string TableHead(const TTablePlan& plan) {
+  std::string head = "KeyCode=" + plan.keys.Text() + "\n";
+  // Length comes before the rules, which libime checks against it.
+  head += "Length=" + std::to_string(plan.max_length) + "\n";
+  if (plan.prompt_mark != 0 && !plan.prompts.empty()) {
+    head += "Prompt=";
+    head += plan.prompt_mark;
+    head += "\n";
+  }
+  if (!plan.rules.empty()) {
+    head += "[Rule]\n";
+    for (const TPhraseRule& rule : plan.rules) head += rule.name + "=" + rule.items + "\n";
+  }
+  return head;
+}
+
+namespace {
+
+// The data lines, gathered in a block of memory that is written out whenever it is nearly
+// full: a line is copied into place with no checks of its own but the one for room.
+class TLineBlock {
+ public:
+  explicit TLineBlock(runtime::TextFile& file) : file_(file), bytes_(kSize) {}
+
+  /// Appends "code word" and a line end.
+  void Put(std::string_view code, std::string_view word) {
+    std::size_t size = code.size() + word.size() + 2;
+    if (size > kSize - used_) Flush();
+    if (size > kSize) {  // a line larger than the block, written as it is
+      runtime::TextWrite(file_, std::string(code) + " " + std::string(word) + "\n");
+      return;
+    }
+    char* out = bytes_.data() + used_;
+    std::memcpy(out, code.data(), code.size());
+    out += code.size();
+    *out++ = ' ';
+    std::memcpy(out, word.data(), word.size());
+    out[word.size()] = '\n';
+    used_ += size;
+  }
+
+  void Flush() {
+    runtime::TextWrite(file_, std::string_view(bytes_.data(), used_));
+    used_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kSize = 256 * 1024;
+  runtime::TextFile& file_;
+  std::vector<char> bytes_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace
+
+void WriteTableText(const std::string& path, const source::TEntryList& list,
+                    const TTablePlan& plan) {
+  runtime::TextFile file;
+  runtime::TextCreate(file, path);
+  std::string text = TableHead(plan);
+  text += "[Data]\n";
+  for (const TCharPrompt& prompt : plan.prompts) {
+    text += plan.prompt_mark;
+    text += prompt.key + " " + prompt.word + "\n";
+  }
+  runtime::TextWrite(file, text);
+  TLineBlock block(file);
+  // Where narrow text is UTF-8, codes and words are written as they were converted when read.
+  bool narrow_is_utf8 = runtime::encoding::NarrowIsUtf8();
+  std::string code_scratch;
+  std::string word_scratch;
+  const std::vector<std::uint32_t>& data = plan.data;
+  const source::TWordTable& words = list.Words();
+  // The entries and their words lie anywhere in memory: they are asked for some lines ahead,
+  // the entry first, then its word's record, then the word's text.
+  constexpr std::size_t kEntryAhead = 24;
+  constexpr std::size_t kWordAhead = 16;
+  constexpr std::size_t kTextAhead = 8;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (i + kEntryAhead < data.size()) runtime::PrefetchMemory(list.Record(data[i + kEntryAhead]));
+    if (i + kWordAhead < data.size()) {
+      words.PrefetchRecord(list.Record(data[i + kWordAhead])->Chars.index);
+    }
+    if (i + kTextAhead < data.size()) {
+      words.PrefetchText(list.Record(data[i + kTextAhead])->Chars.index, narrow_is_utf8);
+    }
+    const source::TCChar& entry = *list.Record(data[i]);
+    if (narrow_is_utf8) {
+      std::string_view word = list.NarrowWord(entry);
+      if (plan.word_facts.NeedsTrim(entry.Chars.index)) word = TrimLineSpace(word);
+      block.Put(list.Code(entry), word);
+    } else {
+      word_scratch.clear();
+      runtime::AppendWideToUtf8(TrimLineSpace(list.Word(entry)), word_scratch);
+      block.Put(NarrowAsUtf8(list.Code(entry), code_scratch), word_scratch);
+    }
+  }
+  block.Flush();
+  runtime::TextClose(file);
+}
+
+}  // namespace tabulor::fcitx5

@@ -1,0 +1,19 @@
+#include "fcitx5/word_facts.h"
+
+#include "fcitx5/text_forms.h"
+
+namespace tabulor::fcitx5 {
+
+TWordFacts::TWordFacts(const source::TWordTable& words) : facts_(words.size(), 0) {
+  for (std::uint32_t word = 0; word < words.size(); ++word) {
+    std::u16string_view text = words.Wide(word);
+    std::u16string_view trimmed = TrimLineSpace(text);
+    std::uint8_t facts = 0;
+    if (trimmed.size() != text.size()) facts |= kNeedsTrim;
+    if (trimmed.empty()) facts |= kEmpty;
+    if (trimmed.find(u'\n') != std::u16string_view::npos) facts |= kLineBreak;
+    facts_[word] = facts;
+  }
+}
+
+}  // namespace tabulor::fcitx5

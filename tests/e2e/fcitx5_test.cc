@@ -1,0 +1,255 @@
+// tabulor-fcitx5 run as a program: its messages and files, and its text table through libime's
+// own compiler, libime_tabledict, where that is installed: compiled and dumped back as text,
+// every data line, prompt line and rule written must come through.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <sstream>
+
+#include "e2e/e2e_support.h"
+
+namespace tabulor::testing {
+namespace {
+
+/// The path of an executable found in /usr/bin or on PATH; "" when there is none.
+std::string FindProgram(const std::string& name) {
+  std::string folders = "/usr/bin";
+  if (const char* path = std::getenv("PATH")) folders += ":" + std::string(path);
+  std::stringstream stream(folders);
+  for (std::string folder; std::getline(stream, folder, ':');) {
+    std::string candidate = folder + "/" + name;
+    if (!folder.empty() && std::filesystem::is_regular_file(candidate) &&
+        ::access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+  }
+  return "";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+class Fcitx5Test : public ProgramTest {
+ protected:
+  Fcitx5Test() { binary_ = TABULOR_FCITX5_BINARY; }
+
+  /// Skips the test, saying why, where libime's compiler is missing.
+  bool FindTabledict() {
+    tabledict_ = FindProgram("libime_tabledict");
+    return !tabledict_.empty();
+  }
+
+  /// Compiles OutBase.txt with libime_tabledict and dumps the dictionary back as text.
+  std::string CompileAndDump(const std::string& out_base) {
+    RunSpec compile = Launch({out_base + ".txt", out_base + ".main.dict"});
+    compile.binary = tabledict_;
+    RunResult compiled = RunProgram(compile);
+    EXPECT_EQ(compiled.status, 0) << compiled.err;
+    RunSpec dump = Launch({"-d", out_base + ".main.dict", out_base + ".dump"});
+    dump.binary = tabledict_;
+    RunResult dumped = RunProgram(dump);
+    EXPECT_EQ(dumped.status, 0) << dumped.err;
+    return Get(out_base + ".dump");
+  }
+
+  /// Every line written, the head and the rules among them, is in the dump, as often as it was
+  /// written. The dump turns a prompt line "&KEY WORD" round, as "&WORD KEY".
+  void ExpectDumpHoldsEveryLine(const std::string& written, const std::string& dump) {
+    std::vector<std::string> dumped = Lines(dump);
+    std::multiset<std::string> in_dump(dumped.begin(), dumped.end());
+    std::size_t matched = 0;
+    for (std::string line : Lines(written)) {
+      if (line.rfind("&", 0) == 0) {
+        std::size_t space = line.find(' ');
+        line = "&" + line.substr(space + 1) + " " + line.substr(1, space - 1);
+      }
+      auto found = in_dump.find(line);
+      if (found == in_dump.end()) {
+        ADD_FAILURE() << "not in the dump: " << line;
+        continue;
+      }
+      in_dump.erase(found);
+      ++matched;
+    }
+    EXPECT_GT(matched, 0u);
+  }
+
+  std::string tabledict_;
+};
+
+TEST_F(Fcitx5Test, AnswersHelpVersionAndABadCommandLine) {
+  RunResult help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: tabulor-fcitx5 InFileName OutBase\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.err, "");
+  RunResult version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "tabulor-fcitx5 1.0\n");
+  RunResult bad = Run({"table.txt"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err,
+            "tabulor-fcitx5: expected two arguments, got 1\n"
+            "usage: tabulor-fcitx5 InFileName OutBase\n");
+}
+
+TEST_F(Fcitx5Test, RefusesToWriteOverTheSourceTable) {
+  PutCompanions();
+  Put("table.txt", SourceTable({u"[Text]", u"甲ab"}));
+  RunResult result = Run({"table.txt", "table"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, "tabulor-fcitx5: table.txt is the source table; choose another OutBase\n");
+  EXPECT_EQ(Get("table.txt"), SourceTable({u"[Text]", u"甲ab"}));
+}
+
+TEST_F(Fcitx5Test, WritesTheTableAndTheInputMethod) {
+  Put("pv.txt", "乙 7\nEND\n");
+  Put("table.txt", SourceTable({u"[Description]", u"Name=测试", u"MaxCodes=4", u"UsedCodes=abcd",
+                                u"WildChar=?", u"ce2=p11+p12+p21+p22", u"ca4=p11+p21+p31+n11",
+                                u"[Text]", u"甲a", u"乙a", u"丙ab", u"甲乙abcd"}));
+  RunResult result = Run({"table.txt", "out"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(Get("out.txt"),
+            "KeyCode=abcd\n"
+            "Length=4\n"
+            "Prompt=&\n"
+            "[Rule]\n"
+            "e2=p11+p12+p21+p22\n"
+            "a4=p11+p21+p31+n11\n"
+            "[Data]\n"
+            "&a 乙\n"
+            "a 乙\n"
+            "a 甲\n"
+            "ab 丙\n"
+            "abcd 甲乙\n");
+  EXPECT_EQ(Get("out.conf"),
+            "[InputMethod]\nName=测试\nLabel=测\nLangCode=zh_CN\nAddon=table\n\n"
+            "[Table]\nFile=table/out.main.dict\nOrderPolicy=No\nMatchingKey=?\n");
+}
+
+TEST_F(Fcitx5Test, WarnsOfARefusedRuleAndOfEntriesLibimeWouldDrop) {
+  PutCompanions();
+  Put("table.txt",
+      SourceTable({u"[Description]", u"MaxCodes=2", u"UsedCodes=ab", u"ce2=p11+p12+p21+p22",
+                   u"ce3=p11+p21+p31", u"[Text]", u"甲ab", u"乙abb", u"丙ac", u"甲ab", u"丁ba"}));
+  RunResult result = Run({"table.txt", "out"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "table.txt:4:1: warning: rule ce2=p11+p12+p21+p22 left out: libime refuses it: 4 "
+            "items exceed the longest code (2) [refused-rule]\n"
+            "table.txt:5:1: warning: rule ce3=p11+p21+p31 left out: libime refuses it: phrases "
+            "of 3 characters exceed the longest code (2) [refused-rule]\n"
+            "table.txt:8:1: warning: entry 'abb 乙' left out: its code is longer than Length "
+            "(2) [code-too-long]\n"
+            "table.txt:9:1: warning: entry 'ac 丙' left out: its code holds a character outside "
+            "KeyCode [code-outside-keys]\n"
+            "table.txt:10:1: warning: entry 'ab 甲' left out: it repeats the entry of line 7 "
+            "[duplicate-entry]\n");
+  EXPECT_EQ(Get("out.txt"), "KeyCode=ab\nLength=2\n[Data]\nab 甲\nba 丁\n");
+  if (!FindTabledict()) GTEST_SKIP() << "libime_tabledict is not installed (Debian libime-bin)";
+  ExpectDumpHoldsEveryLine(Get("out.txt"), CompileAndDump("out"));
+}
+
+TEST_F(Fcitx5Test, CapsTheWarningsOfAKind) {
+  PutCompanions();
+  std::vector<std::u16string> lines = {u"[Description]", u"UsedCodes=a", u"[Text]"};
+  for (int i = 0; i < 12; ++i) lines.push_back(u"甲b");
+  Put("table.txt", SourceTable(lines));
+  RunResult result = Run({"table.txt", "out"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::vector<std::string> warnings = Lines(result.err);
+  ASSERT_EQ(warnings.size(), 11u);
+  EXPECT_EQ(warnings[0],
+            "table.txt:4:1: warning: entry 'b 甲' left out: its code holds a character outside "
+            "KeyCode [code-outside-keys]");
+  EXPECT_EQ(warnings[10], "... and 2 more [code-outside-keys]");
+}
+
+TEST_F(Fcitx5Test, FailuresNameTheFileAndLine) {
+  struct Case {
+    std::string pv;
+    std::vector<std::u16string> table;
+    std::string err;
+    bool cut = false;  ///< the table lacks its last line end
+  };
+  const Case cases[] = {
+      {"END\n",
+       {u"[Description]", u"Name=T", u"MaxCodes=x", u"[Text]", u"甲a"},
+       "table.txt:3:1: error: 'x' is not a valid integer value [invalid-number]\n"},
+      {"甲 1\n乙 y\nEND\n",
+       {u"[Text]", u"甲a"},
+       "pv.txt:2:1: error: 'y' is not a valid integer value [invalid-number]\n"},
+      {"END\n",
+       {u"[Description]", u"Name=T"},
+       "table.txt:3:1: error: Read beyond end of file [input-output]\n"},
+      {"END\n", {u"[Text]"}, "table.txt: error: the table has no entries [empty-table]\n"},
+      // The last line of a table cut short, in the middle of its entries.
+      {"END\n",
+       {u"[Text]", u"甲a", u"乙b", u"丙c"},
+       "table.txt:4:1: error: Read beyond end of file [input-output]\n",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    FreshDirectory();
+    Put("pv.txt", c.pv);
+    std::string table = SourceTable(c.table);
+    if (c.cut) table.resize(table.size() - 4);  // CR LF, two units
+    Put("table.txt", table);
+    RunResult result = Run({"table.txt", "out"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_FALSE(Has("out.txt"));
+    EXPECT_FALSE(Has("out.conf"));
+  }
+  FreshDirectory();
+  Put("table.txt", SourceTable({u"[Text]", u"甲a"}));
+  RunResult no_pv = Run({"table.txt", "out"});
+  EXPECT_EQ(no_pv.status, 1);
+  EXPECT_EQ(no_pv.err.rfind("pv.txt: error: ", 0), 0u) << no_pv.err;
+}
+
+TEST_F(Fcitx5Test, BundledExampleCompilesWithLibime) {
+  if (!FindTabledict()) GTEST_SKIP() << "libime_tabledict is not installed (Debian libime-bin)";
+  Put("pv.txt", ReadFile(std::string(TABULOR_EXAMPLES) + "/pv.txt"));
+  Put("pinyin.txt", ReadFile(std::string(TABULOR_EXAMPLES) + "/pinyin.txt"));
+  RunResult result = Run({"pinyin.txt", "py"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  std::string written = Get("py.txt");
+  EXPECT_NE(written.find("[Rule]\ne2=p11+p12+p21+p22\ne3=p11+p21+p31+p32\na4=p11+p21+p31+n11\n"),
+            std::string::npos);
+  ExpectDumpHoldsEveryLine(written, CompileAndDump("py"));
+}
+
+TEST_F(Fcitx5Test, GeneratedTableWithRulesCompilesWithLibime) {
+  if (!FindTabledict()) GTEST_SKIP() << "libime_tabledict is not installed (Debian libime-bin)";
+  RunSpec generate = Launch({"20000", dir_->path()});
+  generate.binary = TABULOR_GEN_TABLE;
+  RunResult generated = RunProgram(generate);
+  ASSERT_EQ(generated.status, 0) << generated.err;
+  RunResult result = Run({"table.txt", "gen"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::string written = Get("gen.txt");
+  EXPECT_NE(written.find("[Rule]\ne2=p11+p12+p21+p22\ne3=p11+p21+p31+p32\na4=p11+p21+p31+n11\n"),
+            std::string::npos);
+  // Every entry is written: the generated codes are all within UsedCodes and MaxCodes.
+  std::vector<std::string> lines = Lines(written);
+  auto data = std::find(lines.begin(), lines.end(), "[Data]");
+  ASSERT_NE(data, lines.end());
+  std::size_t entries = static_cast<std::size_t>(
+      std::count_if(data + 1, lines.end(), [](const std::string& line) { return line[0] != '&'; }));
+  EXPECT_EQ(entries, 20000u);
+  ExpectDumpHoldsEveryLine(written, CompileAndDump("gen"));
+}
+
+}  // namespace
+}  // namespace tabulor::testing
