@@ -8,6 +8,22 @@ namespace tabulor::order {
 
 namespace sort_detail {
 
+// The partition's two scans one step at a time, from i and j, exchanging where both stop,
+// until they have crossed.
+template <typename T, typename Compare>
+void ScanStepByStep(T* items, std::ptrdiff_t& i, std::ptrdiff_t& j, const T& pivot,
+                    Compare& compare) {
+  while (i <= j) {
+    while (compare(items[i], pivot) < 0) ++i;
+    while (compare(items[j], pivot) > 0) --j;
+    if (i <= j) {
+      std::swap(items[i], items[j]);
+      ++i;
+      --j;
+    }
+  }
+}
+
 // The partition's two scans, a block at a time, while the part between them still holds two
 // blocks. In each block it notes, without a branch per comparison, the entries where the left
 // scan (at an entry not before the pivot) and the right scan (at an entry not after it) would
@@ -75,15 +91,7 @@ void SortRange(T* items, std::ptrdiff_t left, std::ptrdiff_t right, Compare& com
     ScanInBlocks<64>(items, i, j, pivot, compare);
     ScanInBlocks<16>(items, i, j, pivot, compare);
     // The scans have crossed only when both ended their last blocks with nothing between.
-    while (i <= j) {
-      while (compare(items[i], pivot) < 0) ++i;
-      while (compare(items[j], pivot) > 0) --j;
-      if (i <= j) {
-        std::swap(items[i], items[j]);
-        ++i;
-        --j;
-      }
-    }
+    ScanStepByStep(items, i, j, pivot, compare);
     // Left part: left..j; right part: i..right.
     if (j - left < right - i) {
       if (left < j) SortRange(items, left, j, compare, sort_small, sort_hard, offer_small);
@@ -102,15 +110,7 @@ void SortRangeStepByStep(T* items, std::ptrdiff_t left, std::ptrdiff_t right, Co
     std::ptrdiff_t i = left;
     std::ptrdiff_t j = right;
     T pivot = items[left + (right - left) / 2];  // the entry itself, not its position
-    do {
-      while (compare(items[i], pivot) < 0) ++i;
-      while (compare(items[j], pivot) > 0) --j;
-      if (i <= j) {
-        std::swap(items[i], items[j]);
-        ++i;
-        --j;
-      }
-    } while (i <= j);
+    ScanStepByStep(items, i, j, pivot, compare);
     if (j - left < right - i) {
       if (left < j) SortRangeStepByStep(items, left, j, compare);
       left = i;

@@ -12,31 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "e2e/consumer_support.h"
 #include "e2e/e2e_support.h"
 
 namespace tabulor::testing {
 namespace {
-
-/// A program's path on PATH (or in /usr/bin), or "".
-std::string FindProgram(const std::string& name) {
-  std::vector<std::string> folders = {"/usr/bin"};
-  if (const char* path = std::getenv("PATH")) {
-    std::stringstream list(path);
-    for (std::string folder; std::getline(list, folder, ':');) folders.push_back(folder);
-  }
-  for (const std::string& folder : folders) {
-    std::string candidate = folder + "/" + name;
-    if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return "";
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream stream(text);
-  for (std::string line; std::getline(stream, line);) lines.push_back(line);
-  return lines;
-}
 
 /// The lines of a table's body, between BEGIN_TABLE and END_TABLE.
 std::vector<std::string> Body(const std::string& table) {

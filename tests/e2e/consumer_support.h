@@ -16,6 +16,14 @@
 
 namespace tabulor::testing {
 
+/// The lines of a text, without their line ends.
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
 /// A program's path: /usr/bin's, else the first on PATH, else "".
 inline std::string FindProgram(const std::string& name) {
   std::vector<std::string> candidates = {"/usr/bin/" + name};

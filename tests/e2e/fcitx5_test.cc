@@ -9,32 +9,11 @@
 #include <set>
 #include <sstream>
 
+#include "e2e/consumer_support.h"
 #include "e2e/e2e_support.h"
 
 namespace tabulor::testing {
 namespace {
-
-/// The path of an executable found in /usr/bin or on PATH; "" when there is none.
-std::string FindProgram(const std::string& name) {
-  std::string folders = "/usr/bin";
-  if (const char* path = std::getenv("PATH")) folders += ":" + std::string(path);
-  std::stringstream stream(folders);
-  for (std::string folder; std::getline(stream, folder, ':');) {
-    std::string candidate = folder + "/" + name;
-    if (!folder.empty() && std::filesystem::is_regular_file(candidate) &&
-        ::access(candidate.c_str(), X_OK) == 0) {
-      return candidate;
-    }
-  }
-  return "";
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::stringstream stream(text);
-  for (std::string line; std::getline(stream, line);) lines.push_back(line);
-  return lines;
-}
 
 class Fcitx5Test : public ProgramTest {
  protected:
