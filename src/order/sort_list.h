@@ -11,8 +11,8 @@ namespace sort_detail {
 // The partition's two scans one step at a time, from i and j, exchanging where both stop,
 // until they have crossed.
 template <typename T, typename Compare>
-void ScanStepByStep(T* items, std::ptrdiff_t& i, std::ptrdiff_t& j, const T& pivot,
-                    Compare& compare) {
+[[gnu::always_inline]] inline void ScanStepByStep(T* items, std::ptrdiff_t& i, std::ptrdiff_t& j,
+                                                  const T& pivot, Compare& compare) {
   while (i <= j) {
     while (compare(items[i], pivot) < 0) ++i;
     while (compare(items[j], pivot) > 0) --j;

@@ -42,8 +42,10 @@ char* PutText(const runtime::InlineNarrowText<kBytes>& text, const runtime::Text
 }
 
 // The table line where narrow text is UTF-8 and so already the output's: the texts are copied
-// as they are, at `out`, which has Utf8LineRoom bytes. Returns the line's end.
-char* PutUtf8TableLine(const source::TEntryList& list, const source::TCChar& entry, char* out) {
+// as they are, at `out`, which has Utf8LineRoom bytes. Returns the line's end. Kept inline in
+// the writer's loop, where it runs once per entry.
+[[gnu::always_inline]] inline char* PutUtf8TableLine(const source::TEntryList& list,
+                                                     const source::TCChar& entry, char* out) {
   const source::TWordTable& words = list.Words();
   out = PutText(entry.Code, list.Texts(), out);
   *out++ = '\t';
