@@ -88,16 +88,16 @@ void SortKeys(std::vector<TSortKey>& keys, const source::TEntryList& list, std::
 }  // namespace
 
 void SortEntriesByKeys(source::TEntryList& list, std::uint64_t* steps) {
+  // The ranks first: the memory their making frees is there for the order of the list.
+  std::vector<std::uint32_t> ranks = FoldedWordRanks(list.Words());
   std::vector<std::uint32_t>& order = list.Order();
   std::vector<TSortKey> keys;
-  {
-    std::vector<std::uint32_t> ranks = FoldedWordRanks(list.Words());
-    keys.reserve(order.size());  // filled once, not cleared first
-    for (std::uint32_t number : order) {
-      const source::TCChar* entry = list.Record(number);
-      keys.push_back({CodeKey(list.Code(*entry)), ranks[entry->Chars.index], number});
-    }
+  keys.reserve(order.size());  // filled once, not cleared first
+  for (std::uint32_t number : order) {
+    const source::TCChar* entry = list.Record(number);
+    keys.push_back({CodeKey(list.Code(*entry)), ranks[entry->Chars.index], number});
   }
+  ranks = std::vector<std::uint32_t>();
   std::uint64_t taken = 0;
   if (steps != nullptr) {
     SortKeys<true>(keys, list, taken);
