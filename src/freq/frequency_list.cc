@@ -121,13 +121,9 @@ void TFrequencyList::clear() {
 
 namespace {
 
-// The number of lines before "END", or before the end of a file without it.
+// About the number of lines before "END", or before the end of a file without it.
 std::size_t CountRows(runtime::TextFile& file) {
-  std::string storage;
-  std::size_t rows = 0;
-  while (!runtime::TextAtEnd(file) && runtime::TextNextLine(file, storage) != kFrequencyListEnd)
-    ++rows;
-  return rows;
+  return runtime::TextCountLinesUntil(file, kFrequencyListEnd);
 }
 
 }  // namespace

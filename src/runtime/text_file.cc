@@ -140,6 +140,29 @@ bool TryViewLine(TextFile& file, std::string_view& line) {
 
 }  // namespace
 
+std::size_t TextCountLinesUntil(TextFile& file, std::string_view stop) {
+  const std::size_t kept = stop.size() + 2;  // enough of a line's start to tell `stop`
+  std::size_t lines = 0;
+  std::string start;
+  while (HasByte(file)) {
+    const char* from = file.buffer.data() + file.position;
+    std::size_t available = file.fill - file.position;
+    auto* lf = static_cast<const char*>(std::memchr(from, '\n', available));
+    std::size_t take = lf != nullptr ? static_cast<std::size_t>(lf - from) : available;
+    start.append(from, std::min(take, kept - std::min(start.size(), kept)));
+    file.position += take;
+    if (lf == nullptr) continue;
+    ++file.position;
+    std::string_view line = start;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line == stop) return lines;
+    ++lines;
+    start.clear();
+  }
+  // A last line without LF counts too, unless it is `stop`.
+  return lines + (start.empty() || start == stop ? 0 : 1);
+}
+
 std::string_view TextNextLine(TextFile& file, std::string& storage) {
   std::string_view line;
   if (kShortcutsOn && TryViewLine(file, line)) return line;

@@ -65,6 +65,10 @@ void TextSkipLine(TextFile& file);
 /// in place, valid until the next read; otherwise (and always in the plain build) it is copied
 /// to `storage`.
 std::string_view TextNextLine(TextFile& file, std::string& storage);
+/// Counts the lines from the current position up to the first line that is `stop` (with an LF or
+/// a CR LF after it), or to the end of the file, and moves past them. The count is an estimate
+/// for making room: a CR elsewhere in a line, which TextReadLine drops, is taken as it is.
+std::size_t TextCountLinesUntil(TextFile& file, std::string_view stop);
 /// Creates the file (mode 0666 less the umask), or cuts an existing one to length 0.
 void TextCreate(TextFile& file, std::string_view path);
 void TextWrite(TextFile& file, std::string_view bytes);

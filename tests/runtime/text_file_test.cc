@@ -100,6 +100,26 @@ TEST(TextFile, LinesAcrossTheBufferBoundarySeenInPlace) {
   EXPECT_EQ(ReadLines(dir / "f", at_end), expected);
 }
 
+TEST(TextFile, CountsLinesUpToAStopLine) {
+  std::string long_line(kFileBufferSize - 2, 'x');  // its LF falls beyond the first buffer
+  struct Case {
+    std::string bytes;
+    std::size_t lines;
+  } cases[] = {
+      {"a 1\nb 2\nEND\nc 3\n", 2}, {"END\n", 0}, {"a\r\nEND\r\nx", 1}, {"a\nb", 2},
+      {"a\nENDX\nEND\n", 2},       {"", 0},      {"a\nEND", 1},        {long_line + "yz\nEND\n", 1},
+  };
+  ScopedTempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes.substr(0, 20)));
+    WriteFile(dir / "f", c.bytes);
+    TextFile file;
+    TextOpenRead(file, dir / "f");
+    EXPECT_EQ(TextCountLinesUntil(file, "END"), c.lines);
+    TextClose(file);
+  }
+}
+
 TEST(TextFile, FailuresCarryTheSystemErrorNumber) {
   ScopedTempDir dir;
   TextFile file;
