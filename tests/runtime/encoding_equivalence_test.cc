@@ -78,11 +78,15 @@ TEST_P(EquivalenceTest, EveryByteSequenceUpToThreeBytes) {
   }
   ExpectSameBatch(inputs, to_wide);
   ExpectSameBatch(inputs, to_utf8);
-  // Three bytes from a lead byte of 0x80 up only: an ASCII byte is a whole character in both
-  // character sets here, and both conversions cut the text into pieces from left to right,
-  // starting each piece afresh. So a three-byte input led by an ASCII byte converts as that byte
-  // followed by the two bytes after it, and the sweep above has covered both.
+  // Three bytes only from a lead byte that can begin a character of more than one byte: both
+  // conversions cut the text into pieces from left to right, starting each piece afresh. An
+  // ASCII byte is a whole character in both character sets here, and a byte that begins no
+  // character (any byte of 0x80 and up in ASCII; 0x80 to 0xC1 and 0xF5 up in UTF-8) is refused
+  // as a piece of its own. So a three-byte input led by either converts as that byte followed
+  // by the two bytes after it, and the sweep above has covered both.
+  const bool utf8 = GetParam().fast == Method::kUtf8;
   for (int a = 0x80; a < 256; ++a) {
+    if (!utf8 || a < 0xC2 || a > 0xF4) continue;
     inputs.clear();
     for (int b = 0; b < 256; ++b) {
       for (int c = 0; c < 256; ++c) {
