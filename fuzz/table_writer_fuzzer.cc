@@ -5,10 +5,12 @@
 // up to the first "%%\n" as header.txt (otherwise header.txt is one fixed line). The text is
 // cut into entry lines at LF.
 //
-// Checks: the keyed sort leaves exactly the arrangement that the list sort with CompareEntries
-// leaves, and that arrangement is in order; the output table is well-formed UTF-8 and consists
-// of header.txt line by line, one prompt line per run of one-key entries, the closing lines,
-// one line per entry in sorted order with its frequency, and END_TABLE.
+// Checks: the keyed sort leaves exactly the arrangement that the list sort with
+// CompareEntriesConverted leaves (the order of CompareEntries with each word converted once,
+// which the unit tests hold against CompareEntries), and that arrangement is in order; the output
+// table is well-formed UTF-8 and consists of header.txt line by line, one prompt line per run of
+// one-key entries, the closing lines, one line per entry in sorted order with its frequency, and
+// END_TABLE.
 #include <cstdint>
 #include <map>
 #include <set>
@@ -136,7 +138,7 @@ void Run(std::string_view header_bytes, std::u16string_view text) {
   }
 
   SortList(plain, [](const TCChar* first, const TCChar* second) {
-    return CompareEntries(EntryList, first, second);
+    return CompareEntriesConverted(EntryList, first, second);
   });
   SortEntriesByKeys(EntryList);
   Check(EntryList.Count() == plain.size(), "the sort changed the count");
