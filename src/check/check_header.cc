@@ -10,6 +10,7 @@
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
 #include "runtime/text_file.h"
+#include "runtime/trim.h"
 
 namespace tabulor::check {
 namespace {
@@ -17,11 +18,7 @@ namespace {
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kPromptsBegin = "BEGIN_CHAR_PROMPTS_DEFINITION";
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
+std::string_view Trim(std::string_view text) { return runtime::Trimmed(text, runtime::IsBlank); }
 
 // A field line of the definition as SCIM reads it: "KEY = VALUE", spaces around "=" optional.
 struct TField {

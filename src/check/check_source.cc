@@ -10,6 +10,7 @@
 #include "check/source_encoding.h"
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
+#include "runtime/trim.h"
 #include "runtime/whole_number.h"
 #include "source/description.h"
 #include "source/source_file.h"
@@ -27,9 +28,7 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 }
 
 std::u16string_view TrimSpaces(std::u16string_view text) {
-  while (!text.empty() && (text.front() == u' ' || text.front() == u'\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == u' ' || text.back() == u'\t')) text.remove_suffix(1);
-  return text;
+  return runtime::Trimmed(text, runtime::IsBlank);
 }
 
 // Why a line ran into the end of the file: the first LF or lone CR from `unit` on, if any.

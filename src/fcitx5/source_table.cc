@@ -5,6 +5,7 @@
 #include "fcitx5/entry_lines.h"
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
+#include "source/description.h"
 #include "source/parse_entries.h"
 #include "source/source_file.h"
 
@@ -30,23 +31,16 @@ void NoteRuleLine(std::string_view key, std::size_t line, TRuleLines& lines) {
   if (key == "ca4") lines.ca4 = line;
 }
 
-// The description lines up to and including "[Text]", as the converter reads them.
+// The description lines up to and including "[Text]", read by the converter's own loop;
+// `place.line` names the line being read, so that a failing read is placed, and ends at the
+// "[Text]" line.
 void ReadDescription(TSourceTable& table, TReadPlace& place) {
-  std::u16string_view line;
-  std::u16string storage;
-  for (;;) {
+  place.line = 1;
+  source::ParseDescription(table.info, table.rule, [&](std::string_view kept_key) {
+    if (!kept_key.empty()) NoteRuleLine(kept_key, place.line, table.rule_lines);
     ++place.line;
-    // No line formed: the file has ended, and the next read fails on it.
-    if (!source::ReadSourceLine(line, storage)) continue;
-    source::TDescriptionLine split = source::SplitDescriptionLine(line);
-    if (!split.key.empty()) {
-      std::string key = runtime::WideToNarrow(split.key);
-      if (source::StoreDescriptionValue(key, split.value, table.info, table.rule)) {
-        NoteRuleLine(key, place.line, table.rule_lines);
-      }
-    }
-    if (source::EndsDescription(split)) return;
-  }
+  });
+  --place.line;
 }
 
 }  // namespace
@@ -62,7 +56,6 @@ void ReadSourceTable(const std::string& in_file_name, const freq::TFrequencyList
     throw runtime::Failure(runtime::FailureKind::kInOut,
                            "File format error! (no UTF-16 byte-order mark)");
   }
-  place.line = 0;
   ReadDescription(table, place);
   table.text_line = place.line;
   // The entry parser keeps no line count: a read that fails is placed by reading once more.

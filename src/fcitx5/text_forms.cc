@@ -4,6 +4,7 @@
 
 #include "fcitx5/key_set.h"
 #include "runtime/encoding.h"
+#include "runtime/trim.h"
 
 namespace tabulor::fcitx5 {
 
@@ -16,19 +17,12 @@ std::string_view NarrowAsUtf8(std::string_view narrow, std::string& scratch) {
   return scratch;
 }
 
-namespace {
-
-template <typename Text>
-Text TrimmedText(Text word) {
-  while (!word.empty() && IsLineSpace(static_cast<char32_t>(word.front()))) word.remove_prefix(1);
-  while (!word.empty() && IsLineSpace(static_cast<char32_t>(word.back()))) word.remove_suffix(1);
-  return word;
+std::u16string_view TrimLineSpace(std::u16string_view word) {
+  return runtime::Trimmed(word, IsLineSpace);
 }
 
-}  // namespace
-
-std::u16string_view TrimLineSpace(std::u16string_view word) { return TrimmedText(word); }
-
-std::string_view TrimLineSpace(std::string_view word) { return TrimmedText(word); }
+std::string_view TrimLineSpace(std::string_view word) {
+  return runtime::Trimmed(word, IsLineSpace);
+}
 
 }  // namespace tabulor::fcitx5

@@ -45,6 +45,23 @@ bool Refill(TextFile& file) {
 
 bool HasByte(TextFile& file) { return file.position < file.fill || Refill(file); }
 
+// The buffered bytes from the read position on, and the length of the part before the first LF
+// among them (all of them, where `lf` is null).
+struct TBuffered {
+  const char* start;
+  std::size_t size;
+  const char* lf;
+  std::size_t BeforeLf() const {
+    return lf != nullptr ? static_cast<std::size_t>(lf - start) : size;
+  }
+};
+
+TBuffered Buffered(const TextFile& file) {
+  const char* start = file.buffer.data() + file.position;
+  std::size_t size = file.fill - file.position;
+  return {start, size, static_cast<const char*>(std::memchr(start, '\n', size))};
+}
+
 }  // namespace
 
 void WriteAll(int descriptor, std::string_view bytes) { WriteAll(descriptor, bytes, {}); }
@@ -90,16 +107,14 @@ std::size_t TextFileSize(const TextFile& file) {
 std::string TextReadLine(TextFile& file) {
   std::string line;
   while (HasByte(file)) {
-    const char* start = file.buffer.data() + file.position;
-    std::size_t available = file.fill - file.position;
-    auto* lf = static_cast<const char*>(std::memchr(start, '\n', available));
-    std::size_t limit = lf != nullptr ? static_cast<std::size_t>(lf - start) : available;
-    auto* cr = static_cast<const char*>(std::memchr(start, '\r', limit));
-    std::size_t take = cr != nullptr ? static_cast<std::size_t>(cr - start) : limit;
-    line.append(start, take);
+    TBuffered bytes = Buffered(file);
+    std::size_t limit = bytes.BeforeLf();
+    auto* cr = static_cast<const char*>(std::memchr(bytes.start, '\r', limit));
+    std::size_t take = cr != nullptr ? static_cast<std::size_t>(cr - bytes.start) : limit;
+    line.append(bytes.start, take);
     file.position += take;
     if (cr == nullptr) {
-      if (lf != nullptr) return line;  // the LF stays unread
+      if (bytes.lf != nullptr) return line;  // the LF stays unread
       continue;
     }
     ++file.position;  // the CR is never part of the line
@@ -110,14 +125,12 @@ std::string TextReadLine(TextFile& file) {
 
 void TextSkipLine(TextFile& file) {
   while (HasByte(file)) {
-    const char* start = file.buffer.data() + file.position;
-    std::size_t available = file.fill - file.position;
-    auto* lf = static_cast<const char*>(std::memchr(start, '\n', available));
-    if (lf != nullptr) {
-      file.position += static_cast<std::size_t>(lf - start) + 1;
+    TBuffered bytes = Buffered(file);
+    file.position += bytes.BeforeLf();
+    if (bytes.lf != nullptr) {
+      ++file.position;
       return;
     }
-    file.position = file.fill;
   }
 }
 
@@ -126,15 +139,13 @@ namespace {
 // The line in place, where the buffer holds it whole with its LF and it has no CR but one right
 // before the LF; false, reading nothing, otherwise.
 bool TryViewLine(TextFile& file, std::string_view& line) {
-  const char* start = file.buffer.data() + file.position;
-  std::size_t available = file.fill - file.position;
-  auto* lf = static_cast<const char*>(std::memchr(start, '\n', available));
-  if (lf == nullptr) return false;
-  std::string_view text(start, static_cast<std::size_t>(lf - start));
+  TBuffered bytes = Buffered(file);
+  if (bytes.lf == nullptr) return false;
+  std::string_view text(bytes.start, bytes.BeforeLf());
   if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   if (text.find('\r') != std::string_view::npos) return false;
   line = text;
-  file.position += static_cast<std::size_t>(lf - start) + 1;
+  file.position += bytes.BeforeLf() + 1;
   return true;
 }
 
@@ -145,13 +156,11 @@ std::size_t TextCountLinesUntil(TextFile& file, std::string_view stop) {
   std::size_t lines = 0;
   std::string start;
   while (HasByte(file)) {
-    const char* from = file.buffer.data() + file.position;
-    std::size_t available = file.fill - file.position;
-    auto* lf = static_cast<const char*>(std::memchr(from, '\n', available));
-    std::size_t take = lf != nullptr ? static_cast<std::size_t>(lf - from) : available;
-    start.append(from, std::min(take, kept - std::min(start.size(), kept)));
+    TBuffered bytes = Buffered(file);
+    std::size_t take = bytes.BeforeLf();
+    start.append(bytes.start, std::min(take, kept - std::min(start.size(), kept)));
     file.position += take;
-    if (lf == nullptr) continue;
+    if (bytes.lf == nullptr) continue;
     ++file.position;
     std::string_view line = start;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);

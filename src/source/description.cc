@@ -53,13 +53,25 @@ bool StoreDescriptionValue(std::string_view key, std::u16string_view value, TMBI
 }
 
 void ParseDescription() {
+  ParseDescription(MBInfo, MBRule, [](std::string_view) {});
+}
+
+void ParseDescription(TMBInfo& info, TMBRule& rule,
+                      const std::function<void(std::string_view kept_key)>& each_line) {
   std::u16string_view line;
   std::u16string storage;
   for (;;) {
-    if (!ReadSourceLine(line, storage)) continue;  // the next read meets the end of the file
+    if (!ReadSourceLine(line, storage)) {  // the next read meets the end of the file
+      each_line({});
+      continue;
+    }
     TDescriptionLine split = SplitDescriptionLine(line);
-    if (!split.key.empty())
-      StoreDescriptionValue(runtime::WideToNarrow(split.key), split.value, MBInfo, MBRule);
+    std::string key;
+    if (!split.key.empty()) {
+      key = runtime::WideToNarrow(split.key);
+      if (!StoreDescriptionValue(key, split.value, info, rule)) key.clear();
+    }
+    each_line(key);
     if (EndsDescription(split)) return;
   }
 }
