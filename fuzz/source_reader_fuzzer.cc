@@ -196,9 +196,9 @@ void Run(std::initializer_list<std::string_view> pieces, std::string_view modell
   std::optional<std::string> failure;
   try {
     SourceFile.Open("table.txt");
-    if (SourceFile.ReadUnit() == 0xFEFF) {
+    if (SourceFile.ReadUnit() == runtime::kUtf16ByteOrderMark) {
       ParseDescription();
-      ParseEntries(FrequencyList, EntryList);
+      ParseEntries(MBInfo, FrequencyList, EntryList);
     }
   } catch (const Failure& caught) {
     failure = caught.what();

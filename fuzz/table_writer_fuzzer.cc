@@ -106,14 +106,14 @@ void Run(std::string_view header_bytes, std::u16string_view text) {
   while (start <= text.size()) {
     std::size_t end = text.find(u'\n', start);
     if (end == std::u16string_view::npos) end = text.size();
-    AddLineEntries(text.substr(start, end - start), EntryList);
+    AddLineEntries(text.substr(start, end - start), MBInfo.MaxElement, EntryList);
     start = end + 1;
   }
   AssignFrequencies(FrequencyList, EntryList);
 
   std::vector<const TCChar*> plain;  // the entries in the order they were made
   for (std::size_t i = 0; i < EntryList.Count(); ++i) {
-    const TCChar& entry = EntryList[i];
+    const TCChar& entry = EntryList.Listed(i);
     std::int32_t freq = FrequencyList.Lookup(WideToNarrow(EntryList.Word(entry)));
     Check(entry.Freq == freq, [&] {
       return "frequency of " + Describe(&entry) + ": " + std::to_string(entry.Freq) + " against " +
@@ -143,9 +143,9 @@ void Run(std::string_view header_bytes, std::u16string_view text) {
   SortEntriesByKeys(EntryList);
   Check(EntryList.Count() == plain.size(), "the sort changed the count");
   for (std::size_t i = 0; i < plain.size(); ++i) {
-    Check(&EntryList[i] == plain[i], [&] {
-      return "position " + std::to_string(i) + ": keyed sort has " + Describe(&EntryList[i]) +
-             ", list sort " + Describe(plain[i]);
+    Check(&EntryList.Listed(i) == plain[i], [&] {
+      return "position " + std::to_string(i) + ": keyed sort has " +
+             Describe(&EntryList.Listed(i)) + ", list sort " + Describe(plain[i]);
     });
     if (i > 0) CheckInOrder(plain[i - 1], plain[i], case_variants);
   }

@@ -5,6 +5,7 @@
 #include "check/columns.h"
 #include "check/quote.h"
 #include "order/sort_entries.h"
+#include "runtime/ascii.h"
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
 #include "runtime/utf16.h"
@@ -15,10 +16,6 @@ namespace tabulor::check {
 namespace {
 
 constexpr std::size_t kAbsentWordsNamed = 5;
-
-bool IsAscii(std::u16string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x80; });
-}
 
 // A character that would begin a key if it were a lower-case letter: an upper-case letter, a
 // digit or punctuation.
@@ -46,14 +43,8 @@ bool HasLoneSurrogate(std::u16string_view text) {
 
 // Whether the locale's character set holds the text: converted there and back it is the same.
 bool LocaleHolds(std::u16string_view text) {
-  if (runtime::encoding::NarrowIsUtf8() || IsAscii(text)) return true;
+  if (runtime::encoding::NarrowIsUtf8() || runtime::IsAscii(text)) return true;
   return runtime::NarrowToWide(runtime::WideToNarrow(text)) == text;
-}
-
-std::size_t CharacterCount(std::u16string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char16_t unit) {
-    return !runtime::utf16::IsLowSurrogate(unit);
-  }));
 }
 
 }  // namespace
@@ -68,40 +59,43 @@ TEntryCheck::TEntryCheck(TReporter& reporter, const std::string& path, const TKe
       narrow_is_utf8_(runtime::encoding::NarrowIsUtf8()),
       ascii_in_process_(runtime::encoding::AsciiConvertsInProcess()) {}
 
-TEntryCheck::TWordFacts TEntryCheck::FactsOf(std::uint32_t index, std::u16string_view word) const {
-  TWordFacts facts;
+TEntryCheck::TWordCheck TEntryCheck::FactsOf(std::uint32_t index, std::u16string_view word) const {
+  TWordCheck facts;
   facts.blank = word.find_first_of(u" \t") != std::u16string_view::npos;
   facts.lone_surrogate = HasLoneSurrogate(word);
   facts.unmappable = !LocaleHolds(word);
-  facts.utf8_size = static_cast<std::uint32_t>(narrow_is_utf8_ ? words_.Narrow(index).size()
+  facts.utf8_size = static_cast<std::uint32_t>(narrow_is_utf8_ ? list_.Words().Narrow(index).size()
                                                                : runtime::WideToUtf8(word).size());
   facts.joined_at = static_cast<std::uint32_t>(JoinedKeyAt(word));
   return facts;
 }
 
-void TEntryCheck::CheckLine(std::u16string_view line, std::size_t number) {
+void TEntryCheck::CheckLine(std::u16string_view line, std::size_t number, std::size_t first_entry,
+                            std::size_t entry_count) {
   line_number_ = number;
   line_ = line;
   repeats_.Add(line, static_cast<std::uint32_t>(number));
-  std::size_t word_end = source::EntryWordEnd(line);
-  if (word_end == std::u16string_view::npos) {
+  if (entry_count == 0) {
     ReportNoEntry(line);
     return;
   }
+  // The entries are the line's keys in order, as the reader split them.
+  std::size_t word_end = source::EntryWordEnd(line);
   std::u16string_view word = line.substr(0, word_end);
-  std::uint32_t index = words_.Intern(word);
+  std::uint32_t index = list_.Added(first_entry)->Chars.index;
   if (index == facts_.size()) facts_.push_back(FactsOf(index, word));
-  TWordFacts& facts = facts_[index];
+  TWordCheck& facts = facts_[index];
   CheckWord(facts, word);
-  std::string_view word_utf8 = words_.Narrow(index);
+  std::string_view word_utf8 = list_.Words().Narrow(index);
   if (!narrow_is_utf8_) {
     word_utf8_ = runtime::WideToUtf8(word);
     word_utf8 = word_utf8_;
   }
   std::u16string_view keys = line.substr(word_end);
+  std::size_t entry = first_entry;
   source::ForEachKey(keys, [&](std::u16string_view key, bool) {
     std::size_t at = word_end + static_cast<std::size_t>(key.data() - keys.data());
-    CheckKey(key, at, facts, word_utf8, word);
+    CheckKey(key, list_.Code(*list_.Added(entry++)), at, facts, word_utf8, word);
   });
 }
 
@@ -121,7 +115,7 @@ void TEntryCheck::ReportNoEntry(std::u16string_view line) {
   });
 }
 
-void TEntryCheck::CheckWord(const TWordFacts& facts, std::u16string_view word) {
+void TEntryCheck::CheckWord(const TWordCheck& facts, std::u16string_view word) {
   if (facts.joined_at > 0) {
     Warn("entry-key-joins-word", WideColumn(word, facts.joined_at), [&] {
       return Quoted(word.substr(facts.joined_at, 1)) + " is read as part of the word " +
@@ -155,22 +149,18 @@ void TEntryCheck::CheckWord(const TWordFacts& facts, std::u16string_view word) {
   }
 }
 
-void TEntryCheck::CheckKey(std::u16string_view key, std::size_t at, TWordFacts& facts,
-                           std::string_view word_utf8, std::u16string_view word) {
+void TEntryCheck::CheckKey(std::u16string_view key, std::string_view code, std::size_t at,
+                           TWordCheck& facts, std::string_view word_utf8,
+                           std::u16string_view word) {
   ++summary_.entries;
-  std::size_t length = CharacterCount(key);
+  std::size_t length = runtime::utf16::CharacterCount(key);
   if (summary_.key_lengths.size() <= length) summary_.key_lengths.resize(length + 1);
   ++summary_.key_lengths[length];
   std::size_t column = WideColumn(line_, at);
-  if (ascii_in_process_ && IsAscii(key)) {
-    code_.assign(key.begin(), key.end());
-  } else {
-    code_ = runtime::WideToNarrow(key);
-  }
-  std::string_view code_utf8 = code_;
-  if (!narrow_is_utf8_ && !IsAscii(key)) {
+  std::string_view code_utf8 = code;
+  if (!narrow_is_utf8_ && !runtime::IsAscii(key)) {
     code_utf8_.clear();
-    runtime::AppendNarrowToUtf8(code_, code_utf8_);
+    runtime::AppendNarrowToUtf8(code, code_utf8_);
     code_utf8 = code_utf8_;
   }
   // With a frequency that fits; CountFrequencies adds what the real one changes.
@@ -189,7 +179,7 @@ void TEntryCheck::CheckKey(std::u16string_view key, std::size_t at, TWordFacts& 
   } else {
     ++summary_.ibus_dropped;
   }
-  KeepForPrompts(code_, word);
+  KeepForPrompts(code, word);
 
   if (key.empty()) {
     Warn("entry-empty-key", column, [&] {
@@ -242,14 +232,13 @@ void TEntryCheck::KeepForPrompts(std::string_view code, std::u16string_view word
   source::TCChar& entry = prompt_entries_.Append();
   entry.Chars = source::TWordRef{prompt_entries_.Words().Add(word)};
   entry.Code = runtime::ShortNarrowText::Store(code, prompt_entries_.Texts());
-  entry.Freq = static_cast<std::int32_t>(line_number_);
+  prompt_lines_.push_back(line_number_);
 }
 
 void TEntryCheck::CountFrequencies() {
-  words_.ReleaseIndex();
-  words_.LookUpFrequencies(frequencies_.list);
+  const source::TWordTable& words = list_.Words();
   for (std::uint32_t index = 0; index < facts_.size(); ++index) {
-    std::int32_t freq = words_.Freq(index);
+    std::int32_t freq = words.Freq(index);
     if (freq < 0 || freq > kScimMaxFrequency) summary_.scim_changed += facts_[index].scim_clean;
     if (freq < 0) summary_.ibus_dropped += facts_[index].ibus_kept;
   }
@@ -266,26 +255,31 @@ void TEntryCheck::ReportRepeats() {
 
 void TEntryCheck::Finish(bool read_whole) {
   ReportRepeats();
+  source::TWordTable& words = list_.Words();
+  if (!read_whole) {
+    words.ReleaseIndex();
+    words.LookUpFrequencies(frequencies_.list);
+  }
   CountFrequencies();
-  summary_.words = words_.size();
+  summary_.words = words.size();
   std::size_t missed = 0;
   std::size_t absent = 0;
   std::vector<std::string> first_absent;
   for (std::uint32_t index = 0; index < facts_.size(); ++index) {
     // A word listed with 0 gives the same value as one not listed; only those need the halving.
-    bool found = words_.Freq(index) != 0 ||
-                 frequencies_.list.LookupRow(words_.Narrow(index)) != freq::TFrequencyList::kNoRow;
+    bool found = words.Freq(index) != 0 ||
+                 frequencies_.list.LookupRow(words.Narrow(index)) != freq::TFrequencyList::kNoRow;
     if (found) {
       ++summary_.words_found;
-    } else if (frequencies_.Holds(words_.Narrow(index))) {
+    } else if (frequencies_.Holds(words.Narrow(index))) {
       ++missed;
     } else {
       ++absent;
       if (first_absent.size() < kAbsentWordsNamed)
-        first_absent.push_back(runtime::WideToUtf8(words_.Wide(index)));
+        first_absent.push_back(runtime::WideToUtf8(words.Wide(index)));
     }
   }
-  ReportFrequencyCoverage(reporter_, frequencies_, missed, absent, first_absent, words_.size());
+  ReportFrequencyCoverage(reporter_, frequencies_, missed, absent, first_absent, words.size());
   if (read_whole) CheckPrompts();
 }
 
@@ -300,25 +294,14 @@ void TEntryCheck::CheckPrompts() {
     return;
   }
   order::SortEntries(prompt_entries_);
-  std::u16string prompts = writer::BuildCharPrompts(prompt_entries_);
   std::bitset<256> keys_seen;
-  std::size_t start = 0;
-  while (start < prompts.size()) {
-    std::size_t end = prompts.find(u'\n', start);
-    std::u16string_view prompt(prompts.data() + start, end - start);
-    start = end + 1;
+  for (std::size_t position : writer::PromptEntries(prompt_entries_)) {
+    const source::TCChar& entry = prompt_entries_.Listed(position);
     ++summary_.prompt_lines;
-    std::u16string_view key = prompt.substr(0, prompt.find(u' '));
-    std::u16string_view word = prompt.substr(key.size() + 1);
-    std::size_t line = 1;
-    for (std::size_t i = 0; i < prompt_entries_.Count(); ++i) {
-      const source::TCChar& entry = prompt_entries_[i];
-      if (prompt_entries_.Word(entry) == word &&
-          runtime::NarrowToWide(prompt_entries_.Code(entry)) == key) {
-        line = static_cast<std::size_t>(entry.Freq);
-        break;
-      }
-    }
+    std::u16string key = runtime::NarrowToWide(prompt_entries_.Code(entry));
+    std::u16string_view word = prompt_entries_.Word(entry);
+    std::u16string prompt = key + u' ' + std::u16string(word);
+    std::size_t line = prompt_lines_[prompt_entries_.NumberAt(position)];
     auto note = [&](runtime::Severity severity, std::string_view kind, std::string message) {
       reporter_.Add(severity, kind, path_, line, 1, [&] { return message; });
     };

@@ -12,7 +12,6 @@
 #include "check/reporter.h"
 #include "check/summary.h"
 #include "source/entry.h"
-#include "source/word_table.h"
 
 namespace tabulor::check {
 
@@ -23,15 +22,20 @@ class TEntryCheck {
   TEntryCheck(TReporter& reporter, const std::string& path, const TKeyRules& rules,
               const TFrequencyCheck& frequencies, TSummary& summary);
 
-  /// One line after "[Text]", numbered from 1 in the file.
-  void CheckLine(std::u16string_view line, std::size_t number);
+  /// The entries that the reader makes of the entry lines.
+  source::TEntryList& List() { return list_; }
+  /// One line after "[Text]", numbered from 1 in the file, whose entries the list has from
+  /// `first_entry` on, `entry_count` of them.
+  void CheckLine(std::u16string_view line, std::size_t number, std::size_t first_entry,
+                 std::size_t entry_count);
   /// Reports what needs every line: words absent from pv.txt, and, where the conversion reads
-  /// the whole file (`read_whole`), the key prompts.
+  /// the whole file (`read_whole`), the key prompts. Where it does not, the words have not
+  /// been given their frequencies, which are looked up here.
   void Finish(bool read_whole);
 
  private:
   /// What all the entries of one word share.
-  struct TWordFacts {
+  struct TWordCheck {
     // The frequency is looked up for all words at once when every line is read; until then
     // each word counts its entries whose fate with SCIM and IBus the frequency alone decides.
     std::uint32_t scim_clean = 0;  ///< entries SCIM keeps as they are, if the frequency fits
@@ -43,13 +47,13 @@ class TEntryCheck {
     std::uint32_t joined_at = 0;  ///< where a key-like character joins the word, or 0
   };
 
-  TWordFacts FactsOf(std::uint32_t index, std::u16string_view word) const;
+  TWordCheck FactsOf(std::uint32_t index, std::u16string_view word) const;
   /// The frequencies of all words, and what they decide for the entries.
   void CountFrequencies();
   void ReportRepeats();
-  void CheckWord(const TWordFacts& facts, std::u16string_view word);
+  void CheckWord(const TWordCheck& facts, std::u16string_view word);
   /// One key of the line, `at` units into it.
-  void CheckKey(std::u16string_view key, std::size_t at, TWordFacts& facts,
+  void CheckKey(std::u16string_view key, std::string_view code, std::size_t at, TWordCheck& facts,
                 std::string_view word_utf8, std::u16string_view word);
   void ReportNoEntry(std::u16string_view line);
   void KeepForPrompts(std::string_view code, std::u16string_view word);
@@ -69,15 +73,15 @@ class TEntryCheck {
   bool ascii_in_process_;
   std::size_t line_number_ = 0;
   std::u16string_view line_;
-  source::TWordTable words_;
-  std::vector<TWordFacts> facts_;
+  source::TEntryList list_;
+  std::vector<TWordCheck> facts_;  // by word index
   TLineRepeats repeats_;
-  std::string code_;  // the key in the locale's character set
   std::string code_utf8_;
   std::string word_utf8_;
   // The entries the key prompts depend on: those of keys of one byte, with one of no key and
-  // one for each first byte of the longer keys; the source line of each is kept in its Freq.
+  // one for each first byte of the longer keys, and the source line of each.
   source::TEntryList prompt_entries_;
+  std::vector<std::size_t> prompt_lines_;  // by entry number
   std::bitset<256> long_first_bytes_;
   bool have_empty_code_ = false;
 };

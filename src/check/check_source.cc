@@ -2,18 +2,18 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include "check/check_entries.h"
 #include "check/columns.h"
 #include "check/quote.h"
 #include "check/source_encoding.h"
+#include "runtime/byte_fold.h"
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
 #include "runtime/trim.h"
 #include "runtime/whole_number.h"
 #include "source/description.h"
-#include "source/source_file.h"
+#include "source/source_reader.h"
 
 namespace tabulor::check {
 namespace {
@@ -21,72 +21,86 @@ namespace {
 constexpr char16_t kLineFeed = 10;
 constexpr char16_t kCarriageReturn = 13;
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return (x | 0x20) == (y | 0x20);
-         });
-}
-
-std::u16string_view TrimSpaces(std::u16string_view text) {
-  return runtime::Trimmed(text, runtime::IsBlank);
-}
-
-// Why a line ran into the end of the file: the first LF or lone CR from `unit` on, if any.
-struct TRunOut {
-  std::size_t line_offset = 0;  // units from the start of the failing line
-  char16_t what = 0;            // LF, CR, or 0 for neither
-};
-
-TRunOut FindRunOut(const std::string& path, std::uint64_t unit) {
-  std::ifstream in(path, std::ios::binary);
-  in.seekg(static_cast<std::streamoff>(2 * unit));
-  TRunOut found;
-  char pair[2];
-  char16_t previous = 0;
-  for (std::size_t i = 0; in.read(pair, 2); ++i) {
-    auto value = static_cast<char16_t>(static_cast<unsigned char>(pair[0]) |
-                                       static_cast<unsigned char>(pair[1]) << 8);
-    if (previous == kCarriageReturn && value != kLineFeed) return {i - 1, kCarriageReturn};
-    if (value == kLineFeed && previous != kCarriageReturn) return {i, kLineFeed};
-    previous = value;
-  }
-  return found;
-}
-
-class TSourceCheck {
+class TSourceCheck : public source::TSourceObserver {
  public:
   TSourceCheck(TReporter& reporter, const std::string& path, const TKeyRules& rules,
                const TFrequencyCheck& frequencies, TSummary& summary)
       : reporter_(reporter),
         path_(path),
+        frequencies_(frequencies),
         summary_(summary),
         entries_(reporter, path, rules, frequencies, summary) {}
 
   void Run() {
-    if (!CheckSourceEncoding(reporter_, path_)) return;
-    source::SourceFile.Open(path_);
-    source::SourceFile.ReadUnit();  // the byte-order mark
-    bool stopped = false;           // the conversion stops within the file
+    source::TSourceReader reader(path_);
+    if (!CheckSourceEncoding(reporter_, path_, reader.Head())) return;
+    reader.ReadMark();
+    bool stopped = false;  // the conversion stops within the file
     try {
-      if (ReadDescription()) ReadEntries();
+      source::TMBInfo info;
+      source::TMBRule rule;
+      reader.ReadDescription(info, rule, this);
+      in_description_ = false;
+      reader.ReadEntries(info, frequencies_.list, entries_.List(), this);
     } catch (const runtime::Failure& failure) {
       if (failure.kind() != runtime::FailureKind::kInOut) throw;
-      ReportRunOut(failure);
-      stopped = true;
+      ReportRunOut(failure, reader);
+      // A description that runs out after a last single unit is reported as a table without
+      // "[Text]", with the entries it gives, none.
+      stopped = !unit_without_line_;
     }
-    source::SourceFile.Close();
-    summary_.lines = line_number_;
+    reader.Close();
+    summary_.lines = reader.Lines();
     entries_.Finish(!stopped);
   }
 
- private:
-  // One line through the converter's reader; false where the file ends without one.
-  bool NextLine() {
-    line_start_ = source::SourceFile.Position();
-    if (!source::ReadSourceLine(line_, storage_)) return false;
-    ++line_number_;
-    CheckLineEnds();
+  bool ShowsProgress() const override { return false; }
+
+  void DescriptionLine(const source::TSourceLine& line, std::string_view kept_key) override {
+    source::TDescriptionLine split = source::SplitDescriptionLine(line.text);
+    if (!value_failed_) {  // else GoesOnAfter has seen the line and its value
+      Start(line);
+      if (!split.key.empty()) CheckDescriptionValue(split, kept_key);
+    }
+    value_failed_ = false;
+    if (!source::EndsDescription(split)) CheckTextSpelling(split);
+  }
+
+  bool GoesOnAfter(const runtime::Failure& failure, const source::TSourceLine& line) override {
+    if (failure.kind() != runtime::FailureKind::kConvert) return false;
+    Start(line);
+    source::TDescriptionLine split = source::SplitDescriptionLine(line.text);
+    reporter_.Add(runtime::Severity::kError, "description-invalid-number", path_, line_number_,
+                  WideColumn(line_, split.key.size() + 1), [&] {
+                    return "the conversion stops with \"" + failure.message() +
+                           "\"; write a "
+                           "whole number with nothing after its last digit";
+                  });
+    value_failed_ = true;
     return true;
+  }
+
+  void UnitWithoutLine() override {
+    if (in_description_) {
+      unit_without_line_ = true;
+    } else {
+      ReportUnreadLastUnit();
+    }
+  }
+
+  void EntryLine(const source::TSourceLine& line, const source::TEntryList&,
+                 std::size_t first_entry, std::size_t entry_count) override {
+    Start(line);
+    entries_.CheckLine(line.text, line.number, first_entry, entry_count);
+  }
+
+ private:
+  // A line as the reader has read it, and its line ends.
+  void Start(const source::TSourceLine& line) {
+    line_ = line.text;
+    line_number_ = line.number;
+    line_end_ = line.line_end;
+    CheckLineEnds();
   }
 
   void CheckLineEnds() {
@@ -98,10 +112,10 @@ class TSourceCheck {
             "on to the next CR LF as one line; end every line with CR LF");
       });
     }
-    if (source::SourceFile.LastLineEnd() != kLineFeed) {
+    if (line_end_ != kLineFeed) {
       Warn("source-lone-cr", WideColumn(line_, line_.size()), [&] {
         return "a CR without LF after it ends the line, and the character after it (U+" +
-               Hex(source::SourceFile.LastLineEnd()) + ") is lost; end every line with CR LF";
+               Hex(line_end_) + ") is lost; end every line with CR LF";
       });
     }
   }
@@ -112,47 +126,14 @@ class TSourceCheck {
     return text;
   }
 
-  bool ReadDescription() {
-    in_description_ = true;
-    source::TMBInfo info;
-    source::TMBRule rule;
-    for (;;) {
-      if (!NextLine()) {
-        // The next read meets the end of the file, which the converter does not stop at.
-        ReportMissingText();
-        return false;
-      }
-      source::TDescriptionLine split = source::SplitDescriptionLine(line_);
-      if (!split.key.empty()) CheckDescriptionValue(split, info, rule);
-      if (source::EndsDescription(split)) break;
-      CheckTextSpelling(split);
-    }
-    in_description_ = false;
-    return true;
-  }
-
-  void CheckDescriptionValue(const source::TDescriptionLine& split, source::TMBInfo& info,
-                             source::TMBRule& rule) {
-    std::string key = runtime::WideToNarrow(split.key);
-    std::size_t value_column = WideColumn(line_, split.key.size() + 1);
-    try {
-      if (source::StoreDescriptionValue(key, split.value, info, rule)) {
-        CheckNumberRange(key, split.value, value_column);
-        return;
-      }
-    } catch (const runtime::Failure& failure) {
-      if (failure.kind() != runtime::FailureKind::kConvert) throw;
-      reporter_.Add(runtime::Severity::kError, "description-invalid-number", path_, line_number_,
-                    value_column, [&] {
-                      return "the conversion stops with \"" + failure.message() +
-                             "\"; write a "
-                             "whole number with nothing after its last digit";
-                    });
+  void CheckDescriptionValue(const source::TDescriptionLine& split, std::string_view kept_key) {
+    if (!kept_key.empty()) {
+      CheckNumberRange(std::string(kept_key), split.value, WideColumn(line_, split.key.size() + 1));
       return;
     }
-    std::string trimmed = runtime::WideToNarrow(TrimSpaces(split.key));
+    std::string trimmed = runtime::WideToNarrow(runtime::Trimmed(split.key, runtime::IsBlank));
     for (std::string_view known : source::kDescriptionKeys) {
-      if (trimmed == known || EqualNoCase(trimmed, known)) {
+      if (trimmed == known || runtime::EqualFolded(trimmed, known)) {
         Warn("description-key-not-read", 1, [&] {
           return "the key " + Quoted(split.key) +
                  " is not read, so its value is ignored: the key "
@@ -178,8 +159,8 @@ class TSourceCheck {
   }
 
   void CheckTextSpelling(const source::TDescriptionLine& split) {
-    std::string trimmed = runtime::WideToNarrow(TrimSpaces(split.value));
-    if (!EqualNoCase(trimmed, "[Text]")) return;
+    std::string trimmed = runtime::WideToNarrow(runtime::Trimmed(split.value, runtime::IsBlank));
+    if (!runtime::EqualFolded(trimmed, "[Text]")) return;
     Warn("description-text-spelling", 1, [&] {
       return Quoted(line_) +
              " does not end the description: only '[Text]' exactly does, so the "
@@ -187,22 +168,12 @@ class TSourceCheck {
     });
   }
 
-  void ReportMissingText() {
-    reporter_.Add(runtime::Severity::kError, "source-missing-text", path_, line_number_ + 1, 1, [] {
+  void ReportMissingText(std::size_t line) {
+    reporter_.Add(runtime::Severity::kError, "source-missing-text", path_, line, 1, [] {
       return std::string(
           "the file ends before a line '[Text]': the conversion stops with 'Read "
           "beyond end of file.'; put the line [Text] before the entry lines");
     });
-  }
-
-  void ReadEntries() {
-    while (!source::SourceFile.AtEnd()) {
-      if (!NextLine()) {
-        ReportUnreadLastUnit();
-        return;
-      }
-      entries_.CheckLine(line_, line_number_);
-    }
   }
 
   // The file ends with a single unit after the last line end, which forms no line.
@@ -214,16 +185,16 @@ class TSourceCheck {
     });
   }
 
-  void ReportRunOut(const runtime::Failure& failure) {
-    TRunOut cause = FindRunOut(path_, line_start_);
-    std::size_t line = line_number_ + 1;
+  void ReportRunOut(const runtime::Failure& failure, const source::TSourceReader& reader) {
+    std::size_t line = reader.Lines() + 1;
+    std::size_t line_feed = reader.LineFeedInFailedLine();
     std::string stops_here = "the conversion stops with '" + failure.message() + "'";
-    if (in_description_ && cause.what == 0) {
-      ReportMissingText();
+    if (in_description_ && line_feed == std::string_view::npos) {
+      ReportMissingText(line);
       return;
     }
     std::string why;
-    if (cause.what == kLineFeed) {
+    if (line_feed != std::string_view::npos) {
       why =
           "this line ends in LF without CR: the converter reads lines up to a CR, reads on to "
           "the end of the file, and " +
@@ -233,12 +204,11 @@ class TSourceCheck {
           path_ +
           " | sed 's/\\r*$/\\r/' | iconv -f UTF-8 -t UTF-16LE > "
           "FIXED.txt";
-    } else if (cause.what == kCarriageReturn) {
-      why = "a CR without LF after it: " + stops_here + "; end every line with CR LF";
     } else {
       why = "the last line has no CR LF after it: " + stops_here + "; end it with CR LF";
     }
-    reporter_.Add(runtime::Severity::kError, "source-line-end", path_, line, cause.line_offset + 1,
+    std::size_t column = line_feed == std::string_view::npos ? 1 : line_feed + 1;
+    reporter_.Add(runtime::Severity::kError, "source-line-end", path_, line, column,
                   [&] { return why; });
   }
 
@@ -249,13 +219,15 @@ class TSourceCheck {
 
   TReporter& reporter_;
   const std::string& path_;
+  const TFrequencyCheck& frequencies_;
   TSummary& summary_;
   TEntryCheck entries_;
   std::u16string_view line_;
-  std::u16string storage_;
-  std::uint64_t line_start_ = 0;
   std::size_t line_number_ = 0;
-  bool in_description_ = false;
+  char16_t line_end_ = 0;
+  bool in_description_ = true;
+  bool unit_without_line_ = false;  // the description ran out after a single unit
+  bool value_failed_ = false;       // the line seen holds a value that cannot be kept
 };
 
 }  // namespace

@@ -1,18 +1,14 @@
 #include "check/columns.h"
 
+#include <algorithm>
+
 #include "runtime/encoding.h"
 #include "runtime/utf16.h"
 
 namespace tabulor::check {
 
 std::size_t WideColumn(std::u16string_view line, std::size_t index) {
-  std::size_t column = 1;
-  for (std::size_t i = 0; i < index && i < line.size(); ++i) {
-    bool second_of_pair = i > 0 && runtime::utf16::IsLowSurrogate(line[i]) &&
-                          runtime::utf16::IsHighSurrogate(line[i - 1]);
-    if (!second_of_pair) ++column;
-  }
-  return column;
+  return 1 + runtime::utf16::CharacterCount(line.substr(0, std::min(index, line.size())));
 }
 
 std::size_t NarrowColumn(std::string_view line, std::size_t index) {

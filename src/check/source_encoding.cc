@@ -1,7 +1,6 @@
 #include "check/source_encoding.h"
 
-#include <filesystem>
-#include <fstream>
+#include "runtime/utf8.h"
 
 namespace tabulor::check {
 namespace {
@@ -17,27 +16,13 @@ enum class Form {
   kOther
 };
 
-bool IsUtf8(const std::string& bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte == 0) return false;
-    std::size_t more = byte < 0x80         ? 0
-                       : (byte >> 5) == 6  ? 1
-                       : (byte >> 4) == 14 ? 2
-                       : (byte >> 3) == 30 ? 3
-                                           : 9;
-    if (more == 9) return false;
-    if (i + more >= bytes.size() && more > 0) return true;  // cut at the end of the sample
-    for (std::size_t k = 1; k <= more; ++k) {
-      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += more + 1;
-  }
-  return true;
+// UTF-8 text without a zero byte; the sample may end within a character.
+bool IsUtf8Text(std::string_view bytes) {
+  return bytes.find('\0') == std::string_view::npos &&
+         runtime::utf8::IsValid(bytes, runtime::utf8::CutEnd::kAllowed);
 }
 
-Form FormOf(const std::string& bytes) {
+Form FormOf(std::string_view bytes) {
   if (bytes.size() < 2) return Form::kShort;
   auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   if (at(0) == 0xFF && at(1) == 0xFE) return Form::kUtf16Le;
@@ -51,20 +36,15 @@ Form FormOf(const std::string& bytes) {
   }
   if (odd_zeros > bytes.size() / 8 && odd_zeros > even_zeros) return Form::kUtf16LeNoMark;
   if (even_zeros > bytes.size() / 8) return Form::kUtf16BeNoMark;
-  if (IsUtf8(bytes)) return Form::kUtf8;
+  if (IsUtf8Text(bytes)) return Form::kUtf8;
   return Form::kOther;
 }
 
 }  // namespace
 
-bool CheckSourceEncoding(TReporter& reporter, const std::string& path) {
-  // What cannot be read as a file fails in the converter's own reader, which says why.
-  if (std::filesystem::is_directory(path)) return true;
-  std::string bytes(64 * 1024, '\0');
-  std::ifstream in(path, std::ios::binary);
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  Form form = FormOf(bytes);
+bool CheckSourceEncoding(TReporter& reporter, const std::string& path, std::string_view head) {
+  // The form is told from the first 64 KiB.
+  Form form = FormOf(head.substr(0, 64 * 1024));
   if (form == Form::kUtf16Le) return true;
   const std::string out = "TABLE-UTF16.txt";
   std::string what;

@@ -157,14 +157,14 @@ std::vector<std::uint32_t> ArrangeCandidates(const source::TEntryList& list,
                                              std::vector<TDroppedEntry>& dropped) {
   std::size_t count = list.Count();
   auto candidate_of = [&list](std::size_t entry) {
-    const source::TCChar& record = *list.Record(entry);
+    const source::TCChar& record = *list.Added(entry);
     return TCandidate{static_cast<std::uint32_t>(entry), record.Chars.index, record.Freq};
   };
   // The entries by bucket, each bucket in table order; the longer codes apart.
   std::vector<std::size_t> bucket_starts(kBuckets + 1, 0);
   std::vector<TBucketEntry> long_codes;
   for (std::size_t entry = 0; entry < count; ++entry) {
-    const source::TCChar& record = *list.Record(entry);
+    const source::TCChar& record = *list.Added(entry);
     if (record.Code.InPlace()) {
       ++bucket_starts[BucketOf(PackedCode(record)) + 1];
     } else {
@@ -178,7 +178,7 @@ std::vector<std::uint32_t> ArrangeCandidates(const source::TEntryList& list,
   {
     std::vector<std::size_t> next(bucket_starts.begin(), bucket_starts.end() - 1);
     for (std::size_t entry = 0; entry < count; ++entry) {
-      const source::TCChar& record = *list.Record(entry);
+      const source::TCChar& record = *list.Added(entry);
       if (!record.Code.InPlace()) continue;
       std::uint64_t key = PackedCode(record);
       bucketed[next[BucketOf(key)]++] = {key, candidate_of(entry)};
@@ -209,7 +209,7 @@ std::vector<std::uint32_t> ArrangeCandidates(const source::TEntryList& list,
     std::vector<std::string_view> codes;
     std::vector<std::uint32_t>& group_of = work.GroupOf(long_codes.size());
     for (std::size_t i = 0; i < long_codes.size(); ++i) {
-      std::string_view code = list.Code(*list.Record(long_codes[i].candidate.entry));
+      std::string_view code = list.Code(*list.Added(long_codes[i].candidate.entry));
       auto [place, added] = groups.try_emplace(code, static_cast<std::uint32_t>(codes.size()));
       if (added) codes.push_back(code);
       group_of[i] = place->second;

@@ -13,7 +13,7 @@ namespace {
 // The entries whose code is one byte: the only ones the prompts are taken from.
 void CopyOneKeyEntries(const source::TEntryList& list, source::TEntryList& one_key) {
   for (std::size_t i = 0; i < list.Count(); ++i) {
-    const source::TCChar& entry = *list.Record(i);
+    const source::TCChar& entry = *list.Added(i);
     std::string_view code = list.Code(entry);
     if (code.size() != 1) continue;
     source::TCChar& copy = one_key.Append();
@@ -32,16 +32,13 @@ std::vector<TCharPrompt> CharPrompts(const source::TEntryList& list, const TKeyS
   std::vector<TCharPrompt> prompts;
   if (one_key.Count() == 0) return prompts;
   order::SortEntries(one_key);
-  // The prompt lines of the SCIM header, "key word" each.
-  std::u16string lines = writer::BuildCharPrompts(one_key);
-  std::u16string_view rest = lines;
-  while (!rest.empty()) {
-    std::u16string_view line = rest.substr(0, rest.find(u'\n'));
-    rest.remove_prefix(std::min(rest.size(), line.size() + 1));
-    std::size_t space = line.find(u' ');
-    if (space == std::u16string_view::npos) continue;  // the rest of a word with a line break
-    TCharPrompt prompt{runtime::WideToUtf8(line.substr(0, space)),
-                       runtime::WideToUtf8(TrimLineSpace(line.substr(space + 1)))};
+  // The entries of the SCIM header's prompt lines, "key word" each.
+  for (std::size_t position : writer::PromptEntries(one_key)) {
+    const source::TCChar& entry = one_key.Listed(position);
+    std::string scratch;
+    TCharPrompt prompt{std::string(NarrowAsUtf8(one_key.Code(entry), scratch)),
+                       runtime::WideToUtf8(TrimLineSpace(one_key.Word(entry)))};
+    // A word with a line break inside would end its line early.
     if (prompt.word.empty() || prompt.word.find('\n') != std::string::npos) continue;
     if (!keys.Holds(prompt.key)) continue;
     bool repeated = std::any_of(prompts.begin(), prompts.end(), [&](const TCharPrompt& earlier) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/ascii.h"
 #include "runtime/utf8.h"
 
 namespace tabulor::fcitx5 {
@@ -88,11 +89,8 @@ bool TKeySet::Holds(std::string_view utf8_code) const {
   return holds;
 }
 
-std::size_t CharacterCount(std::string_view utf8) {
-  if (std::all_of(utf8.begin(), utf8.end(),
-                  [](char byte) { return static_cast<unsigned char>(byte) < 0x80; })) {
-    return utf8.size();
-  }
+std::size_t Utf8CharacterCount(std::string_view utf8) {
+  if (runtime::IsAscii(utf8)) return utf8.size();
   std::size_t count = 0;
   ForEachCharacter(utf8, [&count](char32_t, std::string_view) {
     ++count;

@@ -31,7 +31,7 @@ class TKeySet {
 
 /// The number of characters of UTF-8 text, as libime counts a code's length; a byte that
 /// starts no well-formed character counts as one.
-std::size_t CharacterCount(std::string_view utf8);
+std::size_t Utf8CharacterCount(std::string_view utf8);
 
 /// True for the characters at which libime splits a line ("\t\n\v\f\r" and the space).
 constexpr bool IsLineSpace(char32_t character) {

@@ -2,31 +2,56 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
-#include <new>
-#include <stdexcept>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "fcitx5/command_line.h"
-#include "fcitx5/frequency_fault.h"
 #include "fcitx5/input_method_conf.h"
-#include "fcitx5/source_table.h"
 #include "fcitx5/table_plan.h"
 #include "fcitx5/table_text.h"
 #include "fcitx5/warnings.h"
 #include "freq/frequency_list.h"
+#include "runtime/companion_files.h"
 #include "runtime/console.h"
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
-#include "runtime/fatal_report.h"
 #include "runtime/finding.h"
+#include "runtime/program_frame.h"
 #include "runtime/text_file.h"
+#include "source/located_table.h"
+#include "source/source_reader.h"
 
 namespace tabulor::fcitx5 {
 namespace {
 
+constexpr std::string_view kUsage = "usage: tabulor-fcitx5 InFileName OutBase";
+
+constexpr std::string_view kHelp =
+    "\n"
+    "Converts an input-method code table (UTF-16 source table) into the text table of\n"
+    "libime, which fcitx5's table engine loads once libime_tabledict has compiled it.\n"
+    "\n"
+    "Reads InFileName and pv.txt from the current directory, and writes\n"
+    "  OutBase.txt   the table, to compile with: libime_tabledict OutBase.txt OutBase.main.dict\n"
+    "  OutBase.conf  the input-method file for fcitx5\n"
+    "\n"
+    "Entries that libime would drop and phrase rules it would refuse are left out, each with a\n"
+    "warning that names its source line.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 the files were written (warnings or not), 1 a failure, 2 a bad command "
+    "line.\n";
+
 void WriteError(std::string_view text) { runtime::WriteAll(STDERR_FILENO, text, "\n"); }
+
+// Where reading or writing stands, so that a failure names the file and line it happened at.
+struct TPlace {
+  std::string file;
+  std::size_t line = 0;  ///< the line being read, from 1; 0 for the file as a whole
+};
 
 // The stable name of a failure, shown in brackets after it.
 std::string_view FailureName(runtime::FailureKind kind) {
@@ -50,35 +75,54 @@ std::string_view FailureName(runtime::FailureKind kind) {
 
 // A failure as an error at the place where it happened: "FILE:LINE:1: error: ..." where a line
 // is known, "FILE: error: ..." for the file as a whole.
-std::string FailureText(const TReadPlace& place, runtime::FailureKind kind,
-                        const std::string& message) {
-  runtime::TFinding finding{place.file, place.line,
-                            1,          runtime::Severity::kError,
-                            message,    std::string(FailureName(kind))};
+std::string FailureText(const TPlace& place, const runtime::Failure& failure) {
+  runtime::TFinding finding{place.file,
+                            place.line,
+                            1,
+                            runtime::Severity::kError,
+                            failure.message(),
+                            std::string(FailureName(failure.kind()))};
   if (place.line != 0) return runtime::FormatFinding(finding);
   std::string text = place.file.empty() ? "tabulor-fcitx5" : place.file;
-  return text + ": error: " + message + " [" + finding.kind + "]";
+  return text + ": error: " + failure.message() + " [" + finding.kind + "]";
 }
 
-void LoadFrequencies(freq::TFrequencyList& frequencies, TReadPlace& place) {
-  place = TReadPlace{"pv.txt", 0};
+// pv.txt; a number that cannot be read names its line.
+void LoadFrequencies(freq::TFrequencyList& frequencies, TPlace& place) {
+  place = TPlace{runtime::kFrequencyFileName, 0};
+  runtime::TextFile file;
+  runtime::TextOpenRead(file, runtime::kFrequencyFileName);
   try {
-    freq::LoadFrequencyList(frequencies);
+    freq::LoadFrequencyList(frequencies, file);
   } catch (const runtime::Failure& failure) {
-    if (failure.kind() == runtime::FailureKind::kConvert) place.line = FrequencyFaultLine();
+    if (failure.kind() == runtime::FailureKind::kConvert) place.line = file.lines;
     throw;
   }
-  place = TReadPlace{};
+  runtime::TextClose(file);
 }
 
-void Convert(const TCommandLine& command, TReadPlace& place) {
+// The source table; a read that fails names the line being read.
+void ReadTable(const std::string& in_file_name, const freq::TFrequencyList& frequencies,
+               source::TLocatedTable& table, TPlace& place) {
+  place = TPlace{in_file_name, 0};
+  source::TSourceReader reader(in_file_name);
+  try {
+    source::ReadLocatedTable(reader, frequencies, table);
+  } catch (const runtime::Failure& failure) {
+    place.line = reader.LineOfFailure(failure);
+    throw;
+  }
+  reader.Close();
+}
+
+void Convert(const std::string& in_file_name, const std::string& out_base, TPlace& place) {
   freq::TFrequencyList frequencies;
   // pv.txt, then the source table with every entry's frequency and source line.
   LoadFrequencies(frequencies, place);
-  TSourceTable table;
-  ReadSourceTable(command.in_file_name, frequencies, table, place);
+  source::TLocatedTable table;
+  ReadTable(in_file_name, frequencies, table, place);
   frequencies.clear();
-  place = TReadPlace{command.in_file_name, 0};
+  place = TPlace{in_file_name, 0};
   if (table.entries.Count() == 0)
     throw runtime::Failure(runtime::FailureKind::kListIndex, "the table has no entries");
   // What the text table holds, and the warnings about what it leaves out.
@@ -87,19 +131,19 @@ void Convert(const TCommandLine& command, TReadPlace& place) {
     throw runtime::Failure(runtime::FailureKind::kListIndex,
                            "no key characters: UsedCodes is empty and the codes hold none");
   }
-  for (const std::string& warning : PlanWarnings(command.in_file_name, table, plan)) {
+  for (const std::string& warning : PlanWarnings(in_file_name, table, plan)) {
     WriteError(warning);
   }
   // The two files, only now that nothing can stop the run before them.
-  std::string text_path = command.out_base + ".txt";
-  std::string conf_path = command.out_base + ".conf";
-  place = TReadPlace{text_path, 0};
+  std::string text_path = out_base + ".txt";
+  std::string conf_path = out_base + ".conf";
+  place = TPlace{text_path, 0};
   WriteTableText(text_path, table.entries, plan);
-  place = TReadPlace{conf_path, 0};
+  place = TPlace{conf_path, 0};
   std::string name;
   runtime::AppendNarrowToUtf8(table.info.Name, name);
-  WriteInputMethodConf(conf_path, InputMethodFor(name, command.out_base, table.info.WildChar));
-  place = TReadPlace{};
+  WriteInputMethodConf(conf_path, InputMethodFor(name, out_base, table.info.WildChar));
+  place = TPlace{};
   runtime::ConsoleWriteLine(text_path + ": " + std::to_string(plan.data.size()) + " data lines, " +
                             std::to_string(plan.prompts.size()) + " prompts, " +
                             std::to_string(plan.rules.size()) + " rules; " +
@@ -109,52 +153,40 @@ void Convert(const TCommandLine& command, TReadPlace& place) {
 }
 
 // Whether writing the text table would overwrite the source table, as "table.txt table" would.
-bool WritesOverSource(const TCommandLine& command) {
+bool WritesOverSource(const std::string& in_file_name, const std::string& out_base) {
   std::error_code error;
-  return std::filesystem::equivalent(command.in_file_name, command.out_base + ".txt", error);
+  return std::filesystem::equivalent(in_file_name, out_base + ".txt", error);
 }
 
 }  // namespace
 
 int RunFcitx5(int argc, char** argv) {
-  runtime::SetLocaleFromEnvironment();
-  runtime::SetProgramName(argc > 0 ? argv[0] : "tabulor-fcitx5");
-  runtime::InstallSignalHandlers();
-  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  TCommandLine command = ParseCommandLine(arguments);
-  switch (command.action) {
-    case TCommandLine::Action::kHelp:
-      runtime::ConsoleWrite(HelpText());
-      return kExitWritten;
-    case TCommandLine::Action::kVersion:
-      runtime::ConsoleWrite(VersionText());
-      return kExitWritten;
-    case TCommandLine::Action::kUsageError:
-      WriteError("tabulor-fcitx5: " + command.problem);
-      WriteError(UsageLine());
-      return kExitUsage;
-    case TCommandLine::Action::kConvert:
-      break;
-  }
-  if (WritesOverSource(command)) {
-    WriteError("tabulor-fcitx5: " + command.out_base +
-               ".txt is the source table; choose another OutBase");
-    return kExitUsage;
-  }
-  TReadPlace place;
-  try {
-    Convert(command, place);
-  } catch (const runtime::Failure& failure) {
-    WriteError(FailureText(place, failure.kind(), failure.message()));
-    return kExitFailed;
-  } catch (const std::bad_alloc&) {
-    WriteError(FailureText(place, runtime::FailureKind::kOutOfMemory, "Out of memory"));
-    return kExitFailed;
-  } catch (const std::length_error&) {
-    WriteError(FailureText(place, runtime::FailureKind::kOutOfMemory, "Out of memory"));
-    return kExitFailed;
-  }
-  return kExitWritten;
+  TPlace place;
+  runtime::TProgram program;
+  program.name = "tabulor-fcitx5";
+  program.usage = kUsage;
+  program.help = kHelp;
+  program.run = [&](const runtime::TCommandLine& command) {
+    const std::vector<std::string>& operands = command.operands;
+    if (operands.size() != 2) {
+      return runtime::RefuseCommandLine(
+          program, "expected two arguments, got " + std::to_string(operands.size()));
+    }
+    if (operands[0].empty() || operands[1].empty()) {
+      return runtime::RefuseCommandLine(program, "a file name is empty");
+    }
+    if (WritesOverSource(operands[0], operands[1])) {
+      WriteError("tabulor-fcitx5: " + operands[1] +
+                 ".txt is the source table; choose another OutBase");
+      return int{runtime::kExitSevere};
+    }
+    Convert(operands[0], operands[1], place);
+    return int{runtime::kExitSuccess};
+  };
+  program.report_failure = [&](const runtime::Failure& failure) {
+    WriteError(FailureText(place, failure));
+  };
+  return runtime::RunProgram(argc, argv, program);
 }
 
 }  // namespace tabulor::fcitx5

@@ -14,7 +14,7 @@ namespace {
 // keys are UsedCodes or the characters the codes use, Length is MaxCodes or the longest code.
 class TCodePlan {
  public:
-  TCodePlan(const TSourceTable& table, TTablePlan& plan) : plan_(plan) {
+  TCodePlan(const source::TLocatedTable& table, TTablePlan& plan) : plan_(plan) {
     plan_.keys.Add(NarrowAsUtf8(table.info.UsedCodes, scratch_));
     keys_given_ = !plan_.keys.empty();
     plan_.max_length = table.info.MaxCodes;
@@ -25,7 +25,7 @@ class TCodePlan {
   std::optional<DropReason> Judge(std::string_view narrow_code) {
     std::string_view code = NarrowAsUtf8(narrow_code, scratch_);
     if (!keys_given_) plan_.keys.Add(code);
-    std::size_t length = CharacterCount(code);
+    std::size_t length = Utf8CharacterCount(code);
     if (!length_given_) plan_.max_length = std::max(plan_.max_length, length);
     // A length found from the codes holds every code, so only a given one is checked.
     return CodeDrop(code, length, plan_.keys, length_given_ ? plan_.max_length : length);
@@ -45,7 +45,7 @@ class TCodePlan {
   std::string scratch_;
 };
 
-void PlanRules(const TSourceTable& table, TTablePlan& plan) {
+void PlanRules(const source::TLocatedTable& table, TTablePlan& plan) {
   struct TSourceRule {
     const char* source_name;
     const char* name;
@@ -54,9 +54,9 @@ void PlanRules(const TSourceTable& table, TTablePlan& plan) {
     std::size_t line;
   };
   const TSourceRule source_rules[] = {
-      {"ce2", "e2", 2, table.rule.ce2, table.rule_lines.ce2},
-      {"ce3", "e3", 3, table.rule.ce3, table.rule_lines.ce3},
-      {"ca4", "a4", 4, table.rule.ca4, table.rule_lines.ca4},
+      {"ce2", "e2", 2, table.rule.ce2, table.LineOfKey("ce2")},
+      {"ce3", "e3", 3, table.rule.ce3, table.LineOfKey("ce3")},
+      {"ca4", "a4", 4, table.rule.ca4, table.LineOfKey("ca4")},
   };
   std::string scratch;
   for (const TSourceRule& rule : source_rules) {
@@ -81,7 +81,7 @@ char PromptMarkFor(const TKeySet& keys) {
 
 }  // namespace
 
-TTablePlan PlanTable(const TSourceTable& table) {
+TTablePlan PlanTable(const source::TLocatedTable& table) {
   TTablePlan plan;
   const source::TEntryList& list = table.entries;
   plan.word_facts = TWordFacts(list.Words());

@@ -8,8 +8,8 @@
 #include "fcitx5/dropped_entry.h"
 #include "fcitx5/key_set.h"
 #include "fcitx5/phrase_rule.h"
-#include "fcitx5/source_table.h"
 #include "fcitx5/word_facts.h"
+#include "source/located_table.h"
 
 namespace tabulor::fcitx5 {
 
@@ -37,6 +37,6 @@ struct TTablePlan {
 /// Works out the text table for `table`: KeyCode is UsedCodes, or the characters the codes
 /// use; Length is MaxCodes, or the longest code; the rules libime takes; the key prompts; one
 /// data line per entry that libime keeps, the candidates of a code by frequency.
-TTablePlan PlanTable(const TSourceTable& table);
+TTablePlan PlanTable(const source::TLocatedTable& table);
 
 }  // namespace tabulor::fcitx5

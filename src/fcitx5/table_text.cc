@@ -89,14 +89,14 @@ void WriteTableText(const std::string& path, const source::TEntryList& list,
   constexpr std::size_t kWordAhead = 16;
   constexpr std::size_t kTextAhead = 8;
   for (std::size_t i = 0; i < data.size(); ++i) {
-    if (i + kEntryAhead < data.size()) runtime::PrefetchMemory(list.Record(data[i + kEntryAhead]));
+    if (i + kEntryAhead < data.size()) runtime::PrefetchMemory(list.Added(data[i + kEntryAhead]));
     if (i + kWordAhead < data.size()) {
-      words.PrefetchRecord(list.Record(data[i + kWordAhead])->Chars.index);
+      words.PrefetchRecord(list.Added(data[i + kWordAhead])->Chars.index);
     }
     if (i + kTextAhead < data.size()) {
-      words.PrefetchText(list.Record(data[i + kTextAhead])->Chars.index, narrow_is_utf8);
+      words.PrefetchText(list.Added(data[i + kTextAhead])->Chars.index, narrow_is_utf8);
     }
-    const source::TCChar& entry = *list.Record(data[i]);
+    const source::TCChar& entry = *list.Added(data[i]);
     if (narrow_is_utf8) {
       std::string_view word = list.NarrowWord(entry);
       if (plan.word_facts.NeedsTrim(entry.Chars.index)) word = TrimLineSpace(word);

@@ -1,6 +1,7 @@
 #include "freq/frequency_list.h"
 
 #include "runtime/byte_fold.h"
+#include "runtime/companion_files.h"
 #include "runtime/encoding.h"
 #include "runtime/text_file.h"
 #include "runtime/whole_number.h"
@@ -136,7 +137,12 @@ TFrequencyLine SplitFrequencyLine(std::string_view line) {
 
 void LoadFrequencyList(TFrequencyList& list) {
   runtime::TextFile file;
-  runtime::TextOpenRead(file, "pv.txt");
+  runtime::TextOpenRead(file, runtime::kFrequencyFileName);
+  LoadFrequencyList(list, file);
+  runtime::TextClose(file);
+}
+
+void LoadFrequencyList(TFrequencyList& list, runtime::TextFile& file) {
   // The rows are counted first and made at their number at once: growing them on the way
   // would take memory in steps that the allocator keeps, and the file's size says nothing,
   // since what follows "END" is never read and may be of any size. A pipe cannot be read
@@ -153,7 +159,6 @@ void LoadFrequencyList(TFrequencyList& list) {
     // An invalid number ends the run before the row is kept.
     list.Add(row.word, runtime::ParseWholeNumber(row.number));
   }
-  runtime::TextClose(file);
 }
 
 std::int32_t LookupFrequency(const TFrequencyList& list, std::u16string_view word) {

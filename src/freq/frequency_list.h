@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/text_arena.h"
+#include "runtime/text_file.h"
 
 namespace tabulor::freq {
 
@@ -66,6 +67,9 @@ TFrequencyLine SplitFrequencyLine(std::string_view line);
 
 /// Fills `list` from pv.txt in the current directory, up to the "END" line.
 void LoadFrequencyList(TFrequencyList& list);
+/// The same from a file open for reading, which is left open; its line count names the line
+/// of a failure.
+void LoadFrequencyList(TFrequencyList& list, runtime::TextFile& file);
 
 /// The value that `list` holds for a word, converted to the locale's character set and found by
 /// halving; 0 when absent.

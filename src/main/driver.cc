@@ -8,10 +8,12 @@
 #include "freq/frequency_list.h"
 #include "main/maintainers.h"
 #include "order/sort_entries.h"
+#include "runtime/companion_files.h"
 #include "runtime/console.h"
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
 #include "runtime/fatal_report.h"
+#include "runtime/file_exists.h"
 #include "runtime/standard_descriptors.h"
 #include "source/description.h"
 #include "source/entry.h"
@@ -24,8 +26,6 @@ std::string InFileName;
 std::string OutFileName;
 
 namespace {
-
-bool Exists(const std::string& path) { return ::euidaccess(path.c_str(), F_OK) == 0; }
 
 // The part of a path after its last "/".
 std::string BareFileName(const std::string& path) {
@@ -86,12 +86,15 @@ bool CheckParams(const std::vector<std::string>& arguments, std::string& in_file
   constexpr int kMissingFile = 1;
   constexpr int kRefusedOverwrite = 2;
   ShowBanner();
-  if (!Exists("pv.txt") || !Exists("header.txt")) return Stop(kMissingFile);
+  if (!runtime::Exists(runtime::kFrequencyFileName) || !runtime::Exists(runtime::kHeaderFileName)) {
+    return Stop(kMissingFile);
+  }
   if (arguments.size() != 2) return Stop(0);
   in_file_name = arguments[0];
-  if (!Exists(in_file_name)) return Stop(kMissingFile);
+  if (!runtime::Exists(in_file_name)) return Stop(kMissingFile);
   out_file_name = arguments[1];
-  if (Exists(out_file_name) && !AskOverwrite(out_file_name)) return Stop(kRefusedOverwrite);
+  if (runtime::Exists(out_file_name) && !AskOverwrite(out_file_name))
+    return Stop(kRefusedOverwrite);
   source::EntryList.Clear();
   freq::FrequencyList.clear();
   return true;

@@ -45,7 +45,7 @@ void SortKeys(std::vector<TSortKey>& keys, const source::TEntryList& list, std::
     std::uint64_t folded_b = b.code >> kCaseBits;
     if (folded_a != folded_b) return folded_a < folded_b ? -1 : 1;
     if ((a.code >> kLengthShift) == kLongCode) {
-      return CompareEntriesConverted(list, list.Record(a.number), list.Record(b.number));
+      return CompareEntriesConverted(list, list.Added(a.number), list.Added(b.number));
     }
     if (a.code != b.code) return 0;  // the same letters in other cases
     if (a.word_rank != b.word_rank) return a.word_rank < b.word_rank ? -1 : 1;
@@ -94,7 +94,7 @@ void SortEntriesByKeys(source::TEntryList& list, std::uint64_t* steps) {
   std::vector<TSortKey> keys;
   keys.reserve(order.size());  // filled once, not cleared first
   for (std::uint32_t number : order) {
-    const source::TCChar* entry = list.Record(number);
+    const source::TCChar* entry = list.Added(number);
     keys.push_back({CodeKey(list.Code(*entry)), ranks[entry->Chars.index], number});
   }
   ranks = std::vector<std::uint32_t>();

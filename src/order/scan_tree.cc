@@ -59,7 +59,7 @@ bool ScanTree::NumberLongCodes(const source::TEntryList& list) {
   }
   if (longs.empty()) return true;
   auto code_at = [&](std::uint32_t position) {
-    return list.Code(*list.Record(items_[position].number));
+    return list.Code(*list.Added(items_[position].number));
   };
   std::sort(longs.begin(), longs.end(), [&](std::uint32_t a, std::uint32_t b) {
     std::string_view code_a = code_at(a);

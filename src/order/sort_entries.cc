@@ -13,7 +13,7 @@ void SortEntries(source::TEntryList& list) {
     return;
   }
   SortList(list.Order(), [&list](std::uint32_t first, std::uint32_t second) {
-    return CompareEntries(list, list.Record(first), list.Record(second));
+    return CompareEntries(list, list.Added(first), list.Added(second));
   });
 }
 

@@ -11,6 +11,17 @@ constexpr unsigned char FoldByte(unsigned char byte) {
   return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 0x20) : byte;
 }
 
+/// Whether two texts are the same once folded byte by byte: letters a to z match A to Z, and
+/// nothing else matches but itself.
+constexpr bool EqualFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldByte(static_cast<unsigned char>(a[i])) != FoldByte(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
 /// The first eight bytes of `text`, big-endian and zero-padded, each folded when `fold` is set.
 /// Where two prefixes differ they order the texts as a byte comparison (of the folded bytes)
 /// does; where they are equal only the whole texts can tell.

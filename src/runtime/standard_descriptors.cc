@@ -22,8 +22,9 @@ void OpenNullOn(int descriptor) {
 
 }  // namespace
 
-void FillClosedStandardDescriptors() {
-  for (int descriptor : {STDIN_FILENO, STDERR_FILENO}) {
+void FillClosedStandardDescriptors(bool including_output) {
+  for (int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (descriptor == STDOUT_FILENO && !including_output) continue;
     if (IsClosed(descriptor)) OpenNullOn(descriptor);
   }
 }

@@ -19,6 +19,7 @@ void Attach(TextFile& file, std::string_view path, int console_descriptor, int f
   file.path = std::string(path);
   file.position = 0;
   file.fill = 0;
+  file.lines = 0;
   if (path.empty()) {
     file.descriptor = console_descriptor;
     file.buffer.resize(kConsoleBufferSize);
@@ -92,6 +93,7 @@ void TextRewind(TextFile& file) {
   if (::lseek(file.descriptor, 0, SEEK_SET) < 0) ThrowInOut(errno);
   file.position = 0;
   file.fill = 0;
+  file.lines = 0;
 }
 
 bool TextAtEnd(TextFile& file) { return !HasByte(file); }
@@ -105,6 +107,7 @@ std::size_t TextFileSize(const TextFile& file) {
 }
 
 std::string TextReadLine(TextFile& file) {
+  file.line_ended_in_crlf = false;
   std::string line;
   while (HasByte(file)) {
     TBuffered bytes = Buffered(file);
@@ -118,7 +121,10 @@ std::string TextReadLine(TextFile& file) {
       continue;
     }
     ++file.position;  // the CR is never part of the line
-    if (HasByte(file) && file.buffer[file.position] == '\n') return line;
+    if (HasByte(file) && file.buffer[file.position] == '\n') {
+      file.line_ended_in_crlf = true;
+      return line;
+    }
   }
   return line;
 }
@@ -142,9 +148,11 @@ bool TryViewLine(TextFile& file, std::string_view& line) {
   TBuffered bytes = Buffered(file);
   if (bytes.lf == nullptr) return false;
   std::string_view text(bytes.start, bytes.BeforeLf());
-  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  bool crlf = !text.empty() && text.back() == '\r';
+  if (crlf) text.remove_suffix(1);
   if (text.find('\r') != std::string_view::npos) return false;
   line = text;
+  file.line_ended_in_crlf = crlf;
   file.position += bytes.BeforeLf() + 1;
   return true;
 }
@@ -173,6 +181,7 @@ std::size_t TextCountLinesUntil(TextFile& file, std::string_view stop) {
 }
 
 std::string_view TextNextLine(TextFile& file, std::string& storage) {
+  ++file.lines;
   std::string_view line;
   if (kShortcutsOn && TryViewLine(file, line)) return line;
   storage = TextReadLine(file);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,8 @@ struct TextFile {
   TFileBuffer buffer;
   std::size_t position = 0;  ///< next byte of the buffer to use
   std::size_t fill = 0;      ///< valid bytes in the buffer
+  std::uint64_t lines = 0;   ///< the lines TextNextLine has read, so that a finding names one
+  bool line_ended_in_crlf = false;  ///< the last line TextNextLine read ended in CR LF
 };
 
 /// Buffer size for console streams: one read delivers at most one typed line.
@@ -60,10 +63,10 @@ bool TextAtEnd(TextFile& file);
 std::string TextReadLine(TextFile& file);
 /// Moves past the end of the current line.
 void TextSkipLine(TextFile& file);
-/// TextReadLine then TextSkipLine: the current line, and past its end. Where the buffer holds the
-/// whole line with its LF and the line has no CR but one right before the LF, the line is seen
-/// in place, valid until the next read; otherwise (and always in the plain build) it is copied
-/// to `storage`.
+/// TextReadLine then TextSkipLine: the current line, and past its end; the line is counted in
+/// `lines`. Where the buffer holds the whole line with its LF and the line has no CR but one
+/// right before the LF, the line is seen in place, valid until the next read; otherwise (and
+/// always in the plain build) it is copied to `storage`.
 std::string_view TextNextLine(TextFile& file, std::string& storage);
 /// Counts the lines from the current position up to the first line that is `stop` (with an LF or
 /// a CR LF after it), or to the end of the file, and moves past them. The count is an estimate

@@ -79,4 +79,31 @@ std::size_t DecodeCharacter(std::string_view bytes, char32_t& code_point) {
   return length;
 }
 
+namespace {
+
+// Whether `rest`, shorter than a character, is the start of one: some continuation bytes after
+// it complete it.
+bool BeginsCharacter(std::string_view rest) {
+  if (rest.size() >= 4) return false;
+  for (char pad : {'\x80', '\x90', '\xA0', '\xBF'}) {
+    std::string whole(rest);
+    whole.append(4 - rest.size(), pad);
+    char32_t code_point;
+    if (DecodeCharacter(whole, code_point) > rest.size()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool IsValid(std::string_view bytes, CutEnd cut_end) {
+  while (!bytes.empty()) {
+    char32_t code_point;
+    std::size_t length = DecodeCharacter(bytes, code_point);
+    if (length == 0) return cut_end == CutEnd::kAllowed && BeginsCharacter(bytes);
+    bytes.remove_prefix(length);
+  }
+  return true;
+}
+
 }  // namespace tabulor::runtime::utf8

@@ -14,4 +14,10 @@ void AppendFromUtf16(std::u16string_view text, std::string& out);
 /// surrogates, no overlong forms), and its code point; 0 when none starts there.
 std::size_t DecodeCharacter(std::string_view bytes, char32_t& code_point);
 
+/// Whether a sample that ends within a character counts as valid where that character's
+/// bytes so far are right.
+enum class CutEnd { kRefused, kAllowed };
+/// Whether the bytes are well-formed UTF-8 throughout, as DecodeCharacter reads characters.
+bool IsValid(std::string_view bytes, CutEnd cut_end = CutEnd::kRefused);
+
 }  // namespace tabulor::runtime::utf8

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/encoding.h"
+#include "runtime/failure.h"
 #include "runtime/whole_number.h"
 #include "source/source_file.h"
 
@@ -52,26 +53,29 @@ bool StoreDescriptionValue(std::string_view key, std::u16string_view value, TMBI
   return true;
 }
 
-void ParseDescription() {
-  ParseDescription(MBInfo, MBRule, [](std::string_view) {});
-}
+void ParseDescription() { ParseDescription(MBInfo, MBRule, nullptr); }
 
-void ParseDescription(TMBInfo& info, TMBRule& rule,
-                      const std::function<void(std::string_view kept_key)>& each_line) {
+void ParseDescription(TMBInfo& info, TMBRule& rule, TSourceObserver* observer) {
   std::u16string_view line;
   std::u16string storage;
   for (;;) {
     if (!ReadSourceLine(line, storage)) {  // the next read meets the end of the file
-      each_line({});
+      if (observer != nullptr) observer->UnitWithoutLine();
       continue;
     }
     TDescriptionLine split = SplitDescriptionLine(line);
+    TSourceLine seen{SourceFile.Lines(), line, SourceFile.LastLineEnd()};
     std::string key;
     if (!split.key.empty()) {
       key = runtime::WideToNarrow(split.key);
-      if (!StoreDescriptionValue(key, split.value, info, rule)) key.clear();
+      try {
+        if (!StoreDescriptionValue(key, split.value, info, rule)) key.clear();
+      } catch (const runtime::Failure& failure) {
+        if (observer == nullptr || !observer->GoesOnAfter(failure, seen)) throw;
+        key.clear();
+      }
     }
-    each_line(key);
+    if (observer != nullptr) observer->DescriptionLine(seen, key);
     if (EndsDescription(split)) return;
   }
 }

@@ -2,9 +2,10 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
+
+#include "source/source_observer.h"
 
 namespace tabulor::source {
 
@@ -50,10 +51,8 @@ bool StoreDescriptionValue(std::string_view key, std::u16string_view value, TMBI
 /// Reads the description lines of SourceFile up to and including the "[Text]" line, keeping the
 /// values of the known keys in MBInfo and MBRule.
 void ParseDescription();
-/// The same into `info` and `rule`. `each_line(kept_key)` is called for every read of a line,
-/// after the line is handled, with the name of the key whose value it kept (empty for none);
-/// also for a read that makes no line because the file ends right after one unit.
-void ParseDescription(TMBInfo& info, TMBRule& rule,
-                      const std::function<void(std::string_view kept_key)>& each_line);
+/// The same into `info` and `rule`, each line shown to `observer` (where there is one) once
+/// it is handled.
+void ParseDescription(TMBInfo& info, TMBRule& rule, TSourceObserver* observer);
 
 }  // namespace tabulor::source

@@ -29,7 +29,7 @@ TCChar& TEntryList::AppendSlowly() {
     if (count_ > std::size_t{UINT32_MAX} + 1 - kBlockSize) throw std::bad_alloc();
     blocks_.push_back(std::make_unique<TCChar[]>(kBlockSize));
   }
-  TCChar* record = Record(count_);
+  TCChar* record = Added(count_);
   if (!order_.empty()) order_.push_back(static_cast<std::uint32_t>(count_));
   ++count_;
   return *record;
@@ -37,7 +37,7 @@ TCChar& TEntryList::AppendSlowly() {
 
 const TCChar& TEntryList::At(std::size_t position) const {
   if (position >= count_) runtime::ThrowListIndex(static_cast<long long>(position));
-  return (*this)[position];
+  return Listed(position);
 }
 
 std::vector<std::uint32_t>& TEntryList::Order() {

@@ -56,17 +56,25 @@ class TEntryList {
   /// Appends an entry with every field at its default and returns it, to be filled in place.
   TCChar& Append() {
     if (count_ % kBlockSize == 0 || !order_.empty()) return AppendSlowly();
-    return *Record(count_++);
+    return *Added(count_++);
   }
   std::size_t Count() const { return count_; }
-  /// The entry at `position`; a position outside the list is the list-index failure.
+
+  // Two ways to an entry: by its number, the order in which entries were added (file order),
+  // and by its position in the list's order, which the sort rearranges. Until the list is
+  // sorted the two are the same.
+
+  /// The entry at `position` in the list's order; a position outside the list is the
+  /// list-index failure.
   const TCChar& At(std::size_t position) const;
-  /// The entry at `position`, which must lie inside the list.
-  const TCChar& operator[](std::size_t position) const {
-    return *Record(order_.empty() ? position : order_[position]);
+  /// The entry at `position` in the list's order, which must lie inside the list.
+  const TCChar& Listed(std::size_t position) const { return *Added(NumberAt(position)); }
+  /// The number of the entry at `position` in the list's order.
+  std::size_t NumberAt(std::size_t position) const {
+    return order_.empty() ? position : order_[position];
   }
   /// The record of the entry added `number`-th (from 0), wherever the list's order puts it.
-  TCChar* Record(std::size_t number) const {
+  TCChar* Added(std::size_t number) const {
     return &blocks_[number / kBlockSize][number % kBlockSize];
   }
   /// The numbers of the entries in list order, for sorting.

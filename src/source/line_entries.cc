@@ -5,7 +5,6 @@
 #include <string>
 
 #include "runtime/encoding.h"
-#include "source/description.h"
 #include "source/entry_line.h"
 
 namespace tabulor::source {
@@ -16,8 +15,8 @@ std::uint8_t CharCountOf(std::u16string_view word) {
 }
 
 // One-unit words keep element texts while MaxElement is 2.
-bool KeepsElementText(std::u16string_view word) {
-  return word.size() == 1 && MBInfo.MaxElement == 2;
+bool KeepsElementText(std::u16string_view word, std::uint8_t max_element) {
+  return word.size() == 1 && max_element == 2;
 }
 
 // A key sequence in the locale's character set. Keys are nearly always ASCII, which the
@@ -78,21 +77,21 @@ class TLineTails {
 
 }  // namespace
 
-void AddLineEntries(std::u16string_view line, TEntryList& list) {
+void AddLineEntries(std::u16string_view line, std::uint8_t max_element, TEntryList& list) {
   std::size_t word_end = EntryWordEnd(line);
   if (word_end == std::u16string_view::npos) return;
   AddLineEntries(line, word_end, TWordTable::HashOf(line.substr(0, word_end)),
-                 runtime::encoding::AsciiConvertsInProcess(), list);
+                 runtime::encoding::AsciiConvertsInProcess(), max_element, list);
 }
 
 void AddLineEntries(std::u16string_view line, std::size_t word_end, std::uint32_t word_hash,
-                    bool ascii_in_process, TEntryList& list) {
+                    bool ascii_in_process, std::uint8_t max_element, TEntryList& list) {
   std::u16string_view word = line.substr(0, word_end);
   std::u16string_view keys = line.substr(word_end);
   TWordRef chars{list.Words().Intern(word, word_hash)};
   std::uint8_t char_count = CharCountOf(word);
   std::optional<TLineTails> tails;
-  if (KeepsElementText(word)) tails.emplace(keys, list);
+  if (KeepsElementText(word, max_element)) tails.emplace(keys, list);
   std::string scratch;
 
   // The keys are split as ForEachKey splits them, but in one pass per key that also sees
@@ -123,13 +122,13 @@ void AddLineEntries(std::u16string_view line, std::size_t word_end, std::uint32_
   }
 }
 
-void AddLineEntriesPlain(std::u16string_view line, const freq::TFrequencyList& frequencies,
-                         TEntryList& list) {
+void AddLineEntriesPlain(std::u16string_view line, std::uint8_t max_element,
+                         const freq::TFrequencyList& frequencies, TEntryList& list) {
   std::size_t word_end = EntryWordEnd(line);
   if (word_end == std::u16string_view::npos) return;
   std::u16string_view word = line.substr(0, word_end);
   std::u16string_view keys = line.substr(word_end);
-  bool keeps_element_text = KeepsElementText(word);
+  bool keeps_element_text = KeepsElementText(word, max_element);
   ForEachKey(keys, [&](std::u16string_view key, bool ends_line) {
     TCChar& entry = list.Append();
     entry.Chars = TWordRef{list.Words().Add(word)};
@@ -152,7 +151,7 @@ void AssignFrequencies(const freq::TFrequencyList& frequencies, TEntryList& list
   TWordTable& words = list.Words();
   words.LookUpFrequencies(frequencies);
   for (std::size_t i = 0; i < list.Count(); ++i) {
-    TCChar* entry = list.Record(i);
+    TCChar* entry = list.Added(i);
     entry->Freq = words.Freq(entry->Chars.index);
   }
 }

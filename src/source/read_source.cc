@@ -1,24 +1,17 @@
 #include "source/read_source.h"
 
 #include "runtime/console.h"
-#include "source/description.h"
-#include "source/parse_entries.h"
-#include "source/source_file.h"
+#include "source/source_reader.h"
 
 namespace tabulor::source {
 
 void ReadSource(const std::string& in_file_name, const freq::TFrequencyList& frequencies,
                 TEntryList& list) {
-  SourceFile.Open(in_file_name);
-  char16_t signature = SourceFile.ReadUnit();
-  bool is_unicode = signature == kByteOrderMark;
-  if (is_unicode) {
-    ParseDescription();
-    ParseEntries(frequencies, list);
-  } else {
+  TSourceReader reader(in_file_name);
+  if (!ReadSourceTable(reader, frequencies, MBInfo, MBRule, list)) {
     runtime::ConsoleWriteLine("File format error!");
   }
-  SourceFile.Close();
+  reader.Close();
 }
 
 }  // namespace tabulor::source

@@ -14,6 +14,7 @@ namespace tabulor::source {
 namespace {
 
 constexpr char16_t kCarriageReturn = 13;
+constexpr char16_t kLineFeed = 10;
 
 }  // namespace
 
@@ -22,14 +23,34 @@ TSourceFile SourceFile;
 void TSourceFile::Open(const std::string& path) {
   int fd = runtime::OpenRetrying(path.c_str(), O_RDONLY);
   if (fd < 0) runtime::ThrowInOut(errno);
-  fd_ = runtime::Fd(fd);
+  Open(runtime::Fd(fd));
+}
+
+void TSourceFile::Open(runtime::Fd fd) {
+  fd_ = std::move(fd);
   struct stat status {};
-  if (::fstat(fd, &status) != 0) runtime::ThrowInOut(errno);
+  if (::fstat(fd_.get(), &status) != 0) runtime::ThrowInOut(errno);
   size_ = static_cast<std::uint64_t>(status.st_size) / 2;
   position_ = 0;
+  lines_ = 0;
   next_ = fill_ = 0;
   last_line_end_ = 0;
+  line_feed_at_ = std::string_view::npos;
   buffer_.resize(kBufferUnits);
+}
+
+std::string_view TSourceFile::Head() {
+  std::size_t capacity = buffer_.size() * sizeof(char16_t);
+  while (position_ == 0 && fill_ < capacity) {
+    ssize_t n = ::read(fd_.get(), Bytes() + fill_, capacity - fill_);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      runtime::ThrowInOut(errno);
+    }
+    if (n == 0) break;
+    fill_ += static_cast<std::size_t>(n);
+  }
+  return {reinterpret_cast<const char*>(buffer_.data()), fill_};
 }
 
 void TSourceFile::Close() {
@@ -75,6 +96,10 @@ void TSourceFile::ReadUntilCarriageReturn(std::u16string& line) {
     std::size_t end = units.find(kCarriageReturn);
     bool found = end != std::u16string_view::npos;
     if (!found) end = units.size();
+    if (line_feed_at_ == std::string_view::npos) {
+      std::size_t line_feed = units.substr(0, end).find(kLineFeed);
+      if (line_feed != std::string_view::npos) line_feed_at_ = line.size() + line_feed;
+    }
     line.append(units.substr(0, end));
     std::size_t taken = found ? end + 1 : end;
     next_ += 2 * taken;
@@ -91,15 +116,18 @@ bool TSourceFile::TryViewLine(std::u16string_view& line) {
   if (end == std::u16string_view::npos || end + 1 >= units.size()) return false;
   line = units.substr(0, end);
   last_line_end_ = units[end + 1];
+  ++lines_;
   next_ += 2 * (end + 2);
   position_ += end + 2;
   return true;
 }
 
 bool CopySourceLine(std::u16string& line) {
+  SourceFile.line_feed_at_ = std::string_view::npos;
   char16_t first = SourceFile.ReadUnit();
   if (SourceFile.AtEnd()) return false;
   line.clear();
+  if (first == kLineFeed) SourceFile.line_feed_at_ = 0;
   if (first != kCarriageReturn) {
     line.push_back(first);
     SourceFile.ReadUntilCarriageReturn(line);

@@ -6,15 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/byte_order_marks.h"
 #include "runtime/fd.h"
 
 namespace tabulor::source {
 
 static_assert(std::endian::native == std::endian::little,
               "the source buffer hands out units as the file stores them");
-
-/// The first unit of a source table: the byte-order mark, low byte first.
-inline constexpr char16_t kByteOrderMark = 0xFEFF;
 
 /// The source table, read as 16-bit little-endian units through a buffer. Position and size
 /// count units: the position is the number of units handed out, the size the file's length in
@@ -26,7 +24,15 @@ class TSourceFile {
   static constexpr std::size_t kBufferUnits = 128 * 1024;
 
   void Open(const std::string& path);
+  /// Reads an open descriptor, which it takes over, as Open reads a named file.
+  void Open(runtime::Fd fd);
   void Close();
+  bool IsOpen() const { return fd_.valid(); }
+
+  /// The file's first bytes, as many as the buffer holds or the file has, read but not handed
+  /// out: what the file is can be told from them before its first unit is read. Only before
+  /// the first unit is read.
+  std::string_view Head();
 
   /// Reads one unit; fewer than two bytes left is the read-beyond-end failure.
   char16_t ReadUnit();
@@ -40,10 +46,20 @@ class TSourceFile {
   bool TryViewLine(std::u16string_view& line);
 
   /// Reads the unit after a line's CR, which ends the line whatever it is (in a well-formed
-  /// file, the LF), and keeps it for LastLineEnd.
-  void DropLineEnd() { last_line_end_ = ReadUnit(); }
+  /// file, the LF), and keeps it for LastLineEnd; the line is then read and counted.
+  void DropLineEnd() {
+    last_line_end_ = ReadUnit();
+    ++lines_;
+  }
   /// The unit that followed the CR of the last line read; a unit other than LF was lost.
   char16_t LastLineEnd() const { return last_line_end_; }
+
+  /// The lines read so far: a line counts once its line end has been read.
+  std::uint64_t Lines() const { return lines_; }
+  /// Where, in units from its start, the line being read holds its first LF, or npos: an LF
+  /// without CR before it is what makes a line run into the end of the file. Kept by the
+  /// unit-by-unit read (CopySourceLine), the only one that can fail within a line.
+  std::size_t LineFeedInLine() const { return line_feed_at_; }
 
   bool AtEnd() const { return position_ >= size_; }
   std::uint64_t Position() const { return position_; }
@@ -63,7 +79,11 @@ class TSourceFile {
   std::size_t fill_ = 0;  // valid bytes in the buffer
   std::uint64_t position_ = 0;
   std::uint64_t size_ = 0;
+  std::uint64_t lines_ = 0;
+  std::size_t line_feed_at_ = std::string_view::npos;
   char16_t last_line_end_ = 0;
+
+  friend bool CopySourceLine(std::u16string& line);
 };
 
 /// The source table while it is being read.

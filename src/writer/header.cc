@@ -1,5 +1,6 @@
 #include "writer/header.h"
 
+#include "runtime/companion_files.h"
 #include "runtime/encoding.h"
 #include "runtime/text_file.h"
 
@@ -18,33 +19,39 @@ std::u16string ReadHeaderFile(const std::string& file_name) {
   return text;
 }
 
-std::u16string BuildCharPrompts(const source::TEntryList& list) {
+std::vector<std::size_t> PromptEntries(const source::TEntryList& list) {
   list.At(0);  // an empty list has no first entry
-  std::u16string prompts;
+  std::vector<std::size_t> positions;
   bool have_key = false;
   char key = 0;
   for (std::size_t i = 0; i < list.Count(); ++i) {
-    const source::TCChar* entry = &list[i];
-    std::string_view code = list.Code(*entry);
+    std::string_view code = list.Code(list.Listed(i));
     if (code.empty()) continue;  // an empty key sequence has no key to prompt for
     if (code.size() > 1) {
       if (have_key && code[0] == key) continue;
       break;
     }
-    if (!have_key || code[0] != key) {
-      prompts += runtime::NarrowToWide(code);
-      prompts += u' ';
-      prompts += list.Word(*entry);
-      prompts += u'\n';
-    }
+    if (!have_key || code[0] != key) positions.push_back(i);
     key = code[0];
     have_key = true;
+  }
+  return positions;
+}
+
+std::u16string BuildCharPrompts(const source::TEntryList& list) {
+  std::u16string prompts;
+  for (std::size_t position : PromptEntries(list)) {
+    const source::TCChar& entry = list.Listed(position);
+    prompts += runtime::NarrowToWide(list.Code(entry));
+    prompts += u' ';
+    prompts += list.Word(entry);
+    prompts += u'\n';
   }
   return prompts;
 }
 
 std::u16string BuildHeader(const source::TEntryList& list) {
-  std::u16string header = ReadHeaderFile("header.txt");
+  std::u16string header = ReadHeaderFile(runtime::kHeaderFileName);
   header += BuildCharPrompts(list);
   header +=
       u"END_CHAR_PROMPTS_DEFINITION\n"

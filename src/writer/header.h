@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "source/entry.h"
 
@@ -10,9 +11,12 @@ namespace tabulor::writer {
 /// The lines of a narrow text file, converted to wide text, each ending in one LF.
 std::u16string ReadHeaderFile(const std::string& file_name);
 
-/// One prompt line ("key word") for each run of one-key entries that share their key, taken
-/// from the sorted entries up to the first longer key sequence that starts with another key.
-/// An empty list is the list-index failure at position 0.
+/// The positions in the sorted `list` of the entries that give key prompts: the first of each
+/// run of one-key entries that share their key, up to the first longer key sequence that
+/// starts with another key. An empty list is the list-index failure at position 0.
+std::vector<std::size_t> PromptEntries(const source::TEntryList& list);
+
+/// One prompt line ("key word") for each of the PromptEntries of the sorted `list`.
 std::u16string BuildCharPrompts(const source::TEntryList& list);
 
 /// header.txt, the prompt lines and the closing lines of the definition section.

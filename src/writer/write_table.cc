@@ -158,7 +158,7 @@ void WriteTable(const std::string& out_file_name, const source::TEntryList& list
   for (std::size_t start = 0; start < count; start += kBlock) {
     std::size_t size = std::min(kBlock, count - start);
     for (std::size_t k = 0; k < size; ++k) {
-      block[k] = &list[start + k];
+      block[k] = &list.Listed(start + k);
       runtime::PrefetchMemory(block[k]);
     }
     for (std::size_t k = 0; k < size; ++k) {

@@ -28,10 +28,10 @@ TEST(KeySetTest, SortsItsTextByCodePoint) {
 }
 
 TEST(KeySetTest, CountsCharactersAsLibimeCountsCodeLengths) {
-  EXPECT_EQ(CharacterCount(""), 0u);
-  EXPECT_EQ(CharacterCount("abcde"), 5u);
-  EXPECT_EQ(CharacterCount("éé"), 2u);
-  EXPECT_EQ(CharacterCount("a\xC3"), 2u);
+  EXPECT_EQ(Utf8CharacterCount(""), 0u);
+  EXPECT_EQ(Utf8CharacterCount("abcde"), 5u);
+  EXPECT_EQ(Utf8CharacterCount("éé"), 2u);
+  EXPECT_EQ(Utf8CharacterCount("a\xC3"), 2u);
 }
 
 }  // namespace

@@ -13,11 +13,11 @@ using testing::ScopedLocale;
 
 // A source table read from entry lines, with the words' values given in byte order.
 struct TableFixture {
-  TSourceTable table;
+  source::TLocatedTable table;
 
   TableFixture(const std::vector<std::u16string>& lines,
                const std::vector<std::pair<std::string, int>>& values = {}) {
-    for (const std::u16string& line : lines) source::AddLineEntries(line, table.entries);
+    for (const std::u16string& line : lines) source::AddLineEntries(line, 0, table.entries);
     freq::TFrequencyList frequencies;
     for (const auto& [word, value] : values) frequencies.Add(word, value);
     source::AssignFrequencies(frequencies, table.entries);
@@ -27,7 +27,7 @@ struct TableFixture {
   std::vector<std::string> Data(const TTablePlan& plan) const {
     std::vector<std::string> lines;
     for (std::uint32_t number : plan.data) {
-      const source::TCChar& entry = *table.entries.Record(number);
+      const source::TCChar& entry = *table.entries.Added(number);
       lines.push_back(std::string(table.entries.Code(entry)) + " " +
                       std::string(table.entries.NarrowWord(entry)));
     }
@@ -127,7 +127,9 @@ TEST(TablePlanTest, KeepsTheRulesLibimeTakesAndNamesTheOthers) {
   ScopedLocale locale("C.UTF-8");
   TableFixture fixture({u"甲abc"});
   fixture.table.rule = {" p11+p12+p21+p22 ", "p11+p21+p31+p32", "p11+p21+p31+x11"};
-  fixture.table.rule_lines = {5, 6, 7};
+  fixture.table.key_lines[6] = 5;  // the lines of ce2, ce3 and ca4
+  fixture.table.key_lines[7] = 6;
+  fixture.table.key_lines[8] = 7;
   TTablePlan plan = PlanTable(fixture.table);
   EXPECT_EQ(plan.max_length, 3u);
   // ce2 and ce3 have four items, more than Length; ca4 is for phrases longer than Length.

@@ -28,7 +28,7 @@ std::vector<std::string> SortedEntries(
   TEntryList list;  // words are converted under the current locale
   for (const auto& [code, word] : entries) testing::AddEntry(list, code, word);
   std::vector<TCChar*> items;
-  for (std::size_t i = 0; i < list.Count(); ++i) items.push_back(list.Record(i));
+  for (std::size_t i = 0; i < list.Count(); ++i) items.push_back(list.Added(i));
   std::vector<TCChar*> converted_once = items;
   SortList(items, [&list](const TCChar* a, const TCChar* b) { return CompareEntries(list, a, b); });
   SortList(converted_once, [&list](const TCChar* a, const TCChar* b) {
@@ -37,7 +37,7 @@ std::vector<std::string> SortedEntries(
   EXPECT_EQ(items, converted_once);
   SortEntriesByKeys(list);
   std::vector<TCChar*> keyed;
-  for (std::size_t i = 0; i < list.Count(); ++i) keyed.push_back(list.Record(list.Order()[i]));
+  for (std::size_t i = 0; i < list.Count(); ++i) keyed.push_back(list.Added(list.Order()[i]));
   EXPECT_EQ(items, keyed);
   std::vector<std::string> result;
   for (const TCChar* entry : items) {

@@ -22,12 +22,11 @@ struct Expected {
 };
 
 std::vector<Expected> EntriesOf(std::u16string_view line, int max_element = 1) {
-  MBInfo.MaxElement = static_cast<std::uint8_t>(max_element);
   TEntryList list;
-  AddLineEntries(line, list);
+  AddLineEntries(line, static_cast<std::uint8_t>(max_element), list);
   std::vector<Expected> entries;
   for (std::size_t i = 0; i < list.Count(); ++i) {
-    const TCChar* entry = &list[i];
+    const TCChar* entry = &list.Listed(i);
     entries.push_back({std::u16string(list.Word(*entry)), entry->CharCount,
                        std::string(list.Code(*entry)), std::string(list.ElementText(*entry))});
   }
@@ -94,9 +93,8 @@ TEST(EntryLine, ElementTextsOfALongLineShareItsText) {
     keys += (i > 0 ? " " : "") + key;
   }
   line += std::u16string(keys.begin(), keys.end());
-  MBInfo.MaxElement = 2;
   TEntryList list;
-  AddLineEntries(line, list);
+  AddLineEntries(line, 2, list);
   main::ResetRun();
   // Every tail stored by itself would take some 60 MB here.
   EXPECT_LT(list.Texts().Capacity(), 4u << 20);
@@ -113,12 +111,12 @@ TEST(EntryLine, FrequencyOfTheWord) {
   frequencies.Add("中", 7);
   frequencies.Add("国", 9);
   TEntryList list;
-  AddLineEntries(u"中a b", list);
-  AddLineEntries(u"人c", list);
+  AddLineEntries(u"中a b", 0, list);
+  AddLineEntries(u"人c", 0, list);
   AssignFrequencies(frequencies, list);
   TEntryList plain;
-  AddLineEntriesPlain(u"中a b", frequencies, plain);
-  AddLineEntriesPlain(u"人c", frequencies, plain);
+  AddLineEntriesPlain(u"中a b", 0, frequencies, plain);
+  AddLineEntriesPlain(u"人c", 0, frequencies, plain);
   ASSERT_EQ(list.Count(), 3u);
   ASSERT_EQ(plain.Count(), 3u);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(list.At(i).Freq, plain.At(i).Freq);

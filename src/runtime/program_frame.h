@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string_view>
+
+#include "runtime/command_line.h"
+#include "runtime/failure.h"
+
+namespace tabulor::runtime {
+
+/// The exit statuses of the companion programs, one vocabulary for all of them.
+enum ExitStatus : int {
+  kExitSuccess = 0,  ///< the work is done; the checker: nothing will be lost or changed
+  kExitFailure = 1,  ///< a failure ended the work; the checker: something will be lost or changed
+  kExitSevere = 2,   ///< the command line was refused; the checker also: the conversion stops
+};
+
+/// What a program other than the converter tells the frame about itself.
+struct TProgram {
+  std::string_view name;                            ///< as the messages and --version give it
+  std::string_view usage;                           ///< the one-line usage
+  std::string_view help;                            ///< what --help writes after the usage line
+  std::span<const std::string_view> value_options;  ///< options that take a value
+  /// The work, for a command line that the frame has not answered itself; returns the exit
+  /// status. A failure that it does not catch ends up in report_failure.
+  std::function<int(const TCommandLine&)> run;
+  /// Reports a failure that ended the work; the run then ends with failure_status.
+  std::function<void(const Failure&)> report_failure;
+  int failure_status = kExitFailure;
+};
+
+/// The start and the end of every program but the converter. It makes closed standard
+/// descriptors valid, sets the locale and the signal handlers, answers --help and --version and
+/// refuses a command line it cannot read, runs the work, and catches the converter's set of
+/// failures: Failure, and memory running out. A failure while reporting changes nothing but
+/// the report; the frame never lets an exception out.
+int RunProgram(int argc, char** argv, const TProgram& program);
+
+/// Writes "NAME: problem" and the usage line to standard error; returns kExitSevere.
+int RefuseCommandLine(const TProgram& program, std::string_view problem);
+
+}  // namespace tabulor::runtime

@@ -1,0 +1,52 @@
+#include "source/located_table.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "runtime/failure.h"
+
+namespace tabulor::source {
+namespace {
+
+// Keeps where each value and each entry came from.
+class TLineKeeper : public TSourceObserver {
+ public:
+  explicit TLineKeeper(TLocatedTable& table) : table_(table) {}
+
+  void DescriptionLine(const TSourceLine& line, std::string_view kept_key) override {
+    if (kept_key.empty()) return;
+    auto known = std::find(kDescriptionKeys.begin(), kDescriptionKeys.end(), kept_key);
+    table_.key_lines[static_cast<std::size_t>(known - kDescriptionKeys.begin())] = line.number;
+  }
+
+  void EntryLine(const TSourceLine& line, const TEntryList&, std::size_t,
+                 std::size_t entry_count) override {
+    // A table of more lines than this holds more than 8 GB of line ends alone.
+    auto number = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(line.number, std::numeric_limits<std::uint32_t>::max()));
+    table_.entry_lines.insert(table_.entry_lines.end(), entry_count, number);
+  }
+
+ private:
+  TLocatedTable& table_;
+};
+
+}  // namespace
+
+std::uint64_t TLocatedTable::LineOfKey(std::string_view key) const {
+  auto known = std::find(kDescriptionKeys.begin(), kDescriptionKeys.end(), key);
+  return known == kDescriptionKeys.end()
+             ? 0
+             : key_lines[static_cast<std::size_t>(known - kDescriptionKeys.begin())];
+}
+
+void ReadLocatedTable(TSourceReader& reader, const freq::TFrequencyList& frequencies,
+                      TLocatedTable& table) {
+  TLineKeeper keeper(table);
+  if (!ReadSourceTable(reader, frequencies, table.info, table.rule, table.entries, &keeper)) {
+    throw runtime::Failure(runtime::FailureKind::kInOut,
+                           "File format error! (no UTF-16 byte-order mark)");
+  }
+}
+
+}  // namespace tabulor::source

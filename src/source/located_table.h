@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "freq/frequency_list.h"
+#include "source/description.h"
+#include "source/entry.h"
+#include "source/source_reader.h"
+
+namespace tabulor::source {
+
+/// A source table as the exporters need it: the description values and the entries with their
+/// frequencies, each with the source line it came from, so that a message can name it.
+struct TLocatedTable {
+  TMBInfo info;
+  TMBRule rule;
+  TEntryList entries;
+  /// The line of each entry, in order of addition, from 1.
+  std::vector<std::uint32_t> entry_lines;
+  /// The line of the value kept for each of kDescriptionKeys, in their order; 0 where the key
+  /// was not given.
+  std::array<std::uint64_t, kDescriptionKeys.size()> key_lines{};
+
+  /// The line of the entry added `number`-th.
+  std::size_t LineOf(std::size_t number) const { return entry_lines[number]; }
+  /// The line that gave the value of `key`, one of kDescriptionKeys; 0 where none did.
+  std::uint64_t LineOfKey(std::string_view key) const;
+};
+
+/// Reads the whole table through `reader` into `table`. A file without the byte-order mark is
+/// refused with the input/output failure, since it would give an empty table.
+void ReadLocatedTable(TSourceReader& reader, const freq::TFrequencyList& frequencies,
+                      TLocatedTable& table);
+
+}  // namespace tabulor::source
