@@ -7,14 +7,14 @@
 #include "check/columns.h"
 #include "check/consumers.h"
 #include "check/quote.h"
+#include "runtime/byte_order_marks.h"
+#include "runtime/companion_files.h"
 #include "runtime/failure.h"
 #include "runtime/text_file.h"
 #include "runtime/whole_number.h"
 
 namespace tabulor::check {
 namespace {
-
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // Why a number text cannot be read, in the words a table maker needs.
 std::string NumberHint(std::string_view line, std::string_view number) {
@@ -31,15 +31,15 @@ std::string NumberHint(std::string_view line, std::string_view number) {
 void CheckValue(TReporter& reporter, std::size_t line_number, std::string_view word,
                 std::int32_t value) {
   if (value < 0) {
-    reporter.Add(runtime::Severity::kWarning, "pv-negative-frequency", kFrequencyFileName,
+    reporter.Add(runtime::Severity::kWarning, "pv-negative-frequency", runtime::kFrequencyFileName,
                  line_number, 1, [&] {
                    return Quoted(word) + " has the frequency " + std::to_string(value) +
                           ": IBus drops every entry of this word and SCIM stores another value; "
                           "use 0 to 65535";
                  });
   } else if (value > kScimMaxFrequency) {
-    reporter.Add(runtime::Severity::kWarning, "pv-frequency-range", kFrequencyFileName, line_number,
-                 1, [&] {
+    reporter.Add(runtime::Severity::kWarning, "pv-frequency-range", runtime::kFrequencyFileName,
+                 line_number, 1, [&] {
                    return Quoted(word) + " has the frequency " + std::to_string(value) +
                           ", which SCIM stores as 65535; use 0 to 65535";
                  });
@@ -55,7 +55,7 @@ void ReportRepeats(TReporter& reporter, const TFrequencyCheck& check) {
     std::size_t row = row_at(i);
     std::size_t first = row_at(i - 1);
     if (list.Word(row) != list.Word(first)) continue;
-    reporter.Add(runtime::Severity::kNote, "pv-repeated-word", kFrequencyFileName,
+    reporter.Add(runtime::Severity::kNote, "pv-repeated-word", runtime::kFrequencyFileName,
                  check.row_lines[row], 1, [&] {
                    std::string word(list.Word(row));
                    std::size_t found = list.LookupRow(word);
@@ -82,7 +82,7 @@ bool TFrequencyCheck::Holds(std::string_view word) const {
 
 void CheckFrequencies(TReporter& reporter, TFrequencyCheck& check) {
   runtime::TextFile file;
-  runtime::TextOpenRead(file, kFrequencyFileName);
+  runtime::TextOpenRead(file, runtime::kFrequencyFileName);
   std::string storage;
   std::size_t line_number = 0;
   bool ended = false;
@@ -93,16 +93,17 @@ void CheckFrequencies(TReporter& reporter, TFrequencyCheck& check) {
       ended = true;
       break;
     }
-    if (line_number == 1 && line.substr(0, 3) == kUtf8ByteOrderMark) {
-      reporter.Add(runtime::Severity::kWarning, "pv-byte-order-mark", kFrequencyFileName, 1, 1, [] {
-        return std::string(
-            "pv.txt begins with a byte-order mark, which becomes part of the first "
-            "word, so that word is never found; save the file without one");
-      });
+    if (line_number == 1 && line.substr(0, 3) == runtime::kUtf8ByteOrderMark) {
+      reporter.Add(runtime::Severity::kWarning, "pv-byte-order-mark", runtime::kFrequencyFileName,
+                   1, 1, [] {
+                     return std::string(
+                         "pv.txt begins with a byte-order mark, which becomes part of the first "
+                         "word, so that word is never found; save the file without one");
+                   });
     }
     if (line.empty()) {
-      reporter.Add(runtime::Severity::kError, "pv-empty-line", kFrequencyFileName, line_number, 1,
-                   [] {
+      reporter.Add(runtime::Severity::kError, "pv-empty-line", runtime::kFrequencyFileName,
+                   line_number, 1, [] {
                      return std::string(
                          "an empty line: the conversion stops with \"'' is not a valid integer "
                          "value\"; remove it");
@@ -115,8 +116,8 @@ void CheckFrequencies(TReporter& reporter, TFrequencyCheck& check) {
       value = runtime::ParseWholeNumber(row.number);
     } catch (const runtime::Failure& failure) {
       std::size_t at = static_cast<std::size_t>(row.number.data() - line.data());
-      reporter.Add(runtime::Severity::kError, "pv-invalid-number", kFrequencyFileName, line_number,
-                   NarrowColumn(line, at), [&] {
+      reporter.Add(runtime::Severity::kError, "pv-invalid-number", runtime::kFrequencyFileName,
+                   line_number, NarrowColumn(line, at), [&] {
                      return "the conversion stops with \"" + failure.message() + "\"; " +
                             NumberHint(line, row.number);
                    });
@@ -132,8 +133,8 @@ void CheckFrequencies(TReporter& reporter, TFrequencyCheck& check) {
   }
   runtime::TextClose(file);
   if (!ended) {
-    reporter.Add(runtime::Severity::kError, "pv-missing-end", kFrequencyFileName, line_number + 1,
-                 1, [] {
+    reporter.Add(runtime::Severity::kError, "pv-missing-end", runtime::kFrequencyFileName,
+                 line_number + 1, 1, [] {
                    return std::string(
                        "pv.txt has no line 'END': the conversion stops with \"'' is not a valid "
                        "integer value\"; add the line END");
@@ -155,8 +156,8 @@ void ReportFrequencyCoverage(TReporter& reporter, const TFrequencyCheck& check, 
   if (!check.InOrder()) {
     std::size_t row = check.first_out_of_order;
     reporter.Add(
-        runtime::Severity::kWarning, "pv-out-of-order", kFrequencyFileName, check.row_lines[row], 1,
-        [&] {
+        runtime::Severity::kWarning, "pv-out-of-order", runtime::kFrequencyFileName,
+        check.row_lines[row], 1, [&] {
           return Quoted(check.list.Word(row)) + " comes before " +
                  Quoted(check.list.Word(row - 1)) + " (line " +
                  std::to_string(check.row_lines[row - 1]) +
@@ -166,12 +167,14 @@ void ReportFrequencyCoverage(TReporter& reporter, const TFrequencyCheck& check, 
         });
   }
   if (absent > 0) {
-    reporter.Add(runtime::Severity::kNote, "pv-absent-words", kFrequencyFileName, 1, 1, [&] {
-      std::string names;
-      for (const std::string& word : first_absent) names += (names.empty() ? "" : ", ") + word;
-      return std::to_string(absent) + " of " + std::to_string(words) +
-             " table words are not in pv.txt and get the frequency 0, first: " + names;
-    });
+    reporter.Add(runtime::Severity::kNote, "pv-absent-words", runtime::kFrequencyFileName, 1, 1,
+                 [&] {
+                   std::string names;
+                   for (const std::string& word : first_absent)
+                     names += (names.empty() ? "" : ", ") + word;
+                   return std::to_string(absent) + " of " + std::to_string(words) +
+                          " table words are not in pv.txt and get the frequency 0, first: " + names;
+                 });
   }
 }
 

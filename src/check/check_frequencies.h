@@ -9,8 +9,6 @@
 
 namespace tabulor::check {
 
-inline constexpr const char* kFrequencyFileName = "pv.txt";
-
 /// pv.txt as the converter loads it, with where each row came from.
 struct TFrequencyCheck {
   freq::TFrequencyList list;

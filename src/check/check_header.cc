@@ -1,12 +1,12 @@
 #include "check/check_header.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "check/columns.h"
+#include "runtime/byte_order_marks.h"
+#include "runtime/companion_files.h"
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
 #include "runtime/text_file.h"
@@ -15,7 +15,6 @@
 namespace tabulor::check {
 namespace {
 
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kPromptsBegin = "BEGIN_CHAR_PROMPTS_DEFINITION";
 
 std::string_view Trim(std::string_view text) { return runtime::Trimmed(text, runtime::IsBlank); }
@@ -46,35 +45,11 @@ std::size_t MaxKeyLength(std::string_view value) {
   return number >= 1 && number <= 63 ? number : 0;
 }
 
-std::string ReadBytes(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class THeaderCheck {
  public:
   explicit THeaderCheck(TReporter& reporter) : reporter_(reporter) {}
 
   TKeyRules Run() {
-    std::string bytes = ReadBytes(kHeaderFileName);
-    if (bytes.substr(0, 3) == kUtf8ByteOrderMark) {
-      Error("header-byte-order-mark", 1, 1, [] {
-        return std::string(
-            "header.txt begins with a byte-order mark, which the converter copies "
-            "and SCIM refuses the whole table for; save it as UTF-8 without one");
-      });
-    }
-    auto crlf = bytes.find("\r\n");
-    if (crlf != std::string::npos) {
-      std::size_t line =
-          1 + static_cast<std::size_t>(std::count(
-                  bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(crlf), '\n'));
-      reporter_.Add(runtime::Severity::kNote, "header-crlf", kHeaderFileName, line, 1, [] {
-        return std::string(
-            "header.txt has CR LF line ends; the converter writes LF alone, which "
-            "is what SCIM needs");
-      });
-    }
     ReadLines();
     // A file of fewer than two lines lacks the ones it does not have.
     while (line_number_ < 2) {
@@ -83,7 +58,7 @@ class THeaderCheck {
     }
     CheckRequiredFields();
     if (last_line_ != kPromptsBegin) {
-      reporter_.Add(runtime::Severity::kWarning, "header-last-line", kHeaderFileName,
+      reporter_.Add(runtime::Severity::kWarning, "header-last-line", runtime::kHeaderFileName,
                     std::max<std::size_t>(line_number_, 1), 1, [this] {
                       return "the last line is '" + last_line_ + "', not '" +
                              std::string(kPromptsBegin) +
@@ -98,21 +73,39 @@ class THeaderCheck {
  private:
   template <typename MakeMessage>
   void Error(std::string_view kind, std::size_t line, std::size_t column, MakeMessage message) {
-    reporter_.Add(runtime::Severity::kError, kind, kHeaderFileName, line, column, message);
+    reporter_.Add(runtime::Severity::kError, kind, runtime::kHeaderFileName, line, column, message);
   }
 
   void ReadLines() {
     runtime::TextFile file;
-    runtime::TextOpenRead(file, kHeaderFileName);
+    runtime::TextOpenRead(file, runtime::kHeaderFileName);
     std::string storage;
     while (!runtime::TextAtEnd(file)) {
       std::string line(runtime::TextNextLine(file, storage));
-      ++line_number_;
-      if (line_number_ == 1 && line.substr(0, 3) == kUtf8ByteOrderMark) line.erase(0, 3);
+      line_number_ = file.lines;
+      if (line_number_ == 1 && line.substr(0, 3) == runtime::kUtf8ByteOrderMark) {
+        Error("header-byte-order-mark", 1, 1, [] {
+          return std::string(
+              "header.txt begins with a byte-order mark, which the converter copies "
+              "and SCIM refuses the whole table for; save it as UTF-8 without one");
+        });
+        line.erase(0, 3);
+      }
+      if (file.line_ended_in_crlf && !crlf_seen_) ReportCrLf();
       CheckLine(line);
       last_line_ = line;
     }
     runtime::TextClose(file);
+  }
+
+  void ReportCrLf() {
+    crlf_seen_ = true;
+    reporter_.Add(runtime::Severity::kNote, "header-crlf", runtime::kHeaderFileName, line_number_,
+                  1, [] {
+                    return std::string(
+                        "header.txt has CR LF line ends; the converter writes LF alone, which "
+                        "is what SCIM needs");
+                  });
   }
 
   void CheckLine(const std::string& line) {
@@ -168,8 +161,8 @@ class THeaderCheck {
     std::size_t at = 0;
     while (at < line.size() && at < back.size() && line[at] == back[at]) ++at;
     if (at == line.size() && back.size() == line.size()) return;
-    reporter_.Add(runtime::Severity::kWarning, "header-unmappable", kHeaderFileName, line_number_,
-                  NarrowColumn(line, at), [] {
+    reporter_.Add(runtime::Severity::kWarning, "header-unmappable", runtime::kHeaderFileName,
+                  line_number_, NarrowColumn(line, at), [] {
                     return std::string(
                         "the locale's character set cannot hold this text, which "
                         "the converter writes as '?'; run in a UTF-8 locale "
@@ -206,6 +199,7 @@ class THeaderCheck {
   bool have_uuid_ = false;
   bool have_serial_ = false;
   bool have_max_key_length_ = false;
+  bool crlf_seen_ = false;
 };
 
 }  // namespace

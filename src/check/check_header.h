@@ -6,8 +6,6 @@
 namespace tabulor::check {
 
 /// The name of the header template, in the current directory.
-inline constexpr const char* kHeaderFileName = "header.txt";
-
 /// Reports what the converter, SCIM and IBus will make of header.txt, line by line, and gives
 /// what it tells SCIM about keys.
 TKeyRules CheckHeader(TReporter& reporter);

@@ -11,16 +11,17 @@
 #include "check/check_frequencies.h"
 #include "check/check_header.h"
 #include "check/check_source.h"
-#include "check/options.h"
 #include "check/reporter.h"
 #include "check/summary.h"
+#include "runtime/companion_files.h"
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
+#include "runtime/file_exists.h"
+#include "runtime/program_frame.h"
+#include "runtime/text_file.h"
 
 namespace tabulor::check {
 namespace {
-
-bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
 void ReportMissing(TReporter& reporter, const std::string& path) {
   reporter.Add(runtime::Severity::kError, "missing-file", path, 1, 1, [&] {
@@ -43,66 +44,95 @@ void CheckLocale(TReporter& reporter, const std::string& path) {
 void CheckFiles(TReporter& reporter, const std::string& path, TSummary& summary) {
   CheckLocale(reporter, path);
   TKeyRules rules;
-  if (Exists(kHeaderFileName)) {
+  if (runtime::Exists(runtime::kHeaderFileName)) {
     rules = CheckHeader(reporter);
   } else {
-    ReportMissing(reporter, kHeaderFileName);
+    ReportMissing(reporter, runtime::kHeaderFileName);
   }
   TFrequencyCheck frequencies;
-  if (Exists(kFrequencyFileName)) {
+  if (runtime::Exists(runtime::kFrequencyFileName)) {
     CheckFrequencies(reporter, frequencies);
   } else {
-    ReportMissing(reporter, kFrequencyFileName);
+    ReportMissing(reporter, runtime::kFrequencyFileName);
   }
-  if (Exists(path)) {
+  if (runtime::Exists(path)) {
     CheckSource(reporter, path, rules, frequencies, summary);
   } else {
     ReportMissing(reporter, path);
   }
 }
 
-int Usage(const std::string& error) {
-  std::fprintf(stderr, "tabulor-check: %s\n%s\n", error.c_str(), kCheckUsage);
-  return kCheckError;
+constexpr std::string_view kUsage = "usage: tabulor-check [--max-per-kind=N] InFileName";
+
+constexpr std::string_view kHelp =
+    "Says, line by line, what tabulor, SCIM and IBus will make of a table, its pv.txt and its "
+    "header.txt (in the current directory).\n"
+    "  --max-per-kind=N  write at most N findings of one kind (default 10)\n"
+    "Exit status: 0 nothing found, 1 warnings or notes, 2 an error.\n";
+
+constexpr std::string_view kValueOptions[] = {"max-per-kind"};
+
+// The cap on findings of one kind, from --max-per-kind; false where the value is no whole number.
+bool ReadMaxPerKind(const runtime::TCommandLine& command, std::size_t& max_per_kind,
+                    std::string& problem) {
+  auto given = command.values.find("max-per-kind");
+  if (given == command.values.end()) return true;
+  const std::string& number = given->second;
+  if (number.empty() || number.size() > 9 ||
+      number.find_first_not_of("0123456789") != std::string::npos) {
+    problem = "--max-per-kind needs a whole number, not '" + number + "'";
+    return false;
+  }
+  max_per_kind = std::stoul(number);
+  return true;
 }
 
-}  // namespace
-
-int RunCheck(int argc, char** argv) {
-  runtime::SetLocaleFromEnvironment();
-  TCheckOptions options =
-      ParseOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
-  if (options.help) {
-    std::printf(
-        "%s\nSays, line by line, what tabulor, SCIM and IBus will make of a table, its "
-        "pv.txt and its header.txt (in the current directory).\n"
-        "  --max-per-kind=N  write at most N findings of one kind (default 10)\n"
-        "Exit status: 0 nothing found, 1 warnings or notes, 2 an error.\n",
-        kCheckUsage);
-    return kCheckClean;
+int Check(const runtime::TProgram& program, const runtime::TCommandLine& command) {
+  std::size_t max_per_kind = 10;
+  std::string problem;
+  if (!ReadMaxPerKind(command, max_per_kind, problem)) {
+    return runtime::RefuseCommandLine(program, problem);
   }
-  if (options.version) {
-    std::printf("tabulor-check 20050402\n");
-    return kCheckClean;
-  }
-  if (!options.error.empty()) return Usage(options.error);
-
-  TReporter reporter(options.max_per_kind);
+  if (command.operands.empty()) return runtime::RefuseCommandLine(program, "no InFileName given");
+  if (command.operands.size() > 1)
+    return runtime::RefuseCommandLine(program, "one InFileName only");
+  const std::string& in_file_name = command.operands[0];
+  TReporter reporter(max_per_kind);
   TSummary summary;
   try {
-    CheckFiles(reporter, options.in_file_name, summary);
+    CheckFiles(reporter, in_file_name, summary);
   } catch (const runtime::Failure& failure) {
-    reporter.Add(runtime::Severity::kError, "read-failure", options.in_file_name, 1, 1,
+    reporter.Add(runtime::Severity::kError, "read-failure", in_file_name, 1, 1,
                  [&] { return "the check stopped: " + failure.message(); });
   } catch (const std::bad_alloc&) {
-    reporter.Add(runtime::Severity::kError, "read-failure", options.in_file_name, 1, 1,
+    reporter.Add(runtime::Severity::kError, "read-failure", in_file_name, 1, 1,
                  [] { return std::string("the check ran out of memory"); });
   }
   reporter.WriteOverflow();
   for (const std::string& line : SummaryLines(summary)) reporter.Write(line);
   reporter.Flush();
-  if (reporter.empty()) return kCheckClean;
-  return reporter.Worst() == runtime::Severity::kError ? kCheckError : kCheckFindings;
+  if (reporter.empty()) return int{runtime::kExitSuccess};
+  return reporter.Worst() == runtime::Severity::kError ? int{runtime::kExitSevere}
+                                                       : int{runtime::kExitFailure};
+}
+
+}  // namespace
+
+int RunCheck(int argc, char** argv) {
+  runtime::TProgram program;
+  program.name = "tabulor-check";
+  program.usage = kUsage;
+  program.help = kHelp;
+  program.value_options = kValueOptions;
+  program.run = [&program](const runtime::TCommandLine& command) {
+    return Check(program, command);
+  };
+  // What ends the check beyond what it reports itself: its report cannot be written.
+  program.report_failure = [](const runtime::Failure& failure) {
+    runtime::WriteAll(STDERR_FILENO, "tabulor-check: " + failure.message() + "\n");
+  };
+  program.failure_status = runtime::kExitSevere;
+  return runtime::RunProgram(argc, argv, program);
 }
 
 }  // namespace tabulor::check

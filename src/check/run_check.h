@@ -2,10 +2,9 @@
 
 namespace tabulor::check {
 
-/// Exit status: nothing found, only warnings or notes, an error or a usage error.
-enum CheckStatus { kCheckClean = 0, kCheckFindings = 1, kCheckError = 2 };
-
-/// The whole program: the command line, the checks in the converter's order, the summary.
+/// The whole program, through the shared program frame: the command line, the checks in the
+/// converter's order, the summary. Exit status kExitSuccess when nothing is found,
+/// kExitFailure for warnings or notes only, kExitSevere for an error or a refused command line.
 int RunCheck(int argc, char** argv);
 
 }  // namespace tabulor::check

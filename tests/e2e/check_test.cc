@@ -257,5 +257,32 @@ TEST_F(CheckTest, MessagesQuoteTheConvertersText) {
   EXPECT_EQ(result.status, 2);
 }
 
+// Tables that once made the checker crash or report what is not there.
+TEST_F(CheckTest, RegressionsStayMended) {
+  struct Case {
+    const char* what;
+    std::vector<std::u16string> table;
+    std::string absent;  ///< a kind the report must not hold
+  } cases[] = {
+      // A one-key entry whose word holds an LF: its key prompt spans two lines of the header.
+      {"LF in a prompt word", {u"[Text]", u"中\nx a", u"国b"}, "[prompt-tab-key]"},
+      // "{" is not "[" in another case.
+      {"braces", {u"{tEXT}", u"[Text]", u"啊a"}, "[description-text-spelling]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshDirectory();
+    PutClean();
+    Put("pv.txt", "中 5\nEND\n");
+    Put("table.txt", SourceTable(c.table));
+    RunResult result = Run({"table.txt"});
+    EXPECT_EQ(result.signal, 0) << result.err;
+    EXPECT_LT(result.status, 3);
+    EXPECT_EQ(result.err, "");
+    EXPECT_NE(result.out.find("summary: "), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find(c.absent), std::string::npos) << result.out;
+  }
+}
+
 }  // namespace
 }  // namespace tabulor::testing

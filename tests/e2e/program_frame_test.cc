@@ -1,0 +1,130 @@
+// What every program shares: each input file opened once, whatever the program finds in it;
+// for the companions, one frame at the start and the end (the version, closed descriptors).
+
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/e2e_support.h"
+#include "runtime/version.h"
+
+namespace tabulor::testing {
+namespace {
+
+// Counts the opens of some files while it lives, through inotify's IN_OPEN, which every
+// open(2) of a watched file raises and nothing else does.
+class OpenCounter {
+ public:
+  explicit OpenCounter(const std::vector<std::string>& paths) : fd_(inotify_init1(IN_NONBLOCK)) {
+    for (const std::string& path : paths) {
+      names_[inotify_add_watch(fd_, path.c_str(), IN_OPEN)] = path;
+    }
+  }
+  ~OpenCounter() { close(fd_); }
+
+  /// The opens of each file since the counter was made.
+  std::map<std::string, int> Opens() {
+    std::map<std::string, int> opens;
+    for (const auto& [watch, path] : names_) opens[path] = 0;
+    alignas(inotify_event) char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd_, buffer, sizeof buffer)) > 0) {
+      for (char* at = buffer; at < buffer + n;) {
+        auto* event = reinterpret_cast<inotify_event*>(at);
+        if ((event->mask & IN_OPEN) != 0) ++opens[names_[event->wd]];
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return opens;
+  }
+
+ private:
+  int fd_;
+  std::map<int, std::string> names_;
+};
+
+class ProgramFrameTest : public ProgramTest {
+ protected:
+  // A table that gives each program something to say: an empty key (every program), a word
+  // listed twice in pv.txt (the checker), an entry repeated (the checker and fcitx5), an LF
+  // inside a line (the checker), and a pv.txt row out of order.
+  void PutTableWithWarnings() {
+    Put("header.txt",
+        "SCIM_Generic_Table_Phrase_Library_TEXT\nVERSION_1_0\nBEGIN_DEFINITION\nUUID = u\n"
+        "SERIAL_NUMBER = 1\nNAME = T\nVALID_INPUT_CHARS = abc\nMAX_KEY_LENGTH = 4\n"
+        "BEGIN_CHAR_PROMPTS_DEFINITION\n");
+    Put("pv.txt", "吧 20\n啊 10\n啊 11\nEND\n");
+    Put("table.txt", SourceTable({u"[Description]", u"Name=T", u"[Text]", u"啊a", u"啊a", u"吧b  c",
+                                  u"八\nba"}));
+  }
+};
+
+TEST_F(ProgramFrameTest, EachInputFileIsOpenedOnce) {
+  struct Case {
+    const char* binary;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {TABULOR_BINARY, {"table.txt", "out.txt"}},
+      {TABULOR_CHECK_BINARY, {"table.txt"}},
+      {TABULOR_FCITX5_BINARY, {"table.txt", "out"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.binary);
+    FreshDirectory();
+    PutTableWithWarnings();
+    binary_ = c.binary;
+    std::map<std::string, int> opens;
+    {
+      OpenCounter counter({Path("table.txt"), Path("pv.txt"), Path("header.txt")});
+      RunResult result = Run(c.arguments);
+      EXPECT_EQ(result.signal, 0);
+      // Something was found, so the run went through every check that names a line.
+      EXPECT_NE(result.out + result.err, "");
+      opens = counter.Opens();
+    }
+    EXPECT_EQ(opens[Path("table.txt")], 1);
+    EXPECT_EQ(opens[Path("pv.txt")], 1);
+    // The checker reads header.txt for its findings; the exporter never needs it.
+    EXPECT_EQ(opens[Path("header.txt")], c.binary == std::string(TABULOR_FCITX5_BINARY) ? 0 : 1);
+  }
+}
+
+TEST_F(ProgramFrameTest, CompanionsShareTheVersionAndTheCommandLine) {
+  for (const char* binary : {TABULOR_CHECK_BINARY, TABULOR_FCITX5_BINARY}) {
+    SCOPED_TRACE(binary);
+    binary_ = binary;
+    std::string name = std::filesystem::path(binary).filename();
+    EXPECT_EQ(Run({"--version"}).out, name + " " + runtime::kVersion + "\n");
+    RunResult help = Run({"-h"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: " + name, 0), 0u);
+    RunResult bad = Run({"--bogus=1", "table.txt"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err.rfind(name + ": unknown option '--bogus=1'\nusage: " + name, 0), 0u)
+        << bad.err;
+  }
+}
+
+TEST_F(ProgramFrameTest, CompanionsRunWithClosedStandardDescriptors) {
+  PutTableWithWarnings();
+  for (const char* binary : {TABULOR_CHECK_BINARY, TABULOR_FCITX5_BINARY}) {
+    SCOPED_TRACE(binary);
+    RunSpec launch = Launch({"table.txt", "out"});
+    launch.binary = binary;
+    if (binary == std::string(TABULOR_CHECK_BINARY)) launch.arguments = {"table.txt"};
+    launch.closed_descriptors = {0, 1, 2};
+    RunResult result = RunProgram(launch);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_LT(result.status, 3);
+  }
+  // The exporter did its work, with nowhere to say so.
+  EXPECT_TRUE(Has("out.txt"));
+  EXPECT_TRUE(Has("out.conf"));
+}
+
+}  // namespace
+}  // namespace tabulor::testing
