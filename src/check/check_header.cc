@@ -171,15 +171,15 @@ class THeaderCheck {
   }
 
   void CheckRequiredFields() {
-    struct Required {
+    struct TRequired {
       const char* name;
       bool have;
     };
-    const Required required[] = {
+    const TRequired required[] = {
         {"BEGIN_DEFINITION", in_definition_},     {"UUID", have_uuid_},
         {"SERIAL_NUMBER", have_serial_},          {"NAME", have_name_},
         {"VALID_INPUT_CHARS", rules_.have_valid}, {"MAX_KEY_LENGTH", have_max_key_length_}};
-    for (const Required& field : required) {
+    for (const TRequired& field : required) {
       if (field.have) continue;
       Error("header-missing-field", std::max<std::size_t>(line_number_, 1), 1, [&] {
         return std::string(field.name) +

@@ -37,7 +37,7 @@ class TBucketIndex {
   void Reset(std::size_t codes) {
     bits_ = 4;
     while ((std::size_t{1} << bits_) < codes * 2) ++bits_;
-    slots_.assign(std::size_t{1} << bits_, Slot{});
+    slots_.assign(std::size_t{1} << bits_, TSlot{});
     mask_ = slots_.size() - 1;
   }
 
@@ -55,11 +55,11 @@ class TBucketIndex {
   }
 
  private:
-  struct Slot {
+  struct TSlot {
     std::uint64_t key = 0;
     std::uint32_t group = kNone;
   };
-  std::vector<Slot> slots_;
+  std::vector<TSlot> slots_;
   unsigned bits_ = 0;
   std::size_t mask_ = 0;
 };

@@ -11,7 +11,7 @@ namespace tabulor::freq {
 
 /// One row of the frequency list: a word (a handle into the list's own text store) and its value.
 struct TWordPV {
-  runtime::TextArena<char>::Handle Word = 0;
+  runtime::TTextArena<char>::Handle Word = 0;
   std::int32_t PV = 0;
 };
 
@@ -47,7 +47,7 @@ class TFrequencyList {
   };
   TBound LowerBoundNear(std::uint64_t prefix, std::string_view word, std::size_t hint) const;
 
-  runtime::TextArena<char> words_;
+  runtime::TTextArena<char> words_;
   std::vector<TWordPV> rows_;
   std::vector<std::uint64_t> prefixes_;  // each word's first eight bytes, for quick probes
   bool in_order_ = true;                 // no row's word comes before the word of the row above

@@ -11,6 +11,7 @@
 #include "runtime/companion_files.h"
 #include "runtime/console.h"
 #include "runtime/encoding.h"
+#include "runtime/exit_status.h"
 #include "runtime/failure.h"
 #include "runtime/fatal_report.h"
 #include "runtime/file_exists.h"
@@ -34,7 +35,7 @@ std::string BareFileName(const std::string& path) {
 }
 
 bool Stop(int error_kind) {
-  if (error_kind != 0) runtime::ConsoleWriteLine(ErrorText(error_kind));
+  if (error_kind != kNoError) runtime::ConsoleWriteLine(ErrorText(error_kind));
   ShowUsage();
   return false;
 }
@@ -72,9 +73,9 @@ void ShowUsage() { runtime::ConsoleWriteLine("usage: tabulor InFileName OutFileN
 
 std::string ErrorText(int kind) {
   switch (kind) {
-    case 1:
+    case kMissingFile:
       return "FILE NOT FIND!";
-    case 2:
+    case kRefusedOverwrite:
       return "CANNOT WRITE TO THE TARGET FILE!";
     default:
       return "";
@@ -83,13 +84,11 @@ std::string ErrorText(int kind) {
 
 bool CheckParams(const std::vector<std::string>& arguments, std::string& in_file_name,
                  std::string& out_file_name) {
-  constexpr int kMissingFile = 1;
-  constexpr int kRefusedOverwrite = 2;
   ShowBanner();
   if (!runtime::Exists(runtime::kFrequencyFileName) || !runtime::Exists(runtime::kHeaderFileName)) {
     return Stop(kMissingFile);
   }
-  if (arguments.size() != 2) return Stop(0);
+  if (arguments.size() != 2) return Stop(kNoError);
   in_file_name = arguments[0];
   if (!runtime::Exists(in_file_name)) return Stop(kMissingFile);
   out_file_name = arguments[1];
@@ -116,7 +115,7 @@ int RunTabulor(int argc, char** argv) {
   runtime::SetLocaleFromEnvironment();
   runtime::SetProgramName(argc > 0 ? argv[0] : "tabulor");
   runtime::InstallSignalHandlers();
-  int status = kExitCompleted;
+  int status = runtime::kExitSuccess;
   try {
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (CheckParams(arguments, InFileName, OutFileName)) {
@@ -131,18 +130,18 @@ int RunTabulor(int argc, char** argv) {
       writer::WriteTable(OutFileName, source::EntryList);
       ReleaseEntries();
     } else {
-      status = kExitStopped;
+      status = runtime::kExitFailure;
     }
   } catch (const runtime::Failure& failure) {
     runtime::WriteFatalReport(runtime::KindName(failure.kind()), failure.address(),
                               failure.message());
-    status = kExitStopped;
+    status = runtime::kExitFailure;
   } catch (const std::bad_alloc&) {
     ReportOutOfMemory();
-    status = kExitStopped;
+    status = runtime::kExitFailure;
   } catch (const std::length_error&) {  // a string or list asked for more than can exist
     ReportOutOfMemory();
-    status = kExitStopped;
+    status = runtime::kExitFailure;
   }
   ResetRun();
   return status;

@@ -5,18 +5,19 @@
 
 namespace tabulor::main {
 
-/// Exit statuses of the program.
-enum ExitStatus : int {
-  kExitCompleted = 0,  ///< the conversion was completed
-  kExitStopped = 1,    ///< a start-up check stopped the run, or a failure ended it
-};
-
 extern std::string InFileName;
 extern std::string OutFileName;
 
 void ShowBanner();
 void ShowUsage();
-/// The message of an error kind: 1 a missing file, 2 a refused overwrite, else "".
+/// The kinds of error that stop the start-up checks with a message.
+enum ErrorKind : int {
+  kNoError = 0,           ///< a stop with the usage line alone
+  kMissingFile = 1,       ///< "FILE NOT FIND!"
+  kRefusedOverwrite = 2,  ///< "CANNOT WRITE TO THE TARGET FILE!"
+};
+
+/// The message of an error kind; "" for any other.
 std::string ErrorText(int kind);
 
 /// Runs the start-up checks and the overwrite question on the arguments (program name not
@@ -32,6 +33,8 @@ void ReleaseEntries();
 void ResetRun();
 
 /// The whole program: start-up, checks, conversion; failures end in the common fatal report.
+/// Exit status runtime::kExitSuccess when the conversion was completed, runtime::kExitFailure
+/// when a failure ended it.
 int RunTabulor(int argc, char** argv);
 
 }  // namespace tabulor::main

@@ -37,7 +37,7 @@ int CompareLongCodes(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-ScanTree::ScanTree(TSortKey* items, std::size_t count, const source::TEntryList& list)
+TScanTree::TScanTree(TSortKey* items, std::size_t count, const source::TEntryList& list)
     : items_(items), count_(count), codes_(count) {
   for (std::size_t i = 0; i < count; ++i) codes_[i] = items[i].code;
   if (!NumberLongCodes(list)) {
@@ -52,7 +52,7 @@ ScanTree::ScanTree(TSortKey* items, std::size_t count, const source::TEntryList&
     nodes_[v] = Merge(nodes_[2 * v], nodes_[2 * v + 1]);
 }
 
-bool ScanTree::NumberLongCodes(const source::TEntryList& list) {
+bool TScanTree::NumberLongCodes(const source::TEntryList& list) {
   std::vector<std::uint32_t> longs;
   for (std::size_t i = 0; i < count_; ++i) {
     if (IsLong(codes_[i])) longs.push_back(static_cast<std::uint32_t>(i));
@@ -86,7 +86,7 @@ bool ScanTree::NumberLongCodes(const source::TEntryList& list) {
   return true;
 }
 
-ScanPivot ScanTree::PivotAt(std::ptrdiff_t position) const {
+TScanPivot TScanTree::PivotAt(std::ptrdiff_t position) const {
   auto at = static_cast<std::size_t>(position);
   return {codes_[at], GroupOf(codes_[at]), items_[at].word_rank};
 }
@@ -94,7 +94,7 @@ ScanPivot ScanTree::PivotAt(std::ptrdiff_t position) const {
 // Before the pivot: the pivot's code with a lower word, or a group that comes first. A code of
 // an earlier group has both a lower code number and a lower group number; another code of the
 // pivot's group has one of the two higher than the pivot's.
-bool ScanTree::ComesBefore(std::ptrdiff_t position, const ScanPivot& pivot) const {
+bool TScanTree::ComesBefore(std::ptrdiff_t position, const TScanPivot& pivot) const {
   ++steps_;
   auto at = static_cast<std::size_t>(position);
   std::uint64_t code = codes_[at];
@@ -102,7 +102,7 @@ bool ScanTree::ComesBefore(std::ptrdiff_t position, const ScanPivot& pivot) cons
   return code < pivot.code && GroupOf(code) < pivot.group;
 }
 
-bool ScanTree::ComesAfter(std::ptrdiff_t position, const ScanPivot& pivot) const {
+bool TScanTree::ComesAfter(std::ptrdiff_t position, const TScanPivot& pivot) const {
   ++steps_;
   auto at = static_cast<std::size_t>(position);
   std::uint64_t code = codes_[at];
@@ -110,9 +110,9 @@ bool ScanTree::ComesAfter(std::ptrdiff_t position, const ScanPivot& pivot) const
   return code > pivot.code && GroupOf(code) > pivot.group;
 }
 
-ScanTree::Node ScanTree::Merge(const Node& a, const Node& b) const {
+TScanTree::TNode TScanTree::Merge(const TNode& a, const TNode& b) const {
   ++steps_;
-  Node merged;
+  TNode merged;
   bool a_higher = a.max_code > b.max_code || (a.max_code == b.max_code && a.max_word > b.max_word);
   merged.max_code = a_higher ? a.max_code : b.max_code;
   merged.max_word = a_higher ? a.max_word : b.max_word;
@@ -128,25 +128,25 @@ ScanTree::Node ScanTree::Merge(const Node& a, const Node& b) const {
 // pivot's, so that no entry has a later code or the pivot's code with a word not lower, and the
 // largest group number is not above the pivot's, so that no entry has an earlier code of the
 // pivot's group. AllAfter is the mirror image.
-bool ScanTree::AllBefore(const Node& node, const ScanPivot& pivot) const {
+bool TScanTree::AllBefore(const TNode& node, const TScanPivot& pivot) const {
   ++steps_;
   return (node.max_code < pivot.code ||
           (node.max_code == pivot.code && node.max_word < pivot.word)) &&
          node.max_group <= pivot.group;
 }
 
-bool ScanTree::AllAfter(const Node& node, const ScanPivot& pivot) const {
+bool TScanTree::AllAfter(const TNode& node, const TScanPivot& pivot) const {
   ++steps_;
   return (node.min_code > pivot.code ||
           (node.min_code == pivot.code && node.min_word > pivot.word)) &&
          node.min_group >= pivot.group;
 }
 
-ScanTree::Node ScanTree::LeafOf(std::size_t block) const {
-  Node leaf;
+TScanTree::TNode TScanTree::LeafOf(std::size_t block) const {
+  TNode leaf;
   std::size_t end = std::min(count_, (block + 1) * kBlock);
   for (std::size_t i = block * kBlock; i < end; ++i) {
-    Node one;
+    TNode one;
     one.max_code = one.min_code = codes_[i];
     one.max_word = one.min_word = items_[i].word_rank;
     one.max_group = one.min_group = GroupOf(codes_[i]);
@@ -155,7 +155,7 @@ ScanTree::Node ScanTree::LeafOf(std::size_t block) const {
   return leaf;
 }
 
-std::ptrdiff_t ScanTree::NextStop(std::ptrdiff_t i, const ScanPivot& pivot) const {
+std::ptrdiff_t TScanTree::NextStop(std::ptrdiff_t i, const TScanPivot& pivot) const {
   auto block = static_cast<std::size_t>(i) / kBlock;
   auto end = static_cast<std::ptrdiff_t>(std::min(count_, (block + 1) * kBlock));
   for (; i < end; ++i) {
@@ -176,7 +176,7 @@ std::ptrdiff_t ScanTree::NextStop(std::ptrdiff_t i, const ScanPivot& pivot) cons
   }
 }
 
-std::ptrdiff_t ScanTree::PrevStop(std::ptrdiff_t j, const ScanPivot& pivot) const {
+std::ptrdiff_t TScanTree::PrevStop(std::ptrdiff_t j, const TScanPivot& pivot) const {
   auto block = static_cast<std::size_t>(j) / kBlock;
   auto start = static_cast<std::ptrdiff_t>(block * kBlock);
   for (; j >= start; --j) {
@@ -197,12 +197,12 @@ std::ptrdiff_t ScanTree::PrevStop(std::ptrdiff_t j, const ScanPivot& pivot) cons
   }
 }
 
-void ScanTree::ExchangeLeavingTree(std::ptrdiff_t i, std::ptrdiff_t j) {
+void TScanTree::ExchangeLeavingTree(std::ptrdiff_t i, std::ptrdiff_t j) {
   std::swap(items_[i], items_[j]);
   std::swap(codes_[static_cast<std::size_t>(i)], codes_[static_cast<std::size_t>(j)]);
 }
 
-void ScanTree::Exchange(std::ptrdiff_t i, std::ptrdiff_t j) {
+void TScanTree::Exchange(std::ptrdiff_t i, std::ptrdiff_t j) {
   if (i == j) return;
   ExchangeLeavingTree(i, j);
   std::size_t block_i = static_cast<std::size_t>(i) / kBlock;
@@ -211,18 +211,18 @@ void ScanTree::Exchange(std::ptrdiff_t i, std::ptrdiff_t j) {
   if (block_j != block_i) RefreshBlock(block_j);
 }
 
-void ScanTree::RefreshBlock(std::size_t block) {
+void TScanTree::RefreshBlock(std::size_t block) {
   std::size_t v = leaves_ + block;
   nodes_[v] = LeafOf(block);
   // Above a node that has not changed, nothing changes.
   for (v /= 2; v >= 1; v /= 2) {
-    Node merged = Merge(nodes_[2 * v], nodes_[2 * v + 1]);
+    TNode merged = Merge(nodes_[2 * v], nodes_[2 * v + 1]);
     if (merged == nodes_[v]) break;
     nodes_[v] = merged;
   }
 }
 
-void ScanTree::Refresh(std::ptrdiff_t left, std::ptrdiff_t right) {
+void TScanTree::Refresh(std::ptrdiff_t left, std::ptrdiff_t right) {
   std::size_t low = leaves_ + static_cast<std::size_t>(left) / kBlock;
   std::size_t high = leaves_ + static_cast<std::size_t>(right) / kBlock;
   for (std::size_t v = low; v <= high; ++v) nodes_[v] = LeafOf(v - leaves_);

@@ -10,7 +10,7 @@
 namespace tabulor::order {
 
 /// The pivot of a pass, as the scan tree compares entries with it.
-struct ScanPivot {
+struct TScanPivot {
   std::uint64_t code = 0;   ///< the exact code's number
   std::uint64_t group = 0;  ///< its group of codes that fold alike, then the code reversed
   std::uint32_t word = 0;   ///< the word's folded rank
@@ -23,22 +23,22 @@ struct ScanPivot {
 /// a lower word: the sign of the keys' ordering. Every node keeps the largest and smallest
 /// (code, word) and (group, code reversed) below it; those say exactly whether every entry
 /// below comes before the pivot, or every one after it, so a scan passes over whole nodes.
-class ScanTree {
+class TScanTree {
  public:
   /// Numbers the `count` keys from `items`; `list` gives the texts of codes longer than a key
   /// holds, which are numbered by sorting them.
-  ScanTree(TSortKey* items, std::size_t count, const source::TEntryList& list);
+  TScanTree(TSortKey* items, std::size_t count, const source::TEntryList& list);
   /// False where the range holds too many long codes to number; the tree is then unusable.
   bool built() const { return built_; }
 
-  ScanPivot PivotAt(std::ptrdiff_t position) const;
-  bool ComesBefore(std::ptrdiff_t position, const ScanPivot& pivot) const;
-  bool ComesAfter(std::ptrdiff_t position, const ScanPivot& pivot) const;
+  TScanPivot PivotAt(std::ptrdiff_t position) const;
+  bool ComesBefore(std::ptrdiff_t position, const TScanPivot& pivot) const;
+  bool ComesAfter(std::ptrdiff_t position, const TScanPivot& pivot) const;
   /// The first position from `i` on whose entry does not come before the pivot. Such a
   /// position must exist, and the tree must be up to date from `i` to it.
-  std::ptrdiff_t NextStop(std::ptrdiff_t i, const ScanPivot& pivot) const;
+  std::ptrdiff_t NextStop(std::ptrdiff_t i, const TScanPivot& pivot) const;
   /// The last position up to `j` whose entry does not come after the pivot; the same holds.
-  std::ptrdiff_t PrevStop(std::ptrdiff_t j, const ScanPivot& pivot) const;
+  std::ptrdiff_t PrevStop(std::ptrdiff_t j, const TScanPivot& pivot) const;
   /// Exchanges two entries and brings the tree up to date over both.
   void Exchange(std::ptrdiff_t i, std::ptrdiff_t j);
   /// Exchanges two entries and leaves the tree as it was, until Refresh.
@@ -49,27 +49,27 @@ class ScanTree {
   std::uint64_t steps() const { return steps_; }
 
  private:
-  struct Node {
+  struct TNode {
     std::uint64_t max_code = 0;
     std::uint64_t min_code = ~std::uint64_t{0};
     std::uint64_t max_group = 0;
     std::uint64_t min_group = ~std::uint64_t{0};
     std::uint32_t max_word = 0;  // of the entries with max_code
     std::uint32_t min_word = ~std::uint32_t{0};
-    bool operator==(const Node&) const = default;
+    bool operator==(const TNode&) const = default;
   };
 
-  Node Merge(const Node& a, const Node& b) const;
-  bool AllBefore(const Node& node, const ScanPivot& pivot) const;
-  bool AllAfter(const Node& node, const ScanPivot& pivot) const;
-  Node LeafOf(std::size_t block) const;
+  TNode Merge(const TNode& a, const TNode& b) const;
+  bool AllBefore(const TNode& node, const TScanPivot& pivot) const;
+  bool AllAfter(const TNode& node, const TScanPivot& pivot) const;
+  TNode LeafOf(std::size_t block) const;
   void RefreshBlock(std::size_t block);
   bool NumberLongCodes(const source::TEntryList& list);
 
   TSortKey* items_;
   std::size_t count_;
   std::vector<std::uint64_t> codes_;  // each position's exact code number
-  std::vector<Node> nodes_;           // node v has children 2v and 2v + 1; leaves from leaves_
+  std::vector<TNode> nodes_;          // node v has children 2v and 2v + 1; leaves from leaves_
   std::size_t leaves_ = 1;
   bool built_ = true;
   mutable std::uint64_t steps_ = 0;

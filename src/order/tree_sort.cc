@@ -9,7 +9,7 @@
 // its range, and runs the same steps: the left scan moves on while the entry comes before the
 // pivot, the right one while it comes after, the two stops are exchanged, and so on until the
 // scans cross; then the same two parts follow. Only the way a scan finds its next stop differs.
-// ScanTree's test of an entry against the pivot has the sign of the keys' ordering, and its
+// TScanTree's test of an entry against the pivot has the sign of the keys' ordering, and its
 // test of a node holds exactly when every entry below comes before the pivot (or after it), so
 // a scan passes over a node only where the plain scan would pass over every entry in it, and
 // stops at the very entry where the plain one stops. A stop exists inside the range (the pivot
@@ -39,7 +39,7 @@ namespace {
 
 constexpr std::ptrdiff_t kEven = 8;
 
-void PlainPass(ScanTree& tree, std::ptrdiff_t& i, std::ptrdiff_t& j, const ScanPivot& pivot) {
+void PlainPass(TScanTree& tree, std::ptrdiff_t& i, std::ptrdiff_t& j, const TScanPivot& pivot) {
   while (i <= j) {
     while (tree.ComesBefore(i, pivot)) ++i;
     while (tree.ComesAfter(j, pivot)) --j;
@@ -51,7 +51,7 @@ void PlainPass(ScanTree& tree, std::ptrdiff_t& i, std::ptrdiff_t& j, const ScanP
   }
 }
 
-void TreePass(ScanTree& tree, std::ptrdiff_t& i, std::ptrdiff_t& j, const ScanPivot& pivot) {
+void TreePass(TScanTree& tree, std::ptrdiff_t& i, std::ptrdiff_t& j, const TScanPivot& pivot) {
   while (i <= j) {
     i = tree.NextStop(i, pivot);
     j = tree.PrevStop(j, pivot);
@@ -63,7 +63,7 @@ void TreePass(ScanTree& tree, std::ptrdiff_t& i, std::ptrdiff_t& j, const ScanPi
   }
 }
 
-void SortRange(ScanTree& tree, TSortKey* items, std::ptrdiff_t left, std::ptrdiff_t right,
+void SortRange(TScanTree& tree, TSortKey* items, std::ptrdiff_t left, std::ptrdiff_t right,
                const ShortRangeSort& sort_short, bool by_tree) {
   std::ptrdiff_t budget = sort_detail::kScanBudget * (right - left + 1);
   std::ptrdiff_t scanned = 0;
@@ -80,7 +80,7 @@ void SortRange(ScanTree& tree, TSortKey* items, std::ptrdiff_t left, std::ptrdif
         by_tree = true;
       }
     }
-    ScanPivot pivot = tree.PivotAt(left + (right - left) / 2);
+    TScanPivot pivot = tree.PivotAt(left + (right - left) / 2);
     std::ptrdiff_t i = left;
     std::ptrdiff_t j = right;
     if (by_tree) {
@@ -109,7 +109,7 @@ void SortRange(ScanTree& tree, TSortKey* items, std::ptrdiff_t left, std::ptrdif
 
 bool SortByScanTree(TSortKey* items, std::size_t count, const source::TEntryList& list,
                     const ShortRangeSort& sort_short, std::uint64_t& steps) {
-  ScanTree tree(items, count, list);
+  TScanTree tree(items, count, list);
   if (!tree.built()) return false;
   SortRange(tree, items, 0, static_cast<std::ptrdiff_t>(count) - 1, sort_short, true);
   steps += tree.steps();

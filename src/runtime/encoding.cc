@@ -23,11 +23,11 @@ using encoding::Method;
 constexpr const char* kUtf16 = "UTF-16LE";
 
 // Converters and method for the character set seen last; rebuilt when it changes.
-struct LocaleState {
+struct TLocaleState {
   std::string charset;
   Method method = Method::kIconvPerString;
-  IconvConverter to_narrow;
-  IconvConverter to_wide;
+  TIconvConverter to_narrow;
+  TIconvConverter to_wide;
 };
 
 // The plain build converts every string through a converter of its own.
@@ -38,8 +38,8 @@ Method MethodFor(const std::string& charset) {
   return Method::kIconv;
 }
 
-LocaleState& State() {
-  static LocaleState state;
+TLocaleState& State() {
+  static TLocaleState state;
   static const char* seen = nullptr;  // the name as nl_langinfo gave it last
   const char* charset = nl_langinfo(CODESET);
   if (charset != seen && state.charset != charset) {
@@ -112,13 +112,13 @@ std::size_t DecodeAscii(std::string_view text, std::u16string& out) {
   return 1;
 }
 
-IconvConverter& Ready(IconvConverter& converter, const char* to, const char* from) {
+TIconvConverter& Ready(TIconvConverter& converter, const char* to, const char* from) {
   if (!converter.is_open()) converter.Open(to, from);
   converter.Reset();  // every string starts from the initial shift state
   return converter;
 }
 
-std::string ToNarrow(std::u16string_view text, LocaleState& state, Method method) {
+std::string ToNarrow(std::u16string_view text, TLocaleState& state, Method method) {
   switch (method) {
     case Method::kUtf8: {
       std::string out;
@@ -132,12 +132,12 @@ std::string ToNarrow(std::u16string_view text, LocaleState& state, Method method
     case Method::kIconvPerString:
       break;
   }
-  IconvConverter converter;
+  TIconvConverter converter;
   converter.Open(state.charset.c_str(), kUtf16);
   return converter.FromUtf16(text);
 }
 
-std::u16string ToWide(std::string_view text, LocaleState& state, Method method) {
+std::u16string ToWide(std::string_view text, TLocaleState& state, Method method) {
   switch (method) {
     case Method::kUtf8:
       return DecodeNarrow(text, DecodeUtf8);
@@ -148,7 +148,7 @@ std::u16string ToWide(std::string_view text, LocaleState& state, Method method) 
     case Method::kIconvPerString:
       break;
   }
-  IconvConverter converter;
+  TIconvConverter converter;
   converter.Open(kUtf16, state.charset.c_str());
   return converter.ToUtf16(text);
 }
@@ -159,7 +159,7 @@ void SetLocaleFromEnvironment() { std::setlocale(LC_ALL, ""); }
 
 std::string WideToNarrow(std::u16string_view text) {
   if (text.empty()) return {};
-  LocaleState& state = State();
+  TLocaleState& state = State();
   return ToNarrow(text, state, state.method);
 }
 
@@ -170,7 +170,7 @@ std::string WideToNarrow(std::u16string_view text, Method method) {
 
 std::u16string NarrowToWide(std::string_view text) {
   if (text.empty()) return {};
-  LocaleState& state = State();
+  TLocaleState& state = State();
   return ToWide(text, state, state.method);
 }
 

@@ -89,27 +89,27 @@ std::size_t RefusedNarrowPieceSize(std::string_view rest) {
   return 1;
 }
 
-void IconvConverter::Open(const char* to, const char* from) {
+void TIconvConverter::Open(const char* to, const char* from) {
   Close();
   handle_ = ::iconv_open(to, from);
   if (handle_ == kClosed) ThrowCodesetConversion();
 }
 
-void IconvConverter::Close() {
+void TIconvConverter::Close() {
   if (handle_ != kClosed) {
     ::iconv_close(handle_);
     handle_ = kClosed;
   }
 }
 
-void IconvConverter::Reset() { ::iconv(handle_, nullptr, nullptr, nullptr, nullptr); }
+void TIconvConverter::Reset() { ::iconv(handle_, nullptr, nullptr, nullptr, nullptr); }
 
-std::string IconvConverter::FromUtf16(std::u16string_view text) {
+std::string TIconvConverter::FromUtf16(std::u16string_view text) {
   return Convert<char>(handle_, reinterpret_cast<const char*>(text.data()), text.size() * 2,
                        text.size() * 3, Utf16PieceSize);
 }
 
-std::u16string IconvConverter::ToUtf16(std::string_view text) {
+std::u16string TIconvConverter::ToUtf16(std::string_view text) {
   return Convert<char16_t>(handle_, text.data(), text.size(), text.size(), NarrowPieceSize);
 }
 

@@ -12,12 +12,12 @@ namespace tabulor::runtime {
 std::size_t RefusedNarrowPieceSize(std::string_view rest);
 
 /// Owns one iconv converter; closes it on destruction.
-class IconvConverter {
+class TIconvConverter {
  public:
-  IconvConverter() = default;
-  IconvConverter(const IconvConverter&) = delete;
-  IconvConverter& operator=(const IconvConverter&) = delete;
-  ~IconvConverter() { Close(); }
+  TIconvConverter() = default;
+  TIconvConverter(const TIconvConverter&) = delete;
+  TIconvConverter& operator=(const TIconvConverter&) = delete;
+  ~TIconvConverter() { Close(); }
 
   /// Opens a converter from `from` to `to`; a refused pair is the codeset conversion failure.
   void Open(const char* to, const char* from);

@@ -5,16 +5,10 @@
 #include <string_view>
 
 #include "runtime/command_line.h"
+#include "runtime/exit_status.h"
 #include "runtime/failure.h"
 
 namespace tabulor::runtime {
-
-/// The exit statuses of the companion programs, one vocabulary for all of them.
-enum ExitStatus : int {
-  kExitSuccess = 0,  ///< the work is done; the checker: nothing will be lost or changed
-  kExitFailure = 1,  ///< a failure ended the work; the checker: something will be lost or changed
-  kExitSevere = 2,   ///< the command line was refused; the checker also: the conversion stops
-};
 
 /// What a program other than the converter tells the frame about itself.
 struct TProgram {

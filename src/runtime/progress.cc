@@ -36,7 +36,7 @@ std::uint64_t FirstDue(std::uint64_t total, std::int32_t last_percent) {
   return high;
 }
 
-bool ProgressMarks::Advance(std::uint64_t done, std::uint64_t total) {
+bool TProgressMarks::Advance(std::uint64_t done, std::uint64_t total) {
   // Comparing with the next position due saves a division in extended precision per step.
   if (total != total_) {
     total_ = total;
@@ -48,7 +48,7 @@ bool ProgressMarks::Advance(std::uint64_t done, std::uint64_t total) {
   return true;
 }
 
-void ProgressMarks::UpdateFully(std::uint64_t done, std::uint64_t total) {
+void TProgressMarks::UpdateFully(std::uint64_t done, std::uint64_t total) {
   if (Advance(done, total)) ConsoleWrite("#");
 }
 

@@ -6,7 +6,7 @@ namespace tabulor::runtime {
 
 /// A row of "#" marks on the console: one whenever the share done, as a percentage, exceeds the
 /// percentage of the last mark by more than 2.
-class ProgressMarks {
+class TProgressMarks {
  public:
   /// Takes note that `done` of `total` (> 0) are done, and writes a mark when one is due.
   void Update(std::uint64_t done, std::uint64_t total) {

@@ -5,20 +5,20 @@
 #include <cstring>
 #include <string_view>
 
-#include "runtime/text_pool.h"
+#include "runtime/stored_text.h"
 
 namespace tabulor::runtime {
 
 /// A narrow string kept in place when it has at most `kBytes` - 1 bytes, and in a text arena
 /// otherwise, which every use then names. Reading a short one touches no other memory.
 template <std::size_t kBytes>
-class InlineNarrowText {
+class TInlineNarrowText {
  public:
   static constexpr std::size_t kInPlace = kBytes - 1;
   static_assert(kInPlace >= sizeof(NarrowText) && kInPlace < 0xFF);
 
-  static InlineNarrowText Store(std::string_view text, TextArena<char>& arena) {
-    InlineNarrowText stored;
+  static TInlineNarrowText Store(std::string_view text, TTextArena<char>& arena) {
+    TInlineNarrowText stored;
     if (text.size() <= kInPlace) {
       if (!text.empty()) std::memcpy(stored.bytes_, text.data(), text.size());
       stored.bytes_[kInPlace] = static_cast<char>(text.size());
@@ -39,7 +39,7 @@ class InlineNarrowText {
   }
 
   /// The text; for a short one, a view into this object.
-  std::string_view view(const TextArena<char>& arena) const {
+  std::string_view view(const TTextArena<char>& arena) const {
     if (!IsStored()) return {bytes_, static_cast<std::size_t>(bytes_[kInPlace])};
     return Stored().view(arena);
   }
@@ -51,7 +51,7 @@ class InlineNarrowText {
     return static_cast<std::size_t>(bytes_[kInPlace]);
   }
   /// Asks the processor to fetch a stored text ahead of its use.
-  void Prefetch(const TextArena<char>& arena) const {
+  void Prefetch(const TTextArena<char>& arena) const {
     if (IsStored()) Stored().Prefetch(arena);
   }
   bool empty() const { return bytes_[kInPlace] == 0; }
@@ -70,9 +70,9 @@ class InlineNarrowText {
 };
 
 /// Key sequences: six bytes hold nearly every one.
-using ShortNarrowText = InlineNarrowText<7>;
+using ShortNarrowText = TInlineNarrowText<7>;
 /// Words converted to the locale's character set: eleven bytes hold most, three Chinese
 /// characters in UTF-8.
-using WordNarrowText = InlineNarrowText<12>;
+using WordNarrowText = TInlineNarrowText<12>;
 
 }  // namespace tabulor::runtime

@@ -14,7 +14,7 @@ namespace tabulor::runtime {
 /// Keeps many strings compactly for the whole run: each is stored once, behind a short length
 /// prefix, in large blocks, and named by a 32-bit handle. Handle 0 is the empty string.
 template <typename CharT>
-class TextArena {
+class TTextArena {
  public:
   using Handle = std::uint32_t;
   /// Bytes that may be read from the start of any stored string, even beyond its end (whose

@@ -12,14 +12,14 @@ TEntryList EntryList;
 
 TElementText TElementTexts::Add(runtime::NarrowText line_keys, std::size_t offset) {
   if (tails_.size() >= UINT32_MAX - 1 || offset > UINT32_MAX) throw std::bad_alloc();
-  tails_.push_back(Tail{line_keys, static_cast<std::uint32_t>(offset)});
+  tails_.push_back(TTail{line_keys, static_cast<std::uint32_t>(offset)});
   return TElementText{static_cast<std::uint32_t>(tails_.size())};
 }
 
 std::string_view TElementTexts::View(TElementText text,
-                                     const runtime::TextArena<char>& arena) const {
+                                     const runtime::TTextArena<char>& arena) const {
   if (text.index == 0) return {};
-  const Tail& tail = tails_[text.index - 1];
+  const TTail& tail = tails_[text.index - 1];
   return tail.line_keys.view(arena).substr(tail.offset);
 }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "runtime/short_text.h"
+#include "runtime/stored_text.h"
 #include "runtime/text_arena.h"
-#include "runtime/text_pool.h"
 #include "source/word_table.h"
 
 namespace tabulor::source {
@@ -26,15 +26,15 @@ class TElementTexts {
   /// The tail of `line_keys` from byte `offset` on.
   TElementText Add(runtime::NarrowText line_keys, std::size_t offset);
   /// The tail's text; `arena` keeps the lines' key parts.
-  std::string_view View(TElementText text, const runtime::TextArena<char>& arena) const;
-  void Clear() { tails_ = std::vector<Tail>(); }
+  std::string_view View(TElementText text, const runtime::TTextArena<char>& arena) const;
+  void Clear() { tails_ = std::vector<TTail>(); }
 
  private:
-  struct Tail {
+  struct TTail {
     runtime::NarrowText line_keys;
     std::uint32_t offset;
   };
-  std::vector<Tail> tails_;
+  std::vector<TTail> tails_;
 };
 
 /// One entry: a word with one of its key sequences. Its texts are kept by the list that holds
@@ -93,8 +93,8 @@ class TEntryList {
   TWordTable& Words() { return words_; }
   const TWordTable& Words() const { return words_; }
   /// Where long key sequences and the lines' key parts are kept.
-  runtime::TextArena<char>& Texts() { return texts_; }
-  const runtime::TextArena<char>& Texts() const { return texts_; }
+  runtime::TTextArena<char>& Texts() { return texts_; }
+  const runtime::TTextArena<char>& Texts() const { return texts_; }
   TElementTexts& ElementTexts() { return tails_; }
 
   /// Disposes of every entry and of everything they name. The first block of entries and of
@@ -112,7 +112,7 @@ class TEntryList {
   // Empty while the list is in the order of addition, which then needs no table.
   std::vector<std::uint32_t> order_;
   TWordTable words_;
-  runtime::TextArena<char> texts_;
+  runtime::TTextArena<char> texts_;
   TElementTexts tails_;
 };
 

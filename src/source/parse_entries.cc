@@ -24,7 +24,7 @@ class TProgress {
 
  private:
   bool shown_;
-  runtime::ProgressMarks marks_;
+  runtime::TProgressMarks marks_;
 };
 
 // Entry lines read ahead of their handling, so that the slots of their words in the word table
@@ -40,7 +40,7 @@ class TLineBatch {
     while (count_ < kLines && !SourceFile.AtEnd()) {
       // A line that does not lie whole in the buffer is read only at the start of a batch:
       // reading it fills the buffer again, which would move the lines seen before it.
-      Line& line = lines_[count_];
+      TLine& line = lines_[count_];
       if (!SourceFile.TryViewLine(line.text)) {
         if (count_ > 0) break;
         if (!ReadSourceLine(line.text, line.storage)) {
@@ -66,7 +66,7 @@ class TLineBatch {
               TSourceObserver* observer) {
     bool ascii_in_process = runtime::encoding::AsciiConvertsInProcess();
     for (std::size_t i = 0; i < count_; ++i) {
-      const Line& line = lines_[i];
+      const TLine& line = lines_[i];
       progress.Update(line.position);
       std::size_t first = list.Count();
       if (line.word_end != std::u16string::npos) {
@@ -86,7 +86,7 @@ class TLineBatch {
   bool UnitWithoutLine() const { return unit_without_line_; }
 
  private:
-  struct Line {
+  struct TLine {
     std::u16string_view text;
     std::u16string storage;      ///< the line, where it could not be seen in place
     std::uint64_t position = 0;  ///< where the source file stood after the line
@@ -95,7 +95,7 @@ class TLineBatch {
     std::size_t word_end = 0;
     std::uint32_t word_hash = 0;
   };
-  Line lines_[kLines];
+  TLine lines_[kLines];
   std::size_t count_ = 0;
   bool unit_without_line_ = false;
 };

@@ -46,10 +46,10 @@ std::uint32_t TWordTable::HashOf(std::u16string_view word) {
 }
 
 // The length is kept exactly up to the head's four units; 5 stands for any longer word.
-TWordTable::Slot TWordTable::MakeSlot(std::u16string_view word, std::uint32_t index,
-                                      std::uint32_t hash) {
+TWordTable::TSlot TWordTable::MakeSlot(std::u16string_view word, std::uint32_t index,
+                                       std::uint32_t hash) {
   auto length = static_cast<std::uint32_t>(std::min<std::size_t>(word.size(), kHeadUnits + 1));
-  return Slot{Head(word), (length << kIndexBits) | (index + 1), hash};
+  return TSlot{Head(word), (length << kIndexBits) | (index + 1), hash};
 }
 
 // A slot is chosen by the top bits of the stored hash, so growing needs no word's text.
@@ -57,7 +57,7 @@ std::size_t TWordTable::SlotOf(std::uint32_t hash) const {
   return static_cast<std::size_t>(hash >> (32 - slot_bits_));
 }
 
-void TWordTable::Place(const Slot& slot) {
+void TWordTable::Place(const TSlot& slot) {
   std::size_t mask = slots_.size() - 1;
   std::size_t at = SlotOf(slot.hash);
   while (slots_[at].index_and_length != 0) at = (at + 1) & mask;
@@ -75,12 +75,12 @@ void TWordTable::Reserve(std::size_t words) {
   unsigned bits = BitsFor(words);
   if (!slots_.empty() || !words_.empty() || bits > 30) return;  // only an empty index
   slot_bits_ = bits;
-  slots_.assign(std::size_t{1} << slot_bits_, Slot{});
+  slots_.assign(std::size_t{1} << slot_bits_, TSlot{});
 }
 
 void TWordTable::Reindex() {
   slot_bits_ = BitsFor(words_.size());
-  slots_.assign(std::size_t{1} << slot_bits_, Slot{});
+  slots_.assign(std::size_t{1} << slot_bits_, TSlot{});
   for (std::uint32_t i = 0; i < words_.size(); ++i) {
     std::u16string_view word = Wide(i);
     Place(MakeSlot(word, i, HashOf(word)));
@@ -88,11 +88,11 @@ void TWordTable::Reindex() {
 }
 
 void TWordTable::Grow() {
-  std::vector<Slot> old = std::move(slots_);
+  std::vector<TSlot> old = std::move(slots_);
   slot_bits_ = old.empty() ? 10 : slot_bits_ + 1;
   if (slot_bits_ > 32) throw std::bad_alloc();
-  slots_.assign(std::size_t{1} << slot_bits_, Slot{});
-  for (const Slot& slot : old) {
+  slots_.assign(std::size_t{1} << slot_bits_, TSlot{});
+  for (const TSlot& slot : old) {
     if (slot.index_and_length != 0) Place(slot);
   }
 }
@@ -104,12 +104,12 @@ void TWordTable::PrefetchSlot(std::uint32_t hash) const {
 std::uint32_t TWordTable::Intern(std::u16string_view word, std::uint32_t hash) {
   if (slots_.empty() && !words_.empty()) Reindex();  // the index was released
   if ((words_.size() + 1) * 10 > slots_.size() * 7) Grow();
-  Slot wanted = MakeSlot(word, 0, hash);
+  TSlot wanted = MakeSlot(word, 0, hash);
   constexpr std::uint32_t kIndexMask = (std::uint32_t{1} << kIndexBits) - 1;
   std::size_t mask = slots_.size() - 1;
   std::size_t at = SlotOf(hash);
   for (; slots_[at].index_and_length != 0; at = (at + 1) & mask) {
-    const Slot& slot = slots_[at];
+    const TSlot& slot = slots_[at];
     if (slot.hash != hash || slot.head != wanted.head ||
         (slot.index_and_length & ~kIndexMask) != (wanted.index_and_length & ~kIndexMask)) {
       continue;
@@ -171,7 +171,7 @@ std::vector<runtime::TPrefixed> TWordTable::TakeFoldedPrefixOrder() {
 }
 
 void TWordTable::ReleaseIndex() {
-  slots_ = std::vector<Slot>();
+  slots_ = std::vector<TSlot>();
   slot_bits_ = 0;
 }
 

@@ -9,8 +9,8 @@
 #include "runtime/prefetch.h"
 #include "runtime/prefix_sort.h"
 #include "runtime/short_text.h"
+#include "runtime/stored_text.h"
 #include "runtime/text_arena.h"
-#include "runtime/text_pool.h"
 
 namespace tabulor::source {
 
@@ -50,7 +50,7 @@ class TWordTable {
   }
   std::int32_t Freq(std::uint32_t index) const { return words_[index].Freq; }
   /// The arena of the narrow texts too long to be kept in their records.
-  const runtime::TextArena<char>& NarrowTexts() const { return narrow_texts_; }
+  const runtime::TTextArena<char>& NarrowTexts() const { return narrow_texts_; }
   /// Asks the processor to fetch a word's record ahead of its use.
   void PrefetchRecord(std::uint32_t index) const { runtime::PrefetchMemory(&words_[index]); }
   /// Asks the processor to fetch a word's text, wide or narrow; its record should be fetched
@@ -83,29 +83,29 @@ class TWordTable {
  private:
   // Open addressing. A slot holds a word's first four units and its length up to four, so
   // that words of up to four units, the most, are recognised without a look at their text.
-  struct Slot {
+  struct TSlot {
     std::uint64_t head = 0;              ///< the first four units, packed
     std::uint32_t index_and_length = 0;  ///< the word's index + 1 below, the length on top
     std::uint32_t hash = 0;
   };
   static constexpr unsigned kIndexBits = 29;
-  static Slot MakeSlot(std::u16string_view word, std::uint32_t index, std::uint32_t hash);
+  static TSlot MakeSlot(std::u16string_view word, std::uint32_t index, std::uint32_t hash);
 
   void Grow();
   /// The number of index bits that holds `words` words below the highest load.
   static unsigned BitsFor(std::size_t words);
   std::size_t SlotOf(std::uint32_t hash) const;
-  void Place(const Slot& slot);
+  void Place(const TSlot& slot);
   /// Rebuilds a released index.
   void Reindex();
   /// Stores a word that is not kept yet and gives its index.
   std::uint32_t Store(std::u16string_view word);
 
   std::vector<TWord> words_;
-  std::vector<Slot> slots_;
+  std::vector<TSlot> slots_;
   unsigned slot_bits_ = 0;
-  runtime::TextArena<char16_t> wide_texts_;
-  runtime::TextArena<char> narrow_texts_;
+  runtime::TTextArena<char16_t> wide_texts_;
+  runtime::TTextArena<char> narrow_texts_;
   std::vector<runtime::TPrefixed> folded_order_;  // as LookUpFrequencies left it, until taken
 };
 

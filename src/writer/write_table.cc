@@ -19,7 +19,7 @@ namespace tabulor::writer {
 namespace {
 
 constexpr std::size_t kFrequencyRoom = 11;  // "-2147483648"
-constexpr std::size_t kCopySlack = runtime::TextArena<char>::kReadableBytes;
+constexpr std::size_t kCopySlack = runtime::TTextArena<char>::kReadableBytes;
 
 // The room that PutUtf8TableLine needs for an entry with this code and word.
 std::size_t Utf8LineRoom(const runtime::ShortNarrowText& code, std::string_view code_text,
@@ -32,8 +32,8 @@ std::size_t Utf8LineRoom(const runtime::ShortNarrowText& code, std::string_view 
 // its end. A short text is copied a fixed number of bytes at a time, which costs no call; what
 // is copied beyond its end is written over, or lies beyond the line.
 template <std::size_t kBytes>
-char* PutText(const runtime::InlineNarrowText<kBytes>& text, const runtime::TextArena<char>& arena,
-              char* out) {
+char* PutText(const runtime::TInlineNarrowText<kBytes>& text,
+              const runtime::TTextArena<char>& arena, char* out) {
   static_assert(kBytes <= kCopySlack);
   if (text.InPlace()) return out + text.CopyInPlace(out);
   std::string_view stored = text.view(arena);  // in an arena, readable kCopySlack bytes on
@@ -141,7 +141,7 @@ void WriteTable(const std::string& out_file_name, const source::TEntryList& list
   header = std::string();
 
   runtime::ConsoleWrite("Writing...  ");
-  runtime::ProgressMarks marks;
+  runtime::TProgressMarks marks;
   std::size_t count = list.Count();
   bool narrow_is_utf8 = runtime::encoding::NarrowIsUtf8();
   // On the console each line goes out by itself, so that its bytes and the progress marks

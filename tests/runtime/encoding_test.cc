@@ -122,7 +122,7 @@ TEST(WideToUtf8, EncodesEachCharacter) {
 }
 
 TEST(LocaleConversion, RefusedCharacterSetIsACodesetFailure) {
-  IconvConverter converter;
+  TIconvConverter converter;
   try {
     converter.Open("NO-SUCH-CHARACTER-SET", "UTF-16LE");
     FAIL();

@@ -9,7 +9,7 @@ using namespace tabulor::runtime;
 
 // Positions 0..n-1 before which the table writer puts a mark.
 std::vector<std::uint64_t> MarkPositions(std::uint64_t n) {
-  ProgressMarks marks;
+  TProgressMarks marks;
   std::vector<std::uint64_t> positions;
   for (std::uint64_t i = 0; i < n; ++i) {
     if (marks.Advance(i, n)) positions.push_back(i);
@@ -21,7 +21,7 @@ bool Contains(const std::vector<std::uint64_t>& positions, std::uint64_t positio
   return std::find(positions.begin(), positions.end(), position) != positions.end();
 }
 
-TEST(ProgressMarks, MarkCounts) {
+TEST(TProgressMarks, MarkCounts) {
   EXPECT_EQ(MarkPositions(1).size(), 0u);
   EXPECT_EQ(MarkPositions(2), (std::vector<std::uint64_t>{1}));
   EXPECT_EQ(MarkPositions(10).size(), 9u);
@@ -30,7 +30,7 @@ TEST(ProgressMarks, MarkCounts) {
   EXPECT_EQ(MarkPositions(100), every_third);
 }
 
-TEST(ProgressMarks, ExtendedPrecisionRounding) {
+TEST(TProgressMarks, ExtendedPrecisionRounding) {
   // At 15 and 30 of 50 the exact difference is 2; the rounded one is just above.
   EXPECT_EQ(MarkPositions(50),
             (std::vector<std::uint64_t>{2,  4,  6,  8,  10, 12, 14, 15, 17, 19, 21, 23, 25,
@@ -42,7 +42,7 @@ TEST(ProgressMarks, ExtendedPrecisionRounding) {
   EXPECT_FALSE(Contains(thousand, 320));
 }
 
-TEST(ProgressMarks, SameMarksAsTheRuleAtEveryStep) {
+TEST(TProgressMarks, SameMarksAsTheRuleAtEveryStep) {
   for (std::uint64_t n = 1; n <= 3000; n += n < 300 ? 1 : 37) {
     std::vector<std::uint64_t> expected;
     std::int32_t last = 0;
@@ -56,8 +56,8 @@ TEST(ProgressMarks, SameMarksAsTheRuleAtEveryStep) {
   }
 }
 
-TEST(ProgressMarks, LargeTotalsDoNotOverflow) {
-  ProgressMarks marks;
+TEST(TProgressMarks, LargeTotalsDoNotOverflow) {
+  TProgressMarks marks;
   const std::uint64_t total = std::uint64_t{1} << 40;
   EXPECT_TRUE(marks.Advance(total / 2, total));
   EXPECT_FALSE(marks.Advance(total / 2 + 1, total));

@@ -7,14 +7,14 @@
 
 namespace tabulor::runtime {
 
-/// A string kept in a TextArena, named by its 32-bit handle. It holds no pointer: every use
+/// A string kept in a TTextArena, named by its 32-bit handle. It holds no pointer: every use
 /// names the arena that keeps the text.
 template <typename CharT>
-struct StoredText {
-  using Arena = TextArena<CharT>;
+struct TStoredText {
+  using Arena = TTextArena<CharT>;
   typename Arena::Handle handle = 0;
 
-  static StoredText Store(std::basic_string_view<CharT> text, Arena& arena) {
+  static TStoredText Store(std::basic_string_view<CharT> text, Arena& arena) {
     return {arena.Add(text)};
   }
   std::basic_string_view<CharT> view(const Arena& arena) const { return arena.View(handle); }
@@ -23,7 +23,7 @@ struct StoredText {
   bool empty() const { return handle == 0; }
 };
 
-using WideText = StoredText<char16_t>;
-using NarrowText = StoredText<char>;
+using WideText = TStoredText<char16_t>;
+using NarrowText = TStoredText<char>;
 
 }  // namespace tabulor::runtime
