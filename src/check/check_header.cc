@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "check/columns.h"
+#include "runtime/ascii.h"
 #include "runtime/byte_order_marks.h"
 #include "runtime/companion_files.h"
 #include "runtime/encoding.h"
@@ -17,8 +18,6 @@ namespace {
 
 constexpr std::string_view kPromptsBegin = "BEGIN_CHAR_PROMPTS_DEFINITION";
 
-std::string_view Trim(std::string_view text) { return runtime::Trimmed(text, runtime::IsBlank); }
-
 // A field line of the definition as SCIM reads it: "KEY = VALUE", spaces around "=" optional.
 struct TField {
   std::string_view key;
@@ -27,11 +26,12 @@ struct TField {
 };
 
 TField SplitField(std::string_view line) {
-  std::string_view trimmed = Trim(line);
+  std::string_view trimmed = runtime::Trimmed(line, runtime::IsBlank);
   if (trimmed.empty() || trimmed.substr(0, 3) == "###") return {};
   auto equals = trimmed.find('=');
   if (equals == std::string_view::npos) return {};
-  return {Trim(trimmed.substr(0, equals)), Trim(trimmed.substr(equals + 1)), true};
+  return {runtime::Trimmed(trimmed.substr(0, equals), runtime::IsBlank),
+          runtime::Trimmed(trimmed.substr(equals + 1), runtime::IsBlank), true};
 }
 
 // MAX_KEY_LENGTH as SCIM takes it: a decimal number from 1 to 63, or 0 for anything else.
@@ -154,9 +154,7 @@ class THeaderCheck {
   // In a locale that cannot hold a byte of the line, the converter writes "?" for it.
   void CheckLocaleHolds(const std::string& line) {
     if (runtime::encoding::NarrowIsUtf8()) return;
-    if (std::all_of(line.begin(), line.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-      return;
+    if (runtime::IsAscii(line)) return;
     std::string back = runtime::WideToNarrow(runtime::NarrowToWide(line));
     std::size_t at = 0;
     while (at < line.size() && at < back.size() && line[at] == back[at]) ++at;

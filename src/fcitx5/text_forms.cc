@@ -3,15 +3,14 @@
 #include <algorithm>
 
 #include "fcitx5/key_set.h"
+#include "runtime/ascii.h"
 #include "runtime/encoding.h"
 #include "runtime/trim.h"
 
 namespace tabulor::fcitx5 {
 
 std::string_view NarrowAsUtf8(std::string_view narrow, std::string& scratch) {
-  bool ascii = std::all_of(narrow.begin(), narrow.end(),
-                           [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
-  if (ascii || runtime::encoding::NarrowIsUtf8()) return narrow;
+  if (runtime::IsAscii(narrow) || runtime::encoding::NarrowIsUtf8()) return narrow;
   scratch.clear();
   runtime::AppendNarrowToUtf8(narrow, scratch);
   return scratch;

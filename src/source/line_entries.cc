@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "runtime/ascii.h"
 #include "runtime/encoding.h"
 #include "source/entry_line.h"
 
@@ -22,8 +23,7 @@ bool KeepsElementText(std::u16string_view word, std::uint8_t max_element) {
 // A key sequence in the locale's character set. Keys are nearly always ASCII, which the
 // in-process conversions keep as it is.
 void ConvertKey(std::u16string_view key, bool ascii_in_process, std::string& out) {
-  if (ascii_in_process &&
-      std::all_of(key.begin(), key.end(), [](char16_t unit) { return unit < 0x80; })) {
+  if (ascii_in_process && runtime::IsAscii(key)) {
     out.resize(key.size());
     std::transform(key.begin(), key.end(), out.begin(),
                    [](char16_t unit) { return static_cast<char>(unit); });
