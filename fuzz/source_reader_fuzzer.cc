@@ -163,7 +163,7 @@ void Compare(const Model& model, bool completed) {
            std::to_string(model.entries.size());
   });
   for (std::size_t i = 0; i < EntryList.Count(); ++i) {
-    const TCChar& entry = EntryList[i];
+    const TCChar& entry = EntryList.Listed(i);
     const ModelEntry& expected = model.entries[i];
     auto where = [i] { return " of entry " + std::to_string(i); };
     Check(EntryList.Word(entry) == expected.word, [&] {
