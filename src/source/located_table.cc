@@ -1,7 +1,6 @@
 #include "source/located_table.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "runtime/failure.h"
 
@@ -21,10 +20,7 @@ class TLineKeeper : public TSourceObserver {
 
   void EntryLine(const TSourceLine& line, const TEntryList&, std::size_t,
                  std::size_t entry_count) override {
-    // A table of more lines than this holds more than 8 GB of line ends alone.
-    auto number = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(line.number, std::numeric_limits<std::uint32_t>::max()));
-    table_.entry_lines.insert(table_.entry_lines.end(), entry_count, number);
+    table_.entry_lines.Add(line.number, entry_count);
   }
 
  private:

@@ -8,6 +8,7 @@
 #include "freq/frequency_list.h"
 #include "source/description.h"
 #include "source/entry.h"
+#include "source/entry_lines.h"
 #include "source/source_reader.h"
 
 namespace tabulor::source {
@@ -19,13 +20,13 @@ struct TLocatedTable {
   TMBRule rule;
   TEntryList entries;
   /// The line of each entry, in order of addition, from 1.
-  std::vector<std::uint32_t> entry_lines;
+  TEntryLines entry_lines;
   /// The line of the value kept for each of kDescriptionKeys, in their order; 0 where the key
   /// was not given.
   std::array<std::uint64_t, kDescriptionKeys.size()> key_lines{};
 
   /// The line of the entry added `number`-th.
-  std::size_t LineOf(std::size_t number) const { return entry_lines[number]; }
+  std::size_t LineOf(std::size_t number) const { return entry_lines.LineOf(number); }
   /// The line that gave the value of `key`, one of kDescriptionKeys; 0 where none did.
   std::uint64_t LineOfKey(std::string_view key) const;
 };
