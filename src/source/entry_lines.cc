@@ -29,8 +29,9 @@ std::uint64_t TEntryLines::LineOf(std::size_t number) const {
       line += steps_[i];
       continue;
     }
-    auto far = std::lower_bound(far_.begin(), far_.end(), i,
-                                [](const TFarLine& kept, std::size_t n) { return kept.number < n; });
+    auto far =
+        std::lower_bound(far_.begin(), far_.end(), i,
+                         [](const TFarLine& kept, std::size_t n) { return kept.number < n; });
     line = far->line;
   }
   return line;
