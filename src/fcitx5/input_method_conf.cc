@@ -42,11 +42,8 @@ std::string InputMethodConf(const TInputMethod& method) {
   return text;
 }
 
-void WriteInputMethodConf(const std::string& path, const TInputMethod& method) {
-  runtime::TextFile file;
-  runtime::TextCreate(file, path);
+void WriteInputMethodConf(runtime::TextFile& file, const TInputMethod& method) {
   runtime::TextWrite(file, InputMethodConf(method));
-  runtime::TextClose(file);
 }
 
 }  // namespace tabulor::fcitx5

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/text_file.h"
+
 namespace tabulor::fcitx5 {
 
 /// What fcitx5's input-method file names.
@@ -21,6 +23,7 @@ TInputMethod InputMethodFor(std::string_view description_name, std::string_view 
 /// of candidates, the wildcard.
 std::string InputMethodConf(const TInputMethod& method);
 
-void WriteInputMethodConf(const std::string& path, const TInputMethod& method);
+/// Writes the input-method file to `file`.
+void WriteInputMethodConf(runtime::TextFile& file, const TInputMethod& method);
 
 }  // namespace tabulor::fcitx5

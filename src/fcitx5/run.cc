@@ -18,6 +18,8 @@
 #include "runtime/failure.h"
 #include "runtime/finding.h"
 #include "runtime/program_frame.h"
+#include "runtime/replacement_file.h"
+#include "runtime/same_file.h"
 #include "runtime/text_file.h"
 #include "source/located_table.h"
 #include "source/source_reader.h"
@@ -134,15 +136,22 @@ void Convert(const std::string& in_file_name, const std::string& out_base, TPlac
   for (const std::string& warning : PlanWarnings(in_file_name, table, plan)) {
     WriteError(warning);
   }
-  // The two files, only now that nothing can stop the run before them.
+  // The two files, only now that nothing can stop the run before them, each written beside its
+  // place and put there once both are whole.
   std::string text_path = out_base + ".txt";
   std::string conf_path = out_base + ".conf";
   place = TPlace{text_path, 0};
-  WriteTableText(text_path, table.entries, plan);
+  runtime::TReplacementFile text(text_path);
+  WriteTableText(text.File(), table.entries, plan);
   place = TPlace{conf_path, 0};
+  runtime::TReplacementFile conf(conf_path);
   std::string name;
   runtime::AppendNarrowToUtf8(table.info.Name, name);
-  WriteInputMethodConf(conf_path, InputMethodFor(name, out_base, table.info.WildChar));
+  WriteInputMethodConf(conf.File(), InputMethodFor(name, out_base, table.info.WildChar));
+  place = TPlace{text_path, 0};
+  text.Commit();
+  place = TPlace{conf_path, 0};
+  conf.Commit();
   place = TPlace{};
   runtime::ConsoleWriteLine(text_path + ": " + std::to_string(plan.data.size()) + " data lines, " +
                             std::to_string(plan.prompts.size()) + " prompts, " +
@@ -152,10 +161,25 @@ void Convert(const std::string& in_file_name, const std::string& out_base, TPlac
   runtime::ConsoleWriteLine(conf_path + ": the input method for fcitx5");
 }
 
-// Whether writing the text table would overwrite the source table, as "table.txt table" would.
-bool WritesOverSource(const std::string& in_file_name, const std::string& out_base) {
+// Why OutBase cannot be used, or "": it names a folder, or one of the files it names is one
+// that the run reads, by whatever path.
+std::string RefusedOutBase(const std::string& in_file_name, const std::string& out_base) {
   std::error_code error;
-  return std::filesystem::equivalent(in_file_name, out_base + ".txt", error);
+  if (out_base.back() == '/' || std::filesystem::is_directory(out_base, error)) {
+    return out_base + " is a folder; OutBase names the two files, as in folder/name";
+  }
+  for (const char* extension : {".txt", ".conf"}) {
+    std::string out = out_base + extension;
+    if (runtime::SameFile(out, in_file_name)) {
+      return out + " is the source table; choose another OutBase";
+    }
+    for (const char* input : {runtime::kFrequencyFileName, runtime::kHeaderFileName}) {
+      if (runtime::SameFile(out, input)) {
+        return out + " is " + input + ", which the run reads; choose another OutBase";
+      }
+    }
+  }
+  return "";
 }
 
 }  // namespace
@@ -175,9 +199,8 @@ int RunFcitx5(int argc, char** argv) {
     if (operands[0].empty() || operands[1].empty()) {
       return runtime::RefuseCommandLine(program, "a file name is empty");
     }
-    if (WritesOverSource(operands[0], operands[1])) {
-      WriteError("tabulor-fcitx5: " + operands[1] +
-                 ".txt is the source table; choose another OutBase");
+    if (std::string refused = RefusedOutBase(operands[0], operands[1]); !refused.empty()) {
+      WriteError("tabulor-fcitx5: " + refused);
       return int{runtime::kExitSevere};
     }
     Convert(operands[0], operands[1], place);

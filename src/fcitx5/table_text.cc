@@ -65,10 +65,8 @@ class TLineBlock {
 
 }  // namespace
 
-void WriteTableText(const std::string& path, const source::TEntryList& list,
+void WriteTableText(runtime::TextFile& file, const source::TEntryList& list,
                     const TTablePlan& plan) {
-  runtime::TextFile file;
-  runtime::TextCreate(file, path);
   std::string text = TableHead(plan);
   text += "[Data]\n";
   for (const TCharPrompt& prompt : plan.prompts) {
@@ -108,7 +106,6 @@ void WriteTableText(const std::string& path, const source::TEntryList& list,
     }
   }
   block.Flush();
-  runtime::TextClose(file);
 }
 
 }  // namespace tabulor::fcitx5

@@ -194,6 +194,17 @@ void TextCreate(TextFile& file, std::string_view path) {
   file.state = TextFile::State::kWriting;
 }
 
+void TextCreate(TextFile& file, std::string_view path, Fd fd) {
+  file.path = std::string(path);
+  file.position = 0;
+  file.fill = 0;
+  file.lines = 0;
+  file.descriptor = fd.get();
+  file.owned = std::move(fd);
+  file.buffer.resize(kFileBufferSize);
+  file.state = TextFile::State::kWriting;
+}
+
 void TextWrite(TextFile& file, std::string_view bytes) {
   std::size_t capacity = file.buffer.size();
   while (!bytes.empty()) {

@@ -74,6 +74,8 @@ std::string_view TextNextLine(TextFile& file, std::string& storage);
 std::size_t TextCountLinesUntil(TextFile& file, std::string_view stop);
 /// Creates the file (mode 0666 less the umask), or cuts an existing one to length 0.
 void TextCreate(TextFile& file, std::string_view path);
+/// Writes to a file created already, `fd`, which the text file takes over; `path` names it.
+void TextCreate(TextFile& file, std::string_view path, Fd fd);
 void TextWrite(TextFile& file, std::string_view bytes);
 /// Writes out what is buffered without closing.
 void TextFlush(TextFile& file);

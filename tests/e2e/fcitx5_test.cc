@@ -2,6 +2,7 @@
 // own compiler, libime_tabledict, where that is installed: compiled and dumped back as text,
 // every data line, prompt line and rule written must come through.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -86,6 +87,73 @@ TEST_F(Fcitx5Test, RefusesToWriteOverTheSourceTable) {
   EXPECT_EQ(result.status, 2);
   EXPECT_EQ(result.err, "tabulor-fcitx5: table.txt is the source table; choose another OutBase\n");
   EXPECT_EQ(Get("table.txt"), SourceTable({u"[Text]", u"甲ab"}));
+}
+
+// No OutBase may name a file that the run reads, by any path, nor a folder.
+TEST_F(Fcitx5Test, RefusesEveryOutputThatIsAnInput) {
+  struct Case {
+    const char* out_base;
+    const char* err;
+  } cases[] = {
+      {"t", "tabulor-fcitx5: t.conf is the source table; choose another OutBase\n"},
+      {"pv", "tabulor-fcitx5: pv.txt is pv.txt, which the run reads; choose another OutBase\n"},
+      {"./header",
+       "tabulor-fcitx5: ./header.txt is header.txt, which the run reads; choose another "
+       "OutBase\n"},
+      {"hard", "tabulor-fcitx5: hard.txt is the source table; choose another OutBase\n"},
+      {"soft",
+       "tabulor-fcitx5: soft.conf is pv.txt, which the run reads; choose another OutBase\n"},
+      {"dir", "tabulor-fcitx5: dir is a folder; OutBase names the two files, as in folder/name\n"},
+      {"dir/",
+       "tabulor-fcitx5: dir/ is a folder; OutBase names the two files, as in folder/name\n"},
+  };
+  const std::string table = SourceTable({u"[Text]", u"甲ab"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out_base);
+    FreshDirectory();
+    Put("pv.txt", "END\n");
+    Put("header.txt", "HEADER\n");
+    Put("t.conf", table);
+    ASSERT_EQ(link(Path("t.conf").c_str(), Path("hard.txt").c_str()), 0);
+    ASSERT_EQ(symlink("pv.txt", Path("soft.conf").c_str()), 0);
+    std::filesystem::create_directory(Path("dir"));
+    RunResult result = Run({"t.conf", c.out_base});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(Get("t.conf"), table);
+    EXPECT_EQ(Get("pv.txt"), "END\n");
+    EXPECT_EQ(Get("header.txt"), "HEADER\n");
+    EXPECT_TRUE(std::filesystem::is_empty(Path("dir")));
+  }
+}
+
+// A run that fails while writing leaves the files of an earlier run as they were, and nothing
+// of its own.
+TEST_F(Fcitx5Test, AFailedWriteLeavesTheEarlierFilesWhole) {
+  PutCompanions();
+  std::vector<std::u16string> lines = {u"[Text]"};
+  for (int i = 0; i < 3000; ++i) {  // distinct codes, none of which is dropped
+    std::u16string code;
+    for (int n = i; code.size() < 3; n /= 26) code += static_cast<char16_t>(u'a' + n % 26);
+    lines.push_back(u"甲" + code);
+  }
+  Put("table.txt", SourceTable(lines));
+  Put("out.txt", "earlier table\n");
+  Put("out.conf", "earlier conf\n");
+  RunSpec launch = Launch({"table.txt", "out"});
+  launch.limits = {{RLIMIT_FSIZE, 4096}};
+  RunResult result = RunProgram(launch);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("out.txt: error: I/O error 27 [input-output]"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(Get("out.txt"), "earlier table\n");
+  EXPECT_EQ(Get("out.conf"), "earlier conf\n");
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_->path())) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 5u);  // the inputs and the earlier outputs, no new file half written
 }
 
 TEST_F(Fcitx5Test, WritesTheTableAndTheInputMethod) {
