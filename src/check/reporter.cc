@@ -17,9 +17,11 @@ void TReporter::WriteOverflow() {
   for (const std::string& line : report_.Overflow()) Write(line);
 }
 
-void TReporter::Flush() {
+void TReporter::Flush() noexcept {
   if (pending_.empty()) return;
-  runtime::WriteAll(STDOUT_FILENO, pending_);
+  // A report that cannot be written (standard output full) does not change what was found, and
+  // the exit status still tells it.
+  runtime::TryWriteAll(STDOUT_FILENO, pending_);
   pending_.clear();
 }
 

@@ -30,7 +30,8 @@ class TReporter {
   void Write(std::string_view line);
   /// Writes the "... and M more [kind]" lines.
   void WriteOverflow();
-  void Flush();
+  /// Writes out what is pending; a write that fails is passed over.
+  void Flush() noexcept;
 
   std::size_t Count(std::string_view kind) const { return report_.Count(kind); }
   bool empty() const { return report_.empty(); }

@@ -47,7 +47,12 @@ constexpr std::string_view kHelp =
     "Exit status: 0 the files were written (warnings or not), 1 a failure, 2 a bad command "
     "line.\n";
 
-void WriteError(std::string_view text) { runtime::WriteAll(STDERR_FILENO, text, "\n"); }
+// Warnings and the report of a failure: where standard error cannot take them, the run goes on
+// without them, and its exit status tells the rest.
+void WriteError(std::string_view text) { runtime::TryWriteAll(STDERR_FILENO, text, "\n"); }
+
+// What was written, on standard output, which the run needs as little.
+void WriteSummary(std::string_view text) { runtime::TryWriteAll(STDOUT_FILENO, text, "\n"); }
 
 // Where reading or writing stands, so that a failure names the file and line it happened at.
 struct TPlace {
@@ -153,12 +158,12 @@ void Convert(const std::string& in_file_name, const std::string& out_base, TPlac
   place = TPlace{conf_path, 0};
   conf.Commit();
   place = TPlace{};
-  runtime::ConsoleWriteLine(text_path + ": " + std::to_string(plan.data.size()) + " data lines, " +
-                            std::to_string(plan.prompts.size()) + " prompts, " +
-                            std::to_string(plan.rules.size()) + " rules; " +
-                            std::to_string(plan.dropped.size()) + " entries and " +
-                            std::to_string(plan.refused_rules.size()) + " rules left out");
-  runtime::ConsoleWriteLine(conf_path + ": the input method for fcitx5");
+  WriteSummary(text_path + ": " + std::to_string(plan.data.size()) + " data lines, " +
+               std::to_string(plan.prompts.size()) + " prompts, " +
+               std::to_string(plan.rules.size()) + " rules; " +
+               std::to_string(plan.dropped.size()) + " entries and " +
+               std::to_string(plan.refused_rules.size()) + " rules left out");
+  WriteSummary(conf_path + ": the input method for fcitx5");
 }
 
 // Why OutBase cannot be used, or "": it names a folder, or one of the files it names is one

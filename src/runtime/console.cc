@@ -1,5 +1,6 @@
 #include "runtime/console.h"
 
+#include "runtime/failure.h"
 #include "runtime/text_file.h"
 
 namespace tabulor::runtime {
@@ -14,20 +15,29 @@ TextFile& StandardOutput() {
   return output;
 }
 
+// Set once for a program whose work does not depend on its console.
+bool console_optional = false;
+
+// Writes the pieces and flushes them; where the console is optional, a failure of the write is
+// passed over.
+void Write(std::string_view text, std::string_view line_end) {
+  TextFile& output = StandardOutput();
+  try {
+    TextWrite(output, text);
+    TextWrite(output, line_end);
+    TextFlush(output);
+  } catch (const Failure&) {
+    if (!console_optional) throw;
+  }
+}
+
 }  // namespace
 
-void ConsoleWrite(std::string_view text) {
-  TextFile& output = StandardOutput();
-  TextWrite(output, text);
-  TextFlush(output);
-}
+void MakeConsoleOptional() { console_optional = true; }
 
-void ConsoleWriteLine(std::string_view text) {
-  TextFile& output = StandardOutput();
-  TextWrite(output, text);
-  TextWrite(output, "\n");
-  TextFlush(output);
-}
+void ConsoleWrite(std::string_view text) { Write(text, {}); }
+
+void ConsoleWriteLine(std::string_view text) { Write(text, "\n"); }
 
 std::string ConsoleReadLine() {
   static TextFile input = [] {

@@ -63,6 +63,7 @@ int RunProgram(int argc, char** argv, const TProgram& program) {
   SetLocaleFromEnvironment();
   SetProgramName(argc > 0 ? argv[0] : program.name);
   InstallSignalHandlers();
+  MakeConsoleOptional();
   try {
     return Run(argc, argv, program);
   } catch (const Failure& failure) {

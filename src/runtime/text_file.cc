@@ -67,6 +67,15 @@ TBuffered Buffered(const TextFile& file) {
 
 void WriteAll(int descriptor, std::string_view bytes) { WriteAll(descriptor, bytes, {}); }
 
+bool TryWriteAll(int descriptor, std::string_view first, std::string_view second) noexcept {
+  try {
+    WriteAll(descriptor, first, second);
+    return true;
+  } catch (...) {  // a Failure, or memory running out while it is made
+    return false;
+  }
+}
+
 void WriteAll(int descriptor, std::string_view first, std::string_view second) {
   while (!first.empty() || !second.empty()) {
     iovec pieces[2] = {{const_cast<char*>(first.data()), first.size()},

@@ -86,5 +86,8 @@ void TextClose(TextFile& file);
 void WriteAll(int descriptor, std::string_view bytes);
 /// Writes two runs of bytes, one after the other, as WriteAll does, in as few calls as it can.
 void WriteAll(int descriptor, std::string_view first, std::string_view second);
+/// WriteAll for a message that the run goes on without where it cannot be written (a closed or
+/// full standard error): false then, and no failure.
+bool TryWriteAll(int descriptor, std::string_view first, std::string_view second = {}) noexcept;
 
 }  // namespace tabulor::runtime

@@ -126,5 +126,34 @@ TEST_F(ProgramFrameTest, CompanionsRunWithClosedStandardDescriptors) {
   EXPECT_TRUE(Has("out.conf"));
 }
 
+// Standard output and error that take nothing: the companions do their work all the same and
+// end with the status that the work gives.
+TEST_F(ProgramFrameTest, CompanionsRunWithFullStandardStreams) {
+  struct Case {
+    const char* binary;
+    const char* arguments;
+    int status;
+  } cases[] = {
+      {TABULOR_CHECK_BINARY, "table.txt", 1},       // warnings
+      {TABULOR_FCITX5_BINARY, "table.txt out", 0},  // written, warnings or not
+      {TABULOR_CHECK_BINARY, "--version", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.binary) + " " + c.arguments);
+    FreshDirectory();
+    PutTableWithWarnings();
+    RunSpec launch = Launch(
+        {"-c", std::string("exec \"$0\" ") + c.arguments + " >/dev/full 2>/dev/full", c.binary});
+    launch.binary = "/bin/sh";
+    RunResult result = RunProgram(launch);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, c.status);
+    if (c.binary == std::string(TABULOR_FCITX5_BINARY)) {
+      EXPECT_TRUE(Has("out.txt"));
+      EXPECT_TRUE(Has("out.conf"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tabulor::testing
