@@ -112,9 +112,13 @@ void ResetRun() {
 
 int RunTabulor(int argc, char** argv) {
   runtime::FillClosedStandardDescriptors();  // before anything can open a file
-  runtime::SetLocaleFromEnvironment();
+  bool locale_set = runtime::SetLocaleFromEnvironment();
   runtime::SetProgramName(argc > 0 ? argv[0] : "tabulor");
   runtime::InstallSignalHandlers();
+  if (!locale_set) {
+    ReportOutOfMemory();
+    return runtime::kExitFailure;
+  }
   int status = runtime::kExitSuccess;
   try {
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);

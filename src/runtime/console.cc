@@ -28,6 +28,7 @@ void Write(std::string_view text, std::string_view line_end) {
     TextFlush(output);
   } catch (const Failure&) {
     if (!console_optional) throw;
+    NoteLostMessage();
   }
 }
 

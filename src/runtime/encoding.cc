@@ -3,6 +3,7 @@
 #include <langinfo.h>
 
 #include <bit>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -155,7 +156,13 @@ std::u16string ToWide(std::string_view text, TLocaleState& state, Method method)
 
 }  // namespace
 
-void SetLocaleFromEnvironment() { std::setlocale(LC_ALL, ""); }
+bool SetLocaleFromEnvironment() {
+  errno = 0;
+  if (std::setlocale(LC_ALL, "") != nullptr) return true;
+  // Where the C library says that memory ran out, the failure is one; without a word from it,
+  // the locale counts as not installed.
+  return errno != ENOMEM;
+}
 
 std::string WideToNarrow(std::u16string_view text) {
   if (text.empty()) return {};

@@ -17,8 +17,10 @@ enum class Method {
 
 }  // namespace encoding
 
-/// Makes the locale that the environment names the current one.
-void SetLocaleFromEnvironment();
+/// Makes the locale that the environment names the current one. A locale that is not
+/// installed leaves the C locale, as setlocale does; false where memory ran out while the
+/// locale was loaded, which would leave the C locale unnoticed.
+[[nodiscard]] bool SetLocaleFromEnvironment();
 
 /// Converts UTF-16 text to the locale's character set; each piece the character set cannot hold
 /// becomes "?". A refused character set is the codeset conversion failure.

@@ -35,7 +35,9 @@ int Run(int argc, char** argv, const TProgram& program) {
   TCommandLine command = ParseCommandLine(
       std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), program.value_options);
   int answered = Answer(program, command);
-  return answered >= 0 ? answered : program.run(command);
+  int status = answered >= 0 ? answered : program.run(command);
+  // The work is done, but what the program had to say about it did not all get out.
+  return MessageLost() && status < program.failure_status ? program.failure_status : status;
 }
 
 int Report(const TProgram& program, const Failure& failure) {
@@ -60,11 +62,13 @@ int RefuseCommandLine(const TProgram& program, std::string_view problem) {
 
 int RunProgram(int argc, char** argv, const TProgram& program) {
   FillClosedStandardDescriptors(true);  // before anything can open a file
-  SetLocaleFromEnvironment();
+  ForgetLostMessages();
+  bool locale_set = SetLocaleFromEnvironment();
   SetProgramName(argc > 0 ? argv[0] : program.name);
   InstallSignalHandlers();
   MakeConsoleOptional();
   try {
+    if (!locale_set) throw std::bad_alloc();
     return Run(argc, argv, program);
   } catch (const Failure& failure) {
     return Report(program, failure);

@@ -27,8 +27,9 @@ struct TProgram {
 /// The start and the end of every program but the converter. It makes closed standard
 /// descriptors valid, sets the locale and the signal handlers, answers --help and --version and
 /// refuses a command line it cannot read, runs the work, and catches the converter's set of
-/// failures: Failure, and memory running out. A failure while reporting changes nothing but
-/// the report; the frame never lets an exception out.
+/// failures: Failure, and memory running out. Messages that cannot be written (a full or
+/// closed standard output or error) are passed over and the work goes on, but the run then ends
+/// with failure_status at least. The frame never lets an exception out.
 int RunProgram(int argc, char** argv, const TProgram& program);
 
 /// Writes "NAME: problem" and the usage line to standard error; returns kExitSevere.

@@ -67,14 +67,25 @@ TBuffered Buffered(const TextFile& file) {
 
 void WriteAll(int descriptor, std::string_view bytes) { WriteAll(descriptor, bytes, {}); }
 
+namespace {
+
+bool message_lost = false;
+
+}  // namespace
+
 bool TryWriteAll(int descriptor, std::string_view first, std::string_view second) noexcept {
   try {
     WriteAll(descriptor, first, second);
     return true;
   } catch (...) {  // a Failure, or memory running out while it is made
+    NoteLostMessage();
     return false;
   }
 }
+
+bool MessageLost() { return message_lost; }
+void ForgetLostMessages() { message_lost = false; }
+void NoteLostMessage() { message_lost = true; }
 
 void WriteAll(int descriptor, std::string_view first, std::string_view second) {
   while (!first.empty() || !second.empty()) {

@@ -87,7 +87,13 @@ void WriteAll(int descriptor, std::string_view bytes);
 /// Writes two runs of bytes, one after the other, as WriteAll does, in as few calls as it can.
 void WriteAll(int descriptor, std::string_view first, std::string_view second);
 /// WriteAll for a message that the run goes on without where it cannot be written (a closed or
-/// full standard error): false then, and no failure.
+/// full standard error): false then, and no failure; MessageLost tells it afterwards.
 bool TryWriteAll(int descriptor, std::string_view first, std::string_view second = {}) noexcept;
+/// Whether a message has been passed over since the process started or ForgetLostMessages: a
+/// run whose messages did not all get out must not end as if they had.
+bool MessageLost();
+void ForgetLostMessages();
+/// Takes note that a message was passed over.
+void NoteLostMessage();
 
 }  // namespace tabulor::runtime

@@ -126,17 +126,18 @@ TEST_F(ProgramFrameTest, CompanionsRunWithClosedStandardDescriptors) {
   EXPECT_TRUE(Has("out.conf"));
 }
 
-// Standard output and error that take nothing: the companions do their work all the same and
-// end with the status that the work gives.
+// Standard output and error that take nothing: the companions do their work all the same, and
+// end with their failure status at least, since not all they had to say got out.
 TEST_F(ProgramFrameTest, CompanionsRunWithFullStandardStreams) {
   struct Case {
     const char* binary;
     const char* arguments;
     int status;
   } cases[] = {
-      {TABULOR_CHECK_BINARY, "table.txt", 1},       // warnings
-      {TABULOR_FCITX5_BINARY, "table.txt out", 0},  // written, warnings or not
-      {TABULOR_CHECK_BINARY, "--version", 0},
+      {TABULOR_CHECK_BINARY, "table.txt", 2},       // a report not written is a check that failed
+      {TABULOR_FCITX5_BINARY, "table.txt out", 1},  // written, but not all it had to say
+      {TABULOR_CHECK_BINARY, "--version", 2},
+      {TABULOR_FCITX5_BINARY, "--version", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.binary) + " " + c.arguments);
@@ -148,7 +149,7 @@ TEST_F(ProgramFrameTest, CompanionsRunWithFullStandardStreams) {
     RunResult result = RunProgram(launch);
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.status, c.status);
-    if (c.binary == std::string(TABULOR_FCITX5_BINARY)) {
+    if (c.arguments == std::string("table.txt out")) {
       EXPECT_TRUE(Has("out.txt"));
       EXPECT_TRUE(Has("out.conf"));
     }
