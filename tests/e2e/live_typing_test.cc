@@ -3,8 +3,10 @@
 // of several words and phrases. The helpers in tests/e2e/live run each input method headless in a
 // D-Bus session of its own, with a time limit, and print what it showed and committed.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -117,7 +119,7 @@ std::vector<std::string> CodesToType(const std::vector<Entry>& entries) {
   return codes;
 }
 
-class LiveTypingTest : public ConsumerTest {
+class LiveTypingTest : public ProgramTest {
  protected:
   /// The bundled example, as pinyin.txt, with two words of the code o that pv.txt lacks, so that
   /// they tie at frequency 0.
@@ -137,12 +139,15 @@ class LiveTypingTest : public ConsumerTest {
     for (const std::string& program : programs) {
       if (FindProgram(program).empty()) return program + " is not installed";
     }
+    if (::access(kPython, X_OK) != 0) return std::string(kPython) + " is not installed";
     RunSpec probe = Launch({Helper(helper), "--probe"});
     probe.binary = kPython;
     probe.environment.push_back(kNoBytecode);
     RunResult probed = RunProgram(probe);
     if (probed.status == 0) return "";
-    return probed.out.empty() ? "the helper " + helper + " fails: " + probed.err : probed.out;
+    const std::string kSkip = "skip\t";
+    if (!probed.out.starts_with(kSkip)) return "the helper " + helper + " fails: " + probed.err;
+    return probed.out.substr(kSkip.size(), probed.out.find('\n') - kSkip.size());
   }
 
   /// Writes the lines into a shell script.
@@ -161,12 +166,17 @@ class LiveTypingTest : public ConsumerTest {
     return RunProgram(run);
   }
 
-  /// Runs a typing helper in a session of its own (tests/e2e/live/session.sh).
-  RunResult TypeInSession(const std::string& helper, std::vector<std::string> arguments) {
+  /// Runs a typing helper in a session of its own (tests/e2e/live/session.sh) with its own
+  /// arguments, then the codes to type; gives what the input method showed, code by code.
+  std::vector<Typed> TypeCodes(const std::string& helper, std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {Helper("session.sh"), Path("home"), kSessionSeconds,
                                          kPython, Helper(helper)});
-    RunResult typed = RunAsUser("/bin/bash", std::move(arguments));
-    EXPECT_EQ(typed.status, 0) << typed.out << typed.err;
+    const std::vector<std::string> codes = CodesToType(entries_);
+    arguments.insert(arguments.end(), codes.begin(), codes.end());
+    RunResult run = RunAsUser("/bin/bash", std::move(arguments));
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    std::vector<Typed> typed = ParseTyping(run.out);
+    EXPECT_EQ(typed.size(), codes.size()) << run.out << run.err;
     return typed;
   }
 
@@ -214,14 +224,8 @@ TEST_F(LiveTypingTest, IbusTypesTheInstalledTable) {
   for (const std::string& line : ReadmeBlock("ibus write-cache && ibus restart")) {
     setup.push_back(line);
   }
-  std::vector<std::string> arguments = {"table:Pinyin", Path(Script("setup.sh", setup))};
-  const std::vector<std::string> codes = CodesToType(entries_);
-  arguments.insert(arguments.end(), codes.begin(), codes.end());
-  RunResult run = TypeInSession("ibus_typing.py", arguments);
-  std::vector<Typed> typed = ParseTyping(run.out);
-  ASSERT_EQ(typed.size(), codes.size()) << run.out << run.err;
-
-  for (const Typed& shown : typed) {
+  for (const Typed& shown :
+       TypeCodes("ibus_typing.py", {"table:Pinyin", Path(Script("setup.sh", setup))})) {
     SCOPED_TRACE("typed " + shown.code);
     // The auxiliary text shows the code through the key prompts, then the page.
     std::string prompted;
@@ -279,14 +283,7 @@ TEST_F(LiveTypingTest, Fcitx5TypesTheInstalledTable) {
   RunResult installed = RunAsUser("/bin/sh", {"-e", Script("setup.sh", setup)});
   ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
 
-  std::vector<std::string> arguments = {"py", start};
-  const std::vector<std::string> codes = CodesToType(entries_);
-  arguments.insert(arguments.end(), codes.begin(), codes.end());
-  RunResult run = TypeInSession("fcitx5_typing.py", arguments);
-  std::vector<Typed> typed = ParseTyping(run.out);
-  ASSERT_EQ(typed.size(), codes.size()) << run.out << run.err;
-
-  for (const Typed& shown : typed) {
+  for (const Typed& shown : TypeCodes("fcitx5_typing.py", {"py", start})) {
     SCOPED_TRACE("typed " + shown.code);
     // The words of the code itself come first, by frequency from pv.txt, highest first, and
     // words of the same frequency in the order of the source table; then longer codes.
