@@ -1,7 +1,8 @@
 #!/bin/bash
 # Install a build into a fresh prefix and check what lands there: bin/tabulor, bin/tabulor-check
 # and bin/tabulor-fcitx5, which run, and their pages under share/man/man1, the same as those in
-# man/, and nothing else.
+# man/, and nothing else; that man finds the pages once the prefix's bin is on PATH; and that an
+# install from a build of the converter alone stops before it installs anything.
 # Usage: install_test.sh BUILD_DIR [CMAKE]
 # Exit: 0 as expected, 1 a fault or bad usage, 77 the cmake command not found (skip).
 
@@ -11,7 +12,8 @@ if [ $# -lt 1 ] || [ $# -gt 2 ] || [ ! -f "$1/cmake_install.cmake" ]; then
 fi
 build=$1
 cmake=${2:-cmake}
-man_dir="$(cd "$(dirname "$0")/.." && pwd)/man"
+source_dir="$(cd "$(dirname "$0")/.." && pwd)"
+man_dir=$source_dir/man
 
 if ! command -v "$cmake" > /dev/null 2>&1; then
     echo "$cmake not found; skipping" >&2
@@ -75,6 +77,36 @@ if command -v man > /dev/null 2>&1; then
     found=$(MANPATH= man -M "$prefix/share/man" -w tabulor 2> /dev/null)
     [ "$found" = "$prefix/share/man/man1/tabulor.1" ] ||
         fault "man -M PREFIX/share/man -w tabulor gives '$found'"
+fi
+
+# man-db finds the pages of PREFIX/share/man through PREFIX/bin on PATH, and only so.
+if command -v man > /dev/null 2>&1; then
+    found=$(env -u MANPATH PATH="$prefix/bin:/usr/bin:/bin" man -w tabulor-fcitx5 2> /dev/null)
+    [ "$found" = "$prefix/share/man/man1/tabulor-fcitx5.1" ] ||
+        fault "with PREFIX/bin on PATH, man -w tabulor-fcitx5 gives '$found'"
+    found=$(env -u MANPATH PATH=/usr/bin:/bin man -w tabulor-fcitx5 2> /dev/null)
+    case $found in
+        "$prefix"/*) fault "man found the page without PREFIX/bin on PATH: '$found'" ;;
+    esac
+fi
+
+# A build of the converter alone (cmake --build DIR --target tabulor): a fresh build folder
+# holding only bin/tabulor, the program of the build above. Its install must fail and leave the
+# prefix empty.
+partial=$work/partial
+if "$cmake" -S "$source_dir" -B "$partial" > "$work/partial.log" 2>&1 &&
+    cp "$build/tabulor" "$partial/tabulor"; then
+    if "$cmake" --install "$partial" --prefix "$work/partial-prefix" > "$work/log" 2>&1; then
+        fault "an install from a build of tabulor alone succeeded"
+    fi
+    grep -q "not built: .*tabulor-check" "$work/log" ||
+        fault "the failed install does not name what is not built: $(cat "$work/log")"
+    if [ -e "$work/partial-prefix" ]; then
+        fault "an install from a build of tabulor alone left: $(cd "$work/partial-prefix" && find . ! -type d)"
+    fi
+else
+    cat "$work/partial.log" >&2
+    fault "configuring a fresh build folder failed"
 fi
 
 [ $faults -eq 0 ] || exit 1

@@ -3,23 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "e2e/e2e_support.h"
+#include "e2e/readme_support.h"
 
 namespace tabulor::testing {
 namespace {
-
-/// The README line that ends in `ending`; there must be exactly one.
-std::string ReadmeCommand(const std::string& ending) {
-  std::istringstream readme(ReadFile(std::string(TABULOR_EXAMPLES) + "/../README.md"));
-  std::vector<std::string> found;
-  for (std::string line; std::getline(readme, line);) {
-    if (line.size() >= ending.size() &&
-        line.compare(line.size() - ending.size(), ending.size(), ending) == 0) {
-      found.push_back(line.substr(line.find_first_not_of(' ')));
-    }
-  }
-  EXPECT_EQ(found.size(), 1u) << "README lines ending in " << ending;
-  return found.empty() ? "false" : found[0];
-}
 
 using ReadmeCommandTest = ProgramTest;
 
