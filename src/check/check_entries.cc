@@ -93,9 +93,10 @@ void TEntryCheck::CheckLine(std::u16string_view line, std::size_t number, std::s
   }
   std::u16string_view keys = line.substr(word_end);
   std::size_t entry = first_entry;
+  TWideColumns columns(line);
   source::ForEachKey(keys, [&](std::u16string_view key, bool) {
     std::size_t at = word_end + static_cast<std::size_t>(key.data() - keys.data());
-    CheckKey(key, list_.Code(*list_.Added(entry++)), at, facts, word_utf8, word);
+    CheckKey(key, list_.Code(*list_.Added(entry++)), columns.At(at), facts, word_utf8, word);
   });
 }
 
@@ -149,14 +150,13 @@ void TEntryCheck::CheckWord(const TWordCheck& facts, std::u16string_view word) {
   }
 }
 
-void TEntryCheck::CheckKey(std::u16string_view key, std::string_view code, std::size_t at,
+void TEntryCheck::CheckKey(std::u16string_view key, std::string_view code, std::size_t column,
                            TWordCheck& facts, std::string_view word_utf8,
                            std::u16string_view word) {
   ++summary_.entries;
   std::size_t length = runtime::utf16::CharacterCount(key);
   if (summary_.key_lengths.size() <= length) summary_.key_lengths.resize(length + 1);
   ++summary_.key_lengths[length];
-  std::size_t column = WideColumn(line_, at);
   std::string_view code_utf8 = code;
   if (!narrow_is_utf8_ && !runtime::IsAscii(key)) {
     code_utf8_.clear();

@@ -52,9 +52,9 @@ class TEntryCheck {
   void CountFrequencies();
   void ReportRepeats();
   void CheckWord(const TWordCheck& facts, std::u16string_view word);
-  /// One key of the line, `at` units into it.
-  void CheckKey(std::u16string_view key, std::string_view code, std::size_t at, TWordCheck& facts,
-                std::string_view word_utf8, std::u16string_view word);
+  /// One key of the line, which begins at `column`.
+  void CheckKey(std::u16string_view key, std::string_view code, std::size_t column,
+                TWordCheck& facts, std::string_view word_utf8, std::u16string_view word);
   void ReportNoEntry(std::u16string_view line);
   void KeepForPrompts(std::string_view code, std::u16string_view word);
   void CheckPrompts();
