@@ -1,5 +1,6 @@
 #include "fcitx5/run.h"
 
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <array>
@@ -122,7 +123,22 @@ void ReadTable(const std::string& in_file_name, const freq::TFrequencyList& freq
   reader.Close();
 }
 
+// In a locale whose character set is not UTF-8, the words are looked up in pv.txt in that
+// character set, and those it cannot hold are missed: their candidates fall back to the
+// table's order, and the key prompts may change with them.
+void WarnOfTheLocale(const std::string& in_file_name) {
+  if (runtime::encoding::NarrowIsUtf8()) return;
+  std::string charset = nl_langinfo(CODESET);
+  WriteError(runtime::FormatFinding(
+      {in_file_name, 1, 1, runtime::Severity::kWarning,
+       "the locale's character set is " + charset +
+           ", not UTF-8: words are looked up in pv.txt in it, and those it cannot hold get the "
+           "frequency 0, so their candidates keep the table's order; run with LC_ALL=C.UTF-8",
+       "locale-charset"}));
+}
+
 void Convert(const std::string& in_file_name, const std::string& out_base, TPlace& place) {
+  WarnOfTheLocale(in_file_name);
   freq::TFrequencyList frequencies;
   // pv.txt, then the source table with every entry's frequency and source line.
   LoadFrequencies(frequencies, place);

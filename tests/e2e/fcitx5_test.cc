@@ -156,6 +156,21 @@ TEST_F(Fcitx5Test, AFailedWriteLeavesTheEarlierFilesWhole) {
   EXPECT_EQ(files, 5u);  // the inputs and the earlier outputs, no new file half written
 }
 
+// Outside a UTF-8 locale the look-ups in pv.txt miss the words the locale cannot hold, which
+// changes the order of their candidates: that is said.
+TEST_F(Fcitx5Test, WarnsOfALocaleThatIsNotUtf8) {
+  Put("pv.txt", "甲 7\nEND\n");
+  Put("table.txt", SourceTable({u"[Text]", u"乙a", u"甲a"}));
+  RunSpec launch = Launch({"table.txt", "out"});
+  launch.environment = {"LC_ALL=C"};
+  RunResult result = RunProgram(launch);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err.rfind("table.txt:1:1: warning: the locale's character set is ", 0), 0u)
+      << result.err;
+  EXPECT_NE(result.err.find("[locale-charset]\n"), std::string::npos);
+  EXPECT_EQ(Run({"table.txt", "out"}).err, "");  // C.UTF-8
+}
+
 TEST_F(Fcitx5Test, WritesTheTableAndTheInputMethod) {
   Put("pv.txt", "乙 7\nEND\n");
   Put("table.txt", SourceTable({u"[Description]", u"Name=测试", u"MaxCodes=4", u"UsedCodes=abcd",

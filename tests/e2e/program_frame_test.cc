@@ -1,12 +1,15 @@
 // What every program shares: each input file opened once, whatever the program finds in it;
 // for the companions, one frame at the start and the end (the version, closed descriptors).
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/e2e_support.h"
@@ -45,6 +48,34 @@ class OpenCounter {
  private:
   int fd_;
   std::map<int, std::string> names_;
+};
+
+// Feeds a FIFO once, as `cat FILE > FIFO &` would: waits a bounded time for a reader to open
+// it, writes the bytes and closes it. A second open of the FIFO finds no writer and blocks.
+class FifoFeeder {
+ public:
+  FifoFeeder(const std::string& path, std::string bytes) {
+    mkfifo(path.c_str(), 0600);
+    thread_ = std::thread([path, bytes = std::move(bytes)] {
+      int fd = -1;
+      for (int tries = 0; fd < 0 && tries < 2000; ++tries) {  // 20 s at most
+        fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0) usleep(10000);
+      }
+      if (fd < 0) return;
+      fcntl(fd, F_SETFL, 0);
+      for (std::size_t at = 0; at < bytes.size();) {
+        ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+        if (n <= 0) break;
+        at += static_cast<std::size_t>(n);
+      }
+      close(fd);
+    });
+  }
+  ~FifoFeeder() { thread_.join(); }
+
+ private:
+  std::thread thread_;
 };
 
 class ProgramFrameTest : public ProgramTest {
@@ -91,6 +122,44 @@ TEST_F(ProgramFrameTest, EachInputFileIsOpenedOnce) {
     // The checker reads header.txt for its findings; the exporter never needs it.
     EXPECT_EQ(opens[Path("header.txt")], c.binary == std::string(TABULOR_FCITX5_BINARY) ? 0 : 1);
   }
+}
+
+// The source table and header.txt as FIFOs, each fed once: a program that opened one twice
+// would wait for a second writer for ever (the timeout ends it, with status 124).
+TEST_F(ProgramFrameTest, TheCheckerReadsFifosOnce) {
+  PutTableWithWarnings();
+  std::string header = Get("header.txt");
+  std::string table = Get("table.txt");
+  std::filesystem::remove(Path("header.txt"));
+  std::filesystem::remove(Path("table.txt"));
+  RunResult result;
+  {
+    FifoFeeder header_feeder(Path("header.txt"), header);
+    FifoFeeder table_feeder(Path("table.txt"), table);
+    RunSpec launch = Launch({"20", TABULOR_CHECK_BINARY, "table.txt"});
+    launch.binary = "/usr/bin/timeout";
+    result = RunProgram(launch);
+  }
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_NE(result.status, 124) << "the checker waited for a second writer";
+  EXPECT_NE(result.out.find("summary: "), std::string::npos) << result.out;
+}
+
+// Read from a pipe, which has no size, a table forms no line: the failure names line 1, not a
+// count of units.
+TEST_F(ProgramFrameTest, TheExporterNamesTheLineOfAPipeInput) {
+  PutTableWithWarnings();
+  std::string table = Get("table.txt");
+  std::filesystem::remove(Path("table.txt"));
+  RunResult result;
+  {
+    FifoFeeder feeder(Path("table.txt"), table);
+    RunSpec launch = Launch({"20", TABULOR_FCITX5_BINARY, "table.txt", "out"});
+    launch.binary = "/usr/bin/timeout";
+    result = RunProgram(launch);
+  }
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "table.txt:1:1: error: Read beyond end of file [input-output]\n");
 }
 
 TEST_F(ProgramFrameTest, CompanionsShareTheVersionAndTheCommandLine) {
