@@ -1,0 +1,84 @@
+#include "rime/convert.h"
+
+#include <unistd.h>
+
+#include "freq/frequency_list.h"
+#include "rime/dict_plan.h"
+#include "rime/dict_text.h"
+#include "rime/out_base.h"
+#include "rime/schema_text.h"
+#include "rime/warnings.h"
+#include "runtime/atomic_file.h"
+#include "runtime/console.h"
+#include "runtime/encoding.h"
+#include "runtime/failure.h"
+#include "runtime/text_file.h"
+
+namespace tabulor::rime {
+namespace {
+
+TSchemaSettings SchemaSettingsFor(const source::TMBInfo& info, const std::string& out_base,
+                                  const TDictPlan& plan) {
+  TSchemaSettings settings;
+  settings.id = SchemaId(out_base);
+  runtime::AppendNarrowToUtf8(info.Name, settings.name);
+  if (settings.name.empty()) settings.name = settings.id;
+  settings.alphabet = plan.keys.Alphabet();
+  settings.delimiter = plan.keys.Delimiter();
+  settings.punctuation = plan.keys.Punctuation();
+  settings.max_code_length = plan.max_code_length;
+  settings.encoder = !plan.rules.empty();
+  return settings;
+}
+
+}  // namespace
+
+void ConvertForRime(const std::string& in_file_name, const std::string& out_base,
+                    TReadPlace& place) {
+  // pv.txt, then the source table with every entry's frequency.
+  TSourceTable table;
+  {
+    freq::TFrequencyList frequencies;
+    LoadFrequencies(frequencies, place);
+    ReadSourceTable(in_file_name, frequencies, table, place);
+  }
+  place = TReadPlace{in_file_name, 0};
+  if (table.entries.Count() == 0) {
+    throw runtime::Failure(runtime::FailureKind::kListIndex, "the table has no entries");
+  }
+  // What the dictionary holds, and the warnings about what it leaves out.
+  TDictPlan plan = PlanDictionary(table.info, table.rule, table.entries);
+  if (plan.keys.Alphabet().empty()) {
+    throw runtime::Failure(runtime::FailureKind::kListIndex,
+                           "no key characters: UsedCodes and the codes hold none that Rime's "
+                           "speller takes (printable ASCII)");
+  }
+  auto line_of = [&table](std::size_t entry) { return table.LineOf(entry); };
+  for (const std::string& warning : PlanWarnings(in_file_name, table.info, table.value_lines,
+                                                 table.entries, plan, line_of)) {
+    runtime::WriteAll(STDERR_FILENO, warning, "\n");
+  }
+  // The two files, each written whole under a temporary name and renamed into place once both
+  // are complete.
+  std::string id = SchemaId(out_base);
+  place = TReadPlace{DictionaryPath(out_base), 0};
+  runtime::TAtomicFile dictionary(place.file);
+  WriteDictionary(dictionary.File(), id, table.entries, plan);
+  dictionary.Close();
+  place = TReadPlace{SchemaPath(out_base), 0};
+  runtime::TAtomicFile schema(place.file);
+  runtime::TextWrite(schema.File(), SchemaText(SchemaSettingsFor(table.info, out_base, plan)));
+  schema.Close();
+  place = TReadPlace{dictionary.Target(), 0};
+  dictionary.Commit();
+  place = TReadPlace{schema.Target(), 0};
+  schema.Commit();
+  place = TReadPlace{};
+  runtime::ConsoleWriteLine(dictionary.Target() + ": " + std::to_string(plan.lines.size()) +
+                            " entries, " + std::to_string(plan.rules.size()) + " rules; " +
+                            std::to_string(plan.left_out) + " entries and " +
+                            std::to_string(plan.refused_rules.size()) + " rules left out");
+  runtime::ConsoleWriteLine(schema.Target() + ": the schema \"" + id + "\" for Rime");
+}
+
+}  // namespace tabulor::rime

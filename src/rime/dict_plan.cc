@@ -1,0 +1,156 @@
+#include "rime/dict_plan.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "order/candidate_order.h"
+#include "runtime/encoding.h"
+
+namespace tabulor::rime {
+namespace {
+
+using order::TCandidate;
+
+// Finds, among the candidates of one code in their order, those whose word is written like an
+// earlier one's: Rime drops such a line as a "duplicate word definition".
+class TRepeatFinder {
+ public:
+  explicit TRepeatFinder(const TWordForms& forms) : forms_(forms) {}
+
+  /// By candidate, the entry of the first candidate before it written alike, else kNone.
+  const std::vector<std::uint32_t>& Find(const TCandidate* begin, const TCandidate* end) {
+    auto count = static_cast<std::size_t>(end - begin);
+    repeats_.assign(count, kNone);
+    // Most codes have a few candidates, compared one by one; more are sorted by word.
+    constexpr std::size_t kFew = 16;
+    if (count <= kFew) {
+      for (std::size_t i = 1; i < count; ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+          if (forms_.Written(begin[i].word) == forms_.Written(begin[j].word)) {
+            repeats_[i] = begin[j].entry;
+            break;
+          }
+        }
+      }
+      return repeats_;
+    }
+    by_word_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      by_word_[i] = {forms_.Written(begin[i].word), static_cast<std::uint32_t>(i)};
+    }
+    std::sort(by_word_.begin(), by_word_.end());
+    std::size_t run = 0;  // where the current word's places begin, the first of them first
+    for (std::size_t i = 1; i < count; ++i) {
+      if (by_word_[i].first != by_word_[run].first) {
+        run = i;
+      } else {
+        repeats_[by_word_[i].second] = begin[by_word_[run].second].entry;
+      }
+    }
+    return repeats_;
+  }
+
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+
+ private:
+  const TWordForms& forms_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> by_word_;  // written word, place
+  std::vector<std::uint32_t> repeats_;
+};
+
+// Decides, code by code, what the dictionary keeps, and gathers what the schema needs.
+class TCodeKeeper {
+ public:
+  TCodeKeeper(const source::TMBInfo& info, TDictPlan& plan)
+      : plan_(plan),
+        repeats_(plan.word_forms),
+        max_codes_(info.MaxCodes),
+        stem_lengths_(plan.stems.size(), 0) {
+    plan_.keys.AddGiven(runtime::NarrowAsUtf8(info.UsedCodes, scratch_));
+  }
+
+  std::size_t Keep(std::string_view narrow_code, TCandidate* begin, TCandidate* end) {
+    std::string_view code = runtime::NarrowAsUtf8(narrow_code, scratch_);
+    writer::RimeFate fate = writer::RimeCodeFate(code, max_codes_);
+    if (writer::LeavesOut(fate)) {
+      for (TCandidate* member = begin; member != end; ++member) Note(member->entry, fate);
+      return 0;
+    }
+    plan_.keys.AddUsed(code);
+    longest_ = std::max(longest_, code.size());
+    const std::vector<std::uint32_t>& repeats = repeats_.Find(begin, end);
+    TCandidate* kept_end = begin;
+    for (TCandidate* candidate = begin; candidate != end; ++candidate) {
+      // A word that breaks its line is no earlier candidate that a later one repeats: it comes
+      // first, as it did when the line was left out.
+      if (plan_.word_forms.BreaksLine(candidate->word)) {
+        Note(candidate->entry, writer::RimeFate::kWordBreaksColumns);
+        continue;
+      }
+      std::uint32_t repeated = repeats[static_cast<std::size_t>(candidate - begin)];
+      if (repeated != TRepeatFinder::kNone) {
+        Note(candidate->entry, writer::RimeFate::kDuplicate, repeated);
+        continue;
+      }
+      if (fate != writer::RimeFate::kKept) Note(candidate->entry, fate);
+      if (plan_.word_forms.IsCharacter(candidate->word)) OfferStem(*candidate, code.size());
+      *kept_end++ = *candidate;
+    }
+    return static_cast<std::size_t>(kept_end - begin);
+  }
+
+  /// Once every code has been kept or not.
+  void Finish() {
+    plan_.max_code_length = max_codes_ != 0 ? max_codes_ : std::max<std::size_t>(longest_, 1);
+    std::sort(plan_.notes.begin(), plan_.notes.end(),
+              [](const TEntryNote& a, const TEntryNote& b) { return a.entry < b.entry; });
+  }
+
+ private:
+  void Note(std::uint32_t entry, writer::RimeFate fate, std::uint32_t original = 0) {
+    plan_.notes.push_back({entry, fate, original});
+    if (writer::LeavesOut(fate)) ++plan_.left_out;
+  }
+
+  // A word's stem is its longest code, the first in the table among the longest.
+  void OfferStem(const TCandidate& candidate, std::size_t code_length) {
+    std::uint32_t& stem = plan_.stems[candidate.word];
+    std::uint8_t& length = stem_lengths_[candidate.word];
+    auto offered = static_cast<std::uint8_t>(std::min<std::size_t>(code_length, 0xFF));
+    if (stem == kNoStem || offered > length || (offered == length && candidate.entry < stem)) {
+      stem = candidate.entry;
+      length = offered;
+    }
+  }
+
+  TDictPlan& plan_;
+  TRepeatFinder repeats_;
+  std::size_t max_codes_;
+  std::size_t longest_ = 0;
+  std::string scratch_;
+  std::vector<std::uint8_t> stem_lengths_;  // by word, the length of its stem's code
+};
+
+}  // namespace
+
+TDictPlan PlanDictionary(const source::TMBInfo& info, const source::TMBRule& rule,
+                         const source::TEntryList& list) {
+  TDictPlan plan;
+  plan.word_forms = TWordForms(list.Words());
+  plan.stems.assign(list.Words().size(), kNoStem);
+  TCodeKeeper keeper(info, plan);
+  plan.lines = order::ArrangeCandidates(
+      list, [&keeper](std::string_view code, TCandidate* begin, TCandidate* end) {
+        return keeper.Keep(code, begin, end);
+      });
+  keeper.Finish();
+  std::string ce2, ce3, ca4;
+  runtime::AppendNarrowToUtf8(rule.ce2, ce2);
+  runtime::AppendNarrowToUtf8(rule.ce3, ce3);
+  runtime::AppendNarrowToUtf8(rule.ca4, ca4);
+  plan.rules = EncoderRules(ce2, ce3, ca4, plan.refused_rules);
+  return plan;
+}
+
+}  // namespace tabulor::rime
