@@ -48,15 +48,15 @@ void ConvertForRime(const std::string& in_file_name, const std::string& out_base
   }
   // What the dictionary holds, and the warnings about what it leaves out.
   TDictPlan plan = PlanDictionary(table.info, table.rule, table.entries);
+  auto line_of = [&table](std::size_t entry) { return table.LineOf(entry); };
+  for (const std::string& warning :
+       PlanWarnings(in_file_name, table.info, table.value_lines, table.entries, plan, line_of)) {
+    runtime::WriteAll(STDERR_FILENO, warning, "\n");
+  }
   if (plan.keys.Alphabet().empty()) {
     throw runtime::Failure(runtime::FailureKind::kListIndex,
-                           "no key characters: UsedCodes and the codes hold none that Rime's "
-                           "speller takes (printable ASCII)");
-  }
-  auto line_of = [&table](std::size_t entry) { return table.LineOf(entry); };
-  for (const std::string& warning : PlanWarnings(in_file_name, table.info, table.value_lines,
-                                                 table.entries, plan, line_of)) {
-    runtime::WriteAll(STDERR_FILENO, warning, "\n");
+                           "no key characters: UsedCodes and the codes left in hold none that "
+                           "Rime's speller takes (printable ASCII)");
   }
   // The two files, each written whole under a temporary name and renamed into place once both
   // are complete.

@@ -60,8 +60,8 @@ void AppendNumber(std::int32_t number, std::string& out) {
 
 }  // namespace
 
-void WriteDictionary(runtime::TextFile& file, std::string_view name,
-                     const source::TEntryList& list, const TDictPlan& plan) {
+void WriteDictionary(runtime::TextFile& file, std::string_view name, const source::TEntryList& list,
+                     const TDictPlan& plan) {
   runtime::TextWrite(file, DictionaryHead(name, plan.rules));
   TLineBlock block(file);
   // Where narrow text is UTF-8, codes and words are written as they were converted when read.
@@ -75,7 +75,8 @@ void WriteDictionary(runtime::TextFile& file, std::string_view name,
   constexpr std::size_t kWordAhead = 16;
   constexpr std::size_t kTextAhead = 8;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i + kEntryAhead < lines.size()) runtime::PrefetchMemory(list.Record(lines[i + kEntryAhead]));
+    if (i + kEntryAhead < lines.size())
+      runtime::PrefetchMemory(list.Record(lines[i + kEntryAhead]));
     if (i + kWordAhead < lines.size()) {
       words.PrefetchRecord(list.Record(lines[i + kWordAhead])->Chars.index);
     }

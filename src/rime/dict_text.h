@@ -17,7 +17,7 @@ std::string DictionaryHead(std::string_view name, const std::vector<TEncoderRule
 
 /// Writes the dictionary, UTF-8: the head, then one line per planned entry, "word TAB code TAB
 /// weight" (the frequency), with "TAB stem" after it for a word of one character.
-void WriteDictionary(runtime::TextFile& file, std::string_view name,
-                     const source::TEntryList& list, const TDictPlan& plan);
+void WriteDictionary(runtime::TextFile& file, std::string_view name, const source::TEntryList& list,
+                     const TDictPlan& plan);
 
 }  // namespace tabulor::rime

@@ -27,16 +27,15 @@ std::string EncoderFormula(std::string_view items, std::string& formula) {
       return "item '" + std::string(text) + "' counts more than " +
              std::to_string(kCountedFromBack) + " characters from the back";
     }
-    formula += item.from_back ? static_cast<char>('Z' - character)
-                              : static_cast<char>('A' + character);
+    formula +=
+        item.from_back ? static_cast<char>('Z' - character) : static_cast<char>('A' + character);
     formula += static_cast<char>('a' + (item.key - '1'));
   }
   return "";
 }
 
 std::vector<TEncoderRule> EncoderRules(const std::string& ce2, const std::string& ce3,
-                                       const std::string& ca4,
-                                       std::vector<TRefusedRule>& refused) {
+                                       const std::string& ca4, std::vector<TRefusedRule>& refused) {
   struct TSourceRule {
     const char* name;
     const std::string& value;

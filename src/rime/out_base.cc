@@ -23,9 +23,7 @@ std::string DictionaryPath(std::string_view out_base) {
   return std::string(out_base) + ".dict.yaml";
 }
 
-std::string SchemaPath(std::string_view out_base) {
-  return std::string(out_base) + ".schema.yaml";
-}
+std::string SchemaPath(std::string_view out_base) { return std::string(out_base) + ".schema.yaml"; }
 
 std::string SchemaId(std::string_view out_base) {
   std::size_t slash = out_base.rfind('/');

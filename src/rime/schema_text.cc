@@ -1,7 +1,5 @@
 #include "rime/schema_text.h"
 
-#include <algorithm>
-
 #include "rime/yaml_text.h"
 
 namespace tabulor::rime {
@@ -19,20 +17,16 @@ std::string PunctuationOf(std::string_view shape, std::string_view keys) {
   return text;
 }
 
-// The recognizer's patterns. The default ones (e-mail addresses, URLs, upper-case words) may
-// take input that a code of upper-case letters or punctuation spells, before the speller's
-// segment; they are kept only where every key is a lower-case letter or a digit.
-std::string RecognizerOf(const TSchemaSettings& settings) {
-  bool plain_keys = std::all_of(settings.alphabet.begin(), settings.alphabet.end(),
-                                [](char key) { return (key >= 'a' && key <= 'z') || (key >= '0' && key <= '9'); });
-  bool symbols = settings.alphabet.find('/') == std::string::npos;
-  std::string text = "recognizer:\n";
-  if (!plain_keys && !symbols) return text + "  patterns: {}\n";
-  if (plain_keys) text += "  __include: default:/recognizer?\n";
-  text += "  patterns:\n";
-  if (plain_keys) text += "    __include: default:/recognizer/patterns?\n";
-  if (symbols) text += "    punct: " + YamlQuoted(kSymbolPattern) + "\n";
-  return text;
+// The recognizer's patterns: the default ones (e-mail and web addresses, words in capitals), and
+// Rime's input of symbols, "/" and a name. They never take the place of a code that the speller
+// has taken key by key, whatever keys it holds.
+std::string RecognizerOf() {
+  return "recognizer:\n"
+         "  __include: default:/recognizer?\n"
+         "  patterns:\n"
+         "    __include: default:/recognizer/patterns?\n"
+         "    punct: " +
+         YamlQuoted(kSymbolPattern) + "\n";
 }
 
 }  // namespace
@@ -93,7 +87,7 @@ std::string SchemaText(const TSchemaSettings& settings) {
   }
   text += "key_binder:\n";
   text += "  __include: default:/key_binder?\n";
-  return text + RecognizerOf(settings);
+  return text + RecognizerOf();
 }
 
 }  // namespace tabulor::rime

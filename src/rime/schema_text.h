@@ -21,7 +21,7 @@ struct TSchemaSettings {
 /// learning and sentences, the punctuation and bindings of the default settings. The departures:
 /// the charset filter is off, so that no word of the table is hidden; the speller comes before
 /// the components that take keys of their own, and the key characters are taken out of the
-/// punctuation and the recognizer's patterns, so that every key is typed as a key.
+/// punctuation, so that every key is typed as a key.
 std::string SchemaText(const TSchemaSettings& settings);
 
 }  // namespace tabulor::rime

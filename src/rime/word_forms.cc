@@ -43,7 +43,8 @@ TWordForms::TWordForms(const source::TWordTable& words) : facts_(words.size(), 0
   // A lone half of a surrogate pair is written as "?": such a word may be written like another
   // one that holds "?" or a lone half where it does. Each of them is written as the first.
   std::unordered_map<std::string, std::uint32_t> first_written;
-  for (std::uint32_t word : lone) first_written.emplace(runtime::WideToUtf8(words.Wide(word)), word);
+  for (std::uint32_t word : lone)
+    first_written.emplace(runtime::WideToUtf8(words.Wide(word)), word);
   std::vector<std::pair<std::uint32_t, std::uint32_t*>> alike;  // a word, the first written alike
   for (std::uint32_t word = 0; word < words.size(); ++word) {
     std::u16string_view text = words.Wide(word);

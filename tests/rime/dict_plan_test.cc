@@ -39,8 +39,8 @@ struct PlanFixture {
   std::vector<std::string> Notes(const TDictPlan& plan) const {
     std::vector<std::string> notes;
     for (const TEntryNote& note : plan.notes) {
-      std::string text = std::to_string(note.entry) + ": " +
-                         std::to_string(static_cast<int>(note.fate));
+      std::string text =
+          std::to_string(note.entry) + ": " + std::to_string(static_cast<int>(note.fate));
       if (note.fate == writer::RimeFate::kDuplicate) text += " of " + std::to_string(note.original);
       notes.push_back(text);
     }
@@ -66,7 +66,9 @@ TEST(DictPlanTest, LeavesOutWhatRimeWouldDropAndNotesWhatItCannotType) {
   // Entries: 0 甲 ab, 1 甲 "" (two spaces), 2 乙 a\tb, 3 丙\t ab, 4 甲 ab, 5 丁 abcde, 6 戊 aé,
   // 7 \xD800 ab, 8 ? ab (written as the same word as 7).
   PlanFixture fixture({u"甲ab  ", u"乙a\tb", u"丙\tab", u"甲ab", u"丁abcde", u"戊a\u00E9",
-                       u"\xD800" u"ab", u"?ab"});
+                       u"\xD800"
+                       u"ab",
+                       u"?ab"});
   fixture.info.MaxCodes = 4;
   TDictPlan plan = PlanDictionary(fixture.info, fixture.rule, fixture.list);
   auto note = [](int entry, RimeFate fate) {

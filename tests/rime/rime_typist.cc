@@ -4,9 +4,10 @@
 //
 // Deploys USER_DIR (which must list SCHEMA_ID in its default.yaml or default.custom.yaml), opens
 // a session on the schema and, for each line of standard input, clears the composition, types the
-// line's keys and prints one line: the code, then a tab and each candidate, tab-separated; or, where
-// the keys made Rime commit, the code, "\tcommit\t" and the text committed. Rime's log goes to
-// USER_DIR. Exit status: 0 typed, 1 a bad command line, 2 the schema was not deployed.
+// line's keys and prints one line: the code, then a tab and each candidate, tab-separated; or,
+// where the keys made Rime commit, the code, "\tcommit\t" and the text committed. Rime's log goes
+// to USER_DIR, errors only. Exit status: 0 typed, 1 a bad command line, 2 the schema was not
+// deployed.
 #include <rime_api.h>
 
 #include <cstdio>
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
   traits.shared_data_dir = argv[2];
   traits.app_name = "rime.typist";
   traits.log_dir = argv[1];
+  traits.min_log_level = 2;  // errors only
   RimeSetup(&traits);
   RimeInitialize(&traits);
   if (RimeStartMaintenance(True)) RimeJoinMaintenanceThread();

@@ -15,9 +15,9 @@ TEST(RimeReadingTest, WhatRimeCompilesAndTypes) {
   };
   const Case cases[] = {
       {u"中", "zh", 4, RimeFate::kKept},
-      {u"#中", "z,1.", 4, RimeFate::kKept},         // "# no comment" keeps the word
-      {u"中 国", "zg", 0, RimeFate::kKept},         // a space in a word is kept
-      {u"中", "", 4, RimeFate::kEmptyCode},         // the compiler would encode it
+      {u"#中", "z,1.", 4, RimeFate::kKept},             // "# no comment" keeps the word
+      {u"中 国", "zg", 0, RimeFate::kKept},             // a space in a word is kept
+      {u"中", "", 4, RimeFate::kEmptyCode},             // the compiler would encode it
       {u"中", "a b", 4, RimeFate::kCodeBreaksColumns},  // two syllables
       {u"中", "a\tb", 4, RimeFate::kCodeBreaksColumns},
       {u"中\t国", "zg", 4, RimeFate::kWordBreaksColumns},
