@@ -18,45 +18,57 @@ class TRepeatFinder {
  public:
   explicit TRepeatFinder(const TWordForms& forms) : forms_(forms) {}
 
-  /// By candidate, the entry of the first candidate before it written alike, else kNone.
-  const std::vector<std::uint32_t>& Find(const TCandidate* begin, const TCandidate* end) {
+  /// Starts on the candidates of one code.
+  void Start(const TCandidate* begin, const TCandidate* end) {
+    begin_ = begin;
     auto count = static_cast<std::size_t>(end - begin);
-    repeats_.assign(count, kNone);
-    // Most codes have a few candidates, compared one by one; more are sorted by word.
-    constexpr std::size_t kFew = 16;
-    if (count <= kFew) {
-      for (std::size_t i = 1; i < count; ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
-          if (forms_.Written(begin[i].word) == forms_.Written(begin[j].word)) {
-            repeats_[i] = begin[j].entry;
-            break;
-          }
-        }
-      }
-      return repeats_;
-    }
-    by_word_.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      by_word_[i] = {forms_.Written(begin[i].word), static_cast<std::uint32_t>(i)};
-    }
-    std::sort(by_word_.begin(), by_word_.end());
-    std::size_t run = 0;  // where the current word's places begin, the first of them first
-    for (std::size_t i = 1; i < count; ++i) {
-      if (by_word_[i].first != by_word_[run].first) {
-        run = i;
-      } else {
-        repeats_[by_word_[i].second] = begin[by_word_[run].second].entry;
+    sorted_ = count > kFew;
+    if (sorted_) SortByWord(count);
+  }
+
+  /// The entry of the first candidate before `candidate` that is written alike, among those kept
+  /// (`kept_begin` to `kept_end`), or kNone.
+  std::uint32_t RepeatOf(const TCandidate* candidate, const TCandidate* kept_begin,
+                         const TCandidate* kept_end) const {
+    if (sorted_) return repeats_[static_cast<std::size_t>(candidate - begin_)];
+    for (const TCandidate* kept = kept_begin; kept != kept_end; ++kept) {
+      if (kept->word == candidate->word ||
+          (forms_.AnyWrittenAlike() &&
+           forms_.Written(kept->word) == forms_.Written(candidate->word))) {
+        return kept->entry;
       }
     }
-    return repeats_;
+    return kNone;
   }
 
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
  private:
+  // Most codes have a few candidates, compared one by one; more are sorted by word.
+  static constexpr std::size_t kFew = 16;
+
+  void SortByWord(std::size_t count) {
+    by_word_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      by_word_[i] = {forms_.Written(begin_[i].word), static_cast<std::uint32_t>(i)};
+    }
+    std::sort(by_word_.begin(), by_word_.end());
+    repeats_.assign(count, kNone);
+    std::size_t run = 0;  // where the current word's places begin, the first of them first
+    for (std::size_t i = 1; i < count; ++i) {
+      if (by_word_[i].first != by_word_[run].first) {
+        run = i;
+      } else {
+        repeats_[by_word_[i].second] = begin_[by_word_[run].second].entry;
+      }
+    }
+  }
+
   const TWordForms& forms_;
+  const TCandidate* begin_ = nullptr;
+  bool sorted_ = false;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> by_word_;  // written word, place
-  std::vector<std::uint32_t> repeats_;
+  std::vector<std::uint32_t> repeats_;                            // by place
 };
 
 // Decides, code by code, what the dictionary keeps, and gathers what the schema needs.
@@ -66,12 +78,14 @@ class TCodeKeeper {
       : plan_(plan),
         repeats_(plan.word_forms),
         max_codes_(info.MaxCodes),
-        stem_lengths_(plan.stems.size(), 0) {
+        stem_lengths_(plan.stems.size(), 0),
+        narrow_is_utf8_(runtime::encoding::NarrowIsUtf8()) {
     plan_.keys.AddGiven(runtime::NarrowAsUtf8(info.UsedCodes, scratch_));
   }
 
   std::size_t Keep(std::string_view narrow_code, TCandidate* begin, TCandidate* end) {
-    std::string_view code = runtime::NarrowAsUtf8(narrow_code, scratch_);
+    std::string_view code =
+        narrow_is_utf8_ ? narrow_code : runtime::NarrowAsUtf8(narrow_code, scratch_);
     writer::RimeFate fate = writer::RimeCodeFate(code, max_codes_);
     if (writer::LeavesOut(fate)) {
       for (TCandidate* member = begin; member != end; ++member) Note(member->entry, fate);
@@ -79,7 +93,7 @@ class TCodeKeeper {
     }
     plan_.keys.AddUsed(code);
     longest_ = std::max(longest_, code.size());
-    const std::vector<std::uint32_t>& repeats = repeats_.Find(begin, end);
+    repeats_.Start(begin, end);
     TCandidate* kept_end = begin;
     for (TCandidate* candidate = begin; candidate != end; ++candidate) {
       // A word that breaks its line is no earlier candidate that a later one repeats: it comes
@@ -88,7 +102,7 @@ class TCodeKeeper {
         Note(candidate->entry, writer::RimeFate::kWordBreaksColumns);
         continue;
       }
-      std::uint32_t repeated = repeats[static_cast<std::size_t>(candidate - begin)];
+      std::uint32_t repeated = repeats_.RepeatOf(candidate, begin, kept_end);
       if (repeated != TRepeatFinder::kNone) {
         Note(candidate->entry, writer::RimeFate::kDuplicate, repeated);
         continue;
@@ -130,6 +144,7 @@ class TCodeKeeper {
   std::size_t longest_ = 0;
   std::string scratch_;
   std::vector<std::uint8_t> stem_lengths_;  // by word, the length of its stem's code
+  bool narrow_is_utf8_;                     // codes are their own UTF-8
 };
 
 }  // namespace

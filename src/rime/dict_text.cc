@@ -1,6 +1,7 @@
 #include "rime/dict_text.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "rime/yaml_text.h"
 #include "runtime/encoding.h"
@@ -33,30 +34,54 @@ std::string DictionaryHead(std::string_view name, const std::vector<TEncoderRule
 
 namespace {
 
-// The lines, gathered in a block of memory that is written out whenever it is nearly full.
+// The lines, gathered in a block of memory that is written out whenever it is nearly full: a
+// line is copied into place with no checks of its own but the one for room.
 class TLineBlock {
  public:
-  explicit TLineBlock(runtime::TextFile& file) : file_(file) { bytes_.reserve(kSize + 1024); }
+  explicit TLineBlock(runtime::TextFile& file) : file_(file), bytes_(kSize) {}
 
-  std::string& Text() { return bytes_; }
-  /// Writes the block out once it is nearly full.
-  void Flush(bool always = false) {
-    if (!always && bytes_.size() < kSize) return;
-    runtime::TextWrite(file_, bytes_);
-    bytes_.clear();
+  /// Appends "word TAB code TAB weight", then "TAB stem" where there is one, and a line end.
+  void Put(std::string_view word, std::string_view code, std::string_view weight,
+           std::string_view stem) {
+    std::size_t size = word.size() + code.size() + weight.size() + 3;
+    if (!stem.empty()) size += stem.size() + 1;
+    if (size > kSize - used_) Flush();
+    if (size > kSize) {  // a line larger than the block, written as it is
+      std::string line = std::string(word) + "\t" + std::string(code) + "\t" + std::string(weight);
+      if (!stem.empty()) line += "\t" + std::string(stem);
+      runtime::TextWrite(file_, line + "\n");
+      return;
+    }
+    char* out = bytes_.data() + used_;
+    out = Copy(word, out);
+    *out++ = '\t';
+    out = Copy(code, out);
+    *out++ = '\t';
+    out = Copy(weight, out);
+    if (!stem.empty()) {
+      *out++ = '\t';
+      out = Copy(stem, out);
+    }
+    *out = '\n';
+    used_ += size;
+  }
+
+  void Flush() {
+    runtime::TextWrite(file_, std::string_view(bytes_.data(), used_));
+    used_ = 0;
   }
 
  private:
+  static char* Copy(std::string_view text, char* out) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+  }
+
   static constexpr std::size_t kSize = 256 * 1024;
   runtime::TextFile& file_;
-  std::string bytes_;
+  std::vector<char> bytes_;
+  std::size_t used_ = 0;
 };
-
-void AppendNumber(std::int32_t number, std::string& out) {
-  char digits[16];
-  auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  out.append(digits, end);
-}
 
 }  // namespace
 
@@ -66,43 +91,51 @@ void WriteDictionary(runtime::TextFile& file, std::string_view name, const sourc
   TLineBlock block(file);
   // Where narrow text is UTF-8, codes and words are written as they were converted when read.
   bool narrow_is_utf8 = runtime::encoding::NarrowIsUtf8();
-  std::string scratch;
+  std::string word_scratch;
+  std::string code_scratch;
+  std::string stem_scratch;
   const std::vector<std::uint32_t>& lines = plan.lines;
   const source::TWordTable& words = list.Words();
-  // The entries and their words lie anywhere in memory: they are asked for some lines ahead,
-  // the entry first, then its word's record, then the word's text.
+  // The entries, their words and their stems lie anywhere in memory: they are asked for some
+  // lines ahead, the entry first, then its word's record and stem, then the word's text and the
+  // stem's entry.
   constexpr std::size_t kEntryAhead = 24;
   constexpr std::size_t kWordAhead = 16;
   constexpr std::size_t kTextAhead = 8;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i + kEntryAhead < lines.size())
+    if (i + kEntryAhead < lines.size()) {
       runtime::PrefetchMemory(list.Record(lines[i + kEntryAhead]));
+    }
     if (i + kWordAhead < lines.size()) {
-      words.PrefetchRecord(list.Record(lines[i + kWordAhead])->Chars.index);
+      std::uint32_t word = list.Record(lines[i + kWordAhead])->Chars.index;
+      words.PrefetchRecord(word);
+      runtime::PrefetchMemory(&plan.stems[word]);
     }
     if (i + kTextAhead < lines.size()) {
-      words.PrefetchText(list.Record(lines[i + kTextAhead])->Chars.index, narrow_is_utf8);
+      std::uint32_t word = list.Record(lines[i + kTextAhead])->Chars.index;
+      words.PrefetchText(word, narrow_is_utf8);
+      if (plan.stems[word] != kNoStem) runtime::PrefetchMemory(list.Record(plan.stems[word]));
     }
     const source::TCChar& entry = *list.Record(lines[i]);
-    std::string& text = block.Text();
-    if (narrow_is_utf8) {
-      text += list.NarrowWord(entry);
-    } else {
-      runtime::AppendWideToUtf8(list.Word(entry), text);
+    std::string_view word = list.NarrowWord(entry);
+    if (!narrow_is_utf8) {
+      word_scratch.clear();
+      runtime::AppendWideToUtf8(list.Word(entry), word_scratch);
+      word = word_scratch;
     }
-    text += '\t';
-    text += runtime::NarrowAsUtf8(list.Code(entry), scratch);
-    text += '\t';
-    AppendNumber(entry.Freq, text);
-    std::uint32_t stem = plan.stems[entry.Chars.index];
-    if (stem != kNoStem) {
-      text += '\t';
-      text += runtime::NarrowAsUtf8(list.Code(*list.Record(stem)), scratch);
+    char weight[16];
+    std::size_t weight_size = static_cast<std::size_t>(
+        std::to_chars(weight, weight + sizeof weight, entry.Freq).ptr - weight);
+    std::string_view code = list.Code(entry);
+    if (!narrow_is_utf8) code = runtime::NarrowAsUtf8(code, code_scratch);
+    std::string_view stem;
+    if (std::uint32_t stem_entry = plan.stems[entry.Chars.index]; stem_entry != kNoStem) {
+      stem = list.Code(*list.Record(stem_entry));
+      if (!narrow_is_utf8) stem = runtime::NarrowAsUtf8(stem, stem_scratch);
     }
-    text += '\n';
-    block.Flush();
+    block.Put(word, code, std::string_view(weight, weight_size), stem);
   }
-  block.Flush(true);
+  block.Flush();
 }
 
 }  // namespace tabulor::rime

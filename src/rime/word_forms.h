@@ -21,6 +21,8 @@ class TWordForms {
     if ((facts_[word] & kWrittenAsOther) == 0) return word;
     return written_as_.at(word);
   }
+  /// Whether any word is written like another.
+  bool AnyWrittenAlike() const { return !written_as_.empty(); }
   /// A tab, a line break or a zero unit, which would break the word's dictionary line.
   bool BreaksLine(std::uint32_t word) const { return (facts_[word] & kBreaksLine) != 0; }
   /// One character, which carries a stem for the phrase encoder.
