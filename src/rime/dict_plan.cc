@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "order/candidate_order.h"
+#include "order/repeats_by_number.h"
 #include "runtime/encoding.h"
 
 namespace tabulor::rime {
@@ -21,16 +22,19 @@ class TRepeatFinder {
   /// Starts on the candidates of one code.
   void Start(const TCandidate* begin, const TCandidate* end) {
     begin_ = begin;
-    auto count = static_cast<std::size_t>(end - begin);
-    sorted_ = count > kFew;
-    if (sorted_) SortByWord(count);
+    sorted_repeats_ = nullptr;
+    if (end - begin > kFew) {
+      sorted_repeats_ =
+          &repeats_.Find(begin, end, [this](std::uint32_t word) { return forms_.Written(word); });
+    }
   }
 
   /// The entry of the first candidate before `candidate` that is written alike, among those kept
   /// (`kept_begin` to `kept_end`), or kNone.
   std::uint32_t RepeatOf(const TCandidate* candidate, const TCandidate* kept_begin,
                          const TCandidate* kept_end) const {
-    if (sorted_) return repeats_[static_cast<std::size_t>(candidate - begin_)];
+    if (sorted_repeats_ != nullptr)
+      return (*sorted_repeats_)[static_cast<std::size_t>(candidate - begin_)];
     for (const TCandidate* kept = kept_begin; kept != kept_end; ++kept) {
       if (kept->word == candidate->word ||
           (forms_.AnyWrittenAlike() &&
@@ -41,34 +45,16 @@ class TRepeatFinder {
     return kNone;
   }
 
-  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  static constexpr std::uint32_t kNone = order::TRepeatsByNumber::kNoRepeat;
 
  private:
   // Most codes have a few candidates, compared one by one; more are sorted by word.
-  static constexpr std::size_t kFew = 16;
-
-  void SortByWord(std::size_t count) {
-    by_word_.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      by_word_[i] = {forms_.Written(begin_[i].word), static_cast<std::uint32_t>(i)};
-    }
-    std::sort(by_word_.begin(), by_word_.end());
-    repeats_.assign(count, kNone);
-    std::size_t run = 0;  // where the current word's places begin, the first of them first
-    for (std::size_t i = 1; i < count; ++i) {
-      if (by_word_[i].first != by_word_[run].first) {
-        run = i;
-      } else {
-        repeats_[by_word_[i].second] = begin_[by_word_[run].second].entry;
-      }
-    }
-  }
+  static constexpr std::ptrdiff_t kFew = 16;
 
   const TWordForms& forms_;
   const TCandidate* begin_ = nullptr;
-  bool sorted_ = false;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> by_word_;  // written word, place
-  std::vector<std::uint32_t> repeats_;                            // by place
+  order::TRepeatsByNumber repeats_;
+  const std::vector<std::uint32_t>* sorted_repeats_ = nullptr;  // for a code of many
 };
 
 // Decides, code by code, what the dictionary keeps, and gathers what the schema needs.

@@ -87,6 +87,22 @@ TEST(DictPlanTest, LeavesOutWhatRimeWouldDropAndNotesWhatItCannotType) {
   EXPECT_EQ(plan.max_code_length, 4u);
 }
 
+TEST(DictPlanTest, FindsRepeatsAmongManyCandidatesOfACode) {
+  ScopedLocale locale("C.UTF-8");
+  // Twenty words on one code, then the fifth again and a lone half written as "?", like the
+  // first: more candidates than are compared one by one.
+  std::vector<std::u16string> lines = {u"?ab"};
+  for (char16_t i = 0; i < 20; ++i) lines.push_back(std::u16string(1, u'\u4E00' + i) + u"ab");
+  lines.push_back(u"\u4E04ab");
+  lines.push_back(
+      u"\xDC00"
+      u"ab");
+  PlanFixture fixture(lines);
+  TDictPlan plan = PlanDictionary(fixture.info, fixture.rule, fixture.list);
+  EXPECT_EQ(fixture.Notes(plan), (std::vector<std::string>{"21: 4 of 5", "22: 4 of 0"}));
+  EXPECT_EQ(plan.lines.size(), 21u);
+}
+
 TEST(DictPlanTest, EachCharacterHasItsFirstLongestCodeAsStem) {
   ScopedLocale locale("C.UTF-8");
   PlanFixture fixture({u"甲a abc", u"乙ab", u"甲abd", u"甲乙ab", u"\U00020000ab abcd"});
