@@ -32,6 +32,11 @@ class TAtomicFile {
   std::string temporary_;
   TextFile file_;
   bool committed_ = false;
+  int pending_ = -1;  // its place among the files that a signal removes, or -1
 };
+
+/// Removes the temporary files not committed yet; safe in a signal handler, which calls it
+/// before it ends the run.
+void RemovePendingFiles() noexcept;
 
 }  // namespace tabulor::runtime
