@@ -36,7 +36,8 @@ std::string Typed(RimeSessionId session, const std::string& code) {
   RimeClearComposition(session);
   std::string line = code;
   if (!RimeSimulateKeySequence(session, KeySequence(code).c_str())) return line + "\tunsimulated";
-  RIME_STRUCT(RimeCommit, commit);
+  RimeCommit commit{};
+  RIME_STRUCT_INIT(RimeCommit, commit);
   if (RimeGetCommit(session, &commit)) {
     line += "\tcommit\t";
     line += commit.text != nullptr ? commit.text : "";
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: rime_typist USER_DIR SHARED_DIR SCHEMA_ID < codes\n");
     return 1;
   }
-  RIME_STRUCT(RimeTraits, traits);
+  RimeTraits traits{};
+  RIME_STRUCT_INIT(RimeTraits, traits);
   traits.user_data_dir = argv[1];
   traits.shared_data_dir = argv[2];
   traits.app_name = "rime.typist";
