@@ -13,7 +13,10 @@
 #   scim-make-table  compiling tabulor's output to binary (when installed),
 #   tabulor-check    checking the same table (its own section, after each size),
 #   tabulor-fcitx5   converting the same table for fcitx5, and libime_tabledict
-#                    compiling its output (when installed).
+#                    compiling its output (when installed),
+#   tabulor-rime     converting the same table for Rime, and rime_deployer
+#                    compiling its output (when installed; up to
+#                    BENCH_RIME_DEPLOY_MAX entries, default 1000000).
 # Then it times tabulor on tables in the orders that are hardest for its sort
 # (gen_table's organ, runs, organ-ties and adversary), each beside the same
 # entries shuffled.  Then it checks the figures against the targets, and shows
@@ -23,7 +26,9 @@
 #
 # Environment: BENCH_RUNS (runs per measurement, best wall time is kept;
 # default 3), BENCH_HARD_SIZES (sizes of the hard orders; default 1000000,
-# empty for none), BUILD_DIR (default build-release), TMPDIR.
+# empty for none), BENCH_RIME_DEPLOY_MAX (largest size rime_deployer compiles:
+# it needs about 0.9 GB and 23 s per million entries), BUILD_DIR (default
+# build-release), TMPDIR.
 
 set -uo pipefail
 
@@ -33,7 +38,7 @@ die() {
 }
 
 usage() {
-  sed -n '2,26s/^# \{0,1\}//p' "$0"
+  sed -n '2,31s/^# \{0,1\}//p' "$0"
 }
 
 smoke=${BENCH_SMOKE:-0}
@@ -250,6 +255,64 @@ fcitx5_target() {
 }
 row() { printf '  %-22s %10s %12s\n' "$@"; }
 
+# ---- tabulor-rime ---------------------------------------------------------
+
+rime=$build/tabulor-rime
+[[ -x $rime ]] || rime=$(find_exe "$build" tabulor-rime)
+[[ -n $rime && -x $rime ]] || die "no tabulor-rime executable was built under $build"
+deployer=$(command -v rime_deployer || true)
+rime_deploy_max=${BENCH_RIME_DEPLOY_MAX:-1000000}
+[[ $rime_deploy_max =~ ^[0-9]+$ ]] || die "BENCH_RIME_DEPLOY_MAX must be a number"
+declare -A rime_ratio
+
+# measure_rime N: in the size's directory, after tabulor's run ($tab_wall): converts the table
+# for Rime, checks the result and compiles it with Rime's own deployer (one run, in a scratch
+# folder with an empty shared folder), prints the figures.
+measure_rime() {
+  local n=$1
+  best rime 'rm -f rm.dict.yaml rm.schema.yaml' "$work/rime.out" env LC_ALL=C.UTF-8 "$rime" table.txt rm ||
+    die "tabulor-rime failed on $n entries"
+  [[ -f rm.dict.yaml && -f rm.schema.yaml ]] || die "tabulor-rime wrote no rm.dict.yaml or rm.schema.yaml"
+  # The one warning a generated table gets: its WildChar has no counterpart in Rime.
+  if grep -v -q '\[wild-char\]$' "$work/rime.err"; then
+    die "tabulor-rime warned on a generated table: $(head -n 3 "$work/rime.err")"
+  fi
+  local rm_wall=$best_wall rm_rss=$best_rss dp_wall='' dp_rss='' dp_note='(not installed)'
+  if [[ -n $deployer ]] && ((n <= rime_deploy_max)); then
+    local runs_saved=$runs
+    runs=1
+    best deployer 'rm -rf deploy && mkdir -p deploy/shared && cp rm.dict.yaml rm.schema.yaml deploy/' \
+      /dev/null "$deployer" --compile deploy/rm.schema.yaml deploy deploy/shared deploy/build ||
+      die "rime_deployer failed on tabulor-rime's output ($n entries)"
+    runs=$runs_saved
+    local compiled
+    compiled=$(grep -c $'\t' deploy/build/rm.table.txt 2>/dev/null || true)
+    [[ $compiled == "$n" ]] || die "rime_deployer compiled ${compiled:-no} entries of $n"
+    dp_wall=$best_wall dp_rss=$best_rss
+  elif [[ -n $deployer ]]; then
+    dp_note="(above $rime_deploy_max)"
+  fi
+  local ratio
+  ratio=$(awk -v f="$rm_wall" -v t="$tab_wall" 'BEGIN { printf "%.2f", (t > 0 ? f / t : 0) }')
+  rime_ratio[$n]=$ratio
+  row tabulor-rime "$rm_wall" "$(mb "$rm_rss")"
+  if [[ -n $dp_wall ]]; then
+    row "rime_deployer --compile" "$dp_wall" "$(mb "$dp_rss")"
+  else
+    row "rime_deployer --compile" '-' "$dp_note"
+  fi
+  echo "  tabulor-rime/tabulor ${ratio}x"
+  rm -rf rm.dict.yaml rm.schema.yaml deploy
+}
+
+# rime_target: the target line for 1M entries.
+rime_target() {
+  if [[ -n ${rime_ratio[1000000]:-} ]]; then
+    printf '  1M entries: rime <= tabulor      %8s   %s\n' "${rime_ratio[1000000]}x" \
+      "$(verdict "${rime_ratio[1000000]}" 1.0)"
+  fi
+}
+
 declare -A wall rss per_entry ratio_ic ratio_so
 summary=()
 
@@ -313,6 +376,7 @@ for n in "${sizes[@]}"; do
     "${r_ic}x" "${r_so}x" "$us" "$bpe")")
   ratio_ic[$n]=$r_ic ratio_so[$n]=$r_so
   measure_fcitx5 "$n"
+  measure_rime "$n"
   cd "$work" || exit 1
   rm -rf "$dir"
 done
@@ -364,6 +428,7 @@ if [[ -n ${wall[1000000]:-} ]]; then
   m=$(mb "${rss[1000000]}")
   printf '  1M entries: peak <= 64 MB        %8s   %s\n' "$m MB" "$(verdict "$m" 64)"
   fcitx5_target
+  rime_target
 else
   echo "  1M entries: not measured (include size 1000000)"
 fi

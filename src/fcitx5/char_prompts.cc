@@ -36,7 +36,7 @@ std::vector<TCharPrompt> CharPrompts(const source::TEntryList& list, const TKeyS
   for (std::size_t position : writer::PromptEntries(one_key)) {
     const source::TCChar& entry = one_key.Listed(position);
     std::string scratch;
-    TCharPrompt prompt{std::string(NarrowAsUtf8(one_key.Code(entry), scratch)),
+    TCharPrompt prompt{std::string(runtime::NarrowAsUtf8(one_key.Code(entry), scratch)),
                        runtime::WideToUtf8(TrimLineSpace(one_key.Word(entry)))};
     // A word with a line break inside would end its line early.
     if (prompt.word.empty() || prompt.word.find('\n') != std::string::npos) continue;

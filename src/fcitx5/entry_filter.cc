@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "fcitx5/text_forms.h"
+#include "order/repeats_by_number.h"
 
 namespace tabulor::fcitx5 {
 
@@ -36,21 +37,7 @@ class TCandidateCheck {
   /// same exactly when their numbers are, so sorting the numbers finds the repeats.
   const std::vector<std::uint32_t>& RepeatsByNumber(const TCandidate* begin,
                                                     const TCandidate* end) {
-    auto count = static_cast<std::size_t>(end - begin);
-    by_word_.resize(count);
-    for (std::size_t i = 0; i < count; ++i)
-      by_word_[i] = {begin[i].word, static_cast<std::uint32_t>(i)};
-    std::sort(by_word_.begin(), by_word_.end());
-    repeats_.assign(count, kNoRepeat);
-    std::size_t run = 0;  // where the current word's places begin, the first of them first
-    for (std::size_t i = 1; i < count; ++i) {
-      if (by_word_[i].first != by_word_[run].first) {
-        run = i;
-      } else {
-        repeats_[by_word_[i].second] = begin[by_word_[run].second].entry;
-      }
-    }
-    return repeats_;
+    return repeats_.Find(begin, end, [](std::uint32_t word) { return word; });
   }
 
   /// Whether any of the candidates' words needs trimming.
@@ -60,7 +47,7 @@ class TCandidateCheck {
     });
   }
 
-  static constexpr std::uint32_t kNoRepeat = 0xFFFFFFFF;
+  static constexpr std::uint32_t kNoRepeat = order::TRepeatsByNumber::kNoRepeat;
 
   /// For a code of many candidates, which are found through a map: forgets the last code's.
   void StartMap() {
@@ -80,8 +67,7 @@ class TCandidateCheck {
   const source::TWordTable& words_;
   const TWordFacts& facts_;
   std::unordered_map<std::u16string_view, std::uint32_t> seen_;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> by_word_;  // word, place
-  std::vector<std::uint32_t> repeats_;
+  order::TRepeatsByNumber repeats_;
 };
 
 std::optional<DropReason> CodeDrop(std::string_view code, std::size_t length, const TKeySet& keys,

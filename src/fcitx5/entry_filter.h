@@ -10,6 +10,7 @@
 #include "fcitx5/dropped_entry.h"
 #include "fcitx5/key_set.h"
 #include "fcitx5/word_facts.h"
+#include "order/candidate_order.h"
 #include "source/word_table.h"
 
 namespace tabulor::fcitx5 {
@@ -20,13 +21,7 @@ namespace tabulor::fcitx5 {
 std::optional<DropReason> CodeDrop(std::string_view code, std::size_t length, const TKeySet& keys,
                                    std::size_t max_length);
 
-/// One entry as a candidate of its code: what ordering and filtering it needs, kept together so
-/// that they need not visit the entry.
-struct TCandidate {
-  std::uint32_t entry = 0;  ///< its number in the entry list
-  std::uint32_t word = 0;   ///< its word in the list's word table
-  std::int32_t freq = 0;
-};
+using order::TCandidate;
 
 class TCandidateCheck;
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "source/phrase_rule.h"
+
 namespace tabulor::fcitx5 {
 
 /// A phrase rule in libime's text format, "eN=" or "aN=" and its items.
@@ -18,6 +20,6 @@ struct TPhraseRule {
 std::string RuleRefusal(std::size_t phrase_length, std::string_view items, std::size_t max_length);
 
 /// The source's rule value with the spaces around it dropped, which libime also drops.
-std::string_view TrimRuleValue(std::string_view value);
+using source::TrimRuleValue;
 
 }  // namespace tabulor::fcitx5

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "fcitx5/candidate_order.h"
 #include "fcitx5/entry_filter.h"
 #include "fcitx5/text_forms.h"
+#include "order/candidate_order.h"
+#include "runtime/encoding.h"
 
 namespace tabulor::fcitx5 {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 class TCodePlan {
  public:
   TCodePlan(const source::TLocatedTable& table, TTablePlan& plan) : plan_(plan) {
-    plan_.keys.Add(NarrowAsUtf8(table.info.UsedCodes, scratch_));
+    plan_.keys.Add(runtime::NarrowAsUtf8(table.info.UsedCodes, scratch_));
     keys_given_ = !plan_.keys.empty();
     plan_.max_length = table.info.MaxCodes;
     length_given_ = plan_.max_length != 0;
@@ -23,7 +24,7 @@ class TCodePlan {
 
   /// Why all entries of a code (in the locale's character set) are dropped, if they are.
   std::optional<DropReason> Judge(std::string_view narrow_code) {
-    std::string_view code = NarrowAsUtf8(narrow_code, scratch_);
+    std::string_view code = runtime::NarrowAsUtf8(narrow_code, scratch_);
     if (!keys_given_) plan_.keys.Add(code);
     std::size_t length = Utf8CharacterCount(code);
     if (!length_given_) plan_.max_length = std::max(plan_.max_length, length);
@@ -60,7 +61,7 @@ void PlanRules(const source::TLocatedTable& table, TTablePlan& plan) {
   };
   std::string scratch;
   for (const TSourceRule& rule : source_rules) {
-    std::string items(TrimRuleValue(NarrowAsUtf8(rule.value, scratch)));
+    std::string items(TrimRuleValue(runtime::NarrowAsUtf8(rule.value, scratch)));
     if (items.empty()) continue;  // not given
     std::string reason = RuleRefusal(rule.phrase_length, items, plan.max_length);
     if (reason.empty()) {
@@ -86,9 +87,17 @@ TTablePlan PlanTable(const source::TLocatedTable& table) {
   const source::TEntryList& list = table.entries;
   plan.word_facts = TWordFacts(list.Words());
   TCodePlan codes(table, plan);
-  plan.data = ArrangeCandidates(
-      list, plan.word_facts, [&codes](std::string_view code) { return codes.Judge(code); },
-      plan.dropped);
+  TCandidateFilter filter(list.Words(), plan.word_facts);
+  plan.data = order::ArrangeCandidates(
+      list, [&](std::string_view code, TCandidate* begin, TCandidate* end) -> std::size_t {
+        if (auto reason = codes.Judge(code)) {
+          for (TCandidate* member = begin; member != end; ++member) {
+            plan.dropped.push_back({member->entry, *reason, 0});
+          }
+          return 0;
+        }
+        return filter.Filter(begin, end, plan.dropped);
+      });
   codes.Finish();
   std::sort(plan.dropped.begin(), plan.dropped.end(),
             [](const TDroppedEntry& a, const TDroppedEntry& b) { return a.entry < b.entry; });

@@ -102,7 +102,7 @@ void WriteTableText(runtime::TextFile& file, const source::TEntryList& list,
     } else {
       word_scratch.clear();
       runtime::AppendWideToUtf8(TrimLineSpace(list.Word(entry)), word_scratch);
-      block.Put(NarrowAsUtf8(list.Code(entry), code_scratch), word_scratch);
+      block.Put(runtime::NarrowAsUtf8(list.Code(entry), code_scratch), word_scratch);
     }
   }
   block.Flush();

@@ -5,10 +5,6 @@
 
 namespace tabulor::fcitx5 {
 
-/// A narrow text (the locale's character set) as UTF-8: the text itself where it already is,
-/// else its conversion, kept in `scratch`.
-std::string_view NarrowAsUtf8(std::string_view narrow, std::string& scratch);
-
 /// A word without the spaces and control characters around it that libime drops when it reads
 /// a line: " \t\n\v\f\r".
 std::u16string_view TrimLineSpace(std::u16string_view word);

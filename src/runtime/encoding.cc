@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <clocale>
@@ -220,6 +221,15 @@ void AppendNarrowToUtf8(std::string_view text, std::string& out, Method method) 
     }
     text.remove_prefix(length);
   }
+}
+
+std::string_view NarrowAsUtf8(std::string_view narrow, std::string& scratch) {
+  bool ascii = std::all_of(narrow.begin(), narrow.end(),
+                           [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+  if (ascii || encoding::NarrowIsUtf8()) return narrow;
+  scratch.clear();
+  AppendNarrowToUtf8(narrow, scratch);
+  return scratch;
 }
 
 namespace encoding {

@@ -34,6 +34,9 @@ std::string WideToUtf8(std::u16string_view text);
 void AppendWideToUtf8(std::u16string_view text, std::string& out);
 /// Appends WideToUtf8(NarrowToWide(text)) to `out`, without the detour where the locale allows.
 void AppendNarrowToUtf8(std::string_view text, std::string& out);
+/// Narrow text as UTF-8: the text itself where it already is (ASCII, or a UTF-8 locale), else
+/// its conversion, kept in `scratch`.
+std::string_view NarrowAsUtf8(std::string_view narrow, std::string& scratch);
 
 /// The same three conversions by a method chosen by the caller (tests compare the methods);
 /// the in-process methods only where they fit the locale's character set.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runtime/atomic_file.h"
 #include "runtime/failure.h"
 
 extern "C" const char __executable_start;  // provided by the linker
@@ -37,6 +38,7 @@ void OnSignal(int signal_number) {
   std::size_t length = signal_number == SIGINT ? interrupt_length : quit_length;
   ssize_t ignored = ::write(STDERR_FILENO, text, length);
   (void)ignored;
+  RemovePendingFiles();
   ::_exit(1);
 }
 

@@ -103,9 +103,10 @@ TEST_F(Fcitx5Test, RefusesEveryOutputThatIsAnInput) {
       {"hard", "tabulor-fcitx5: hard.txt is the source table; choose another OutBase\n"},
       {"soft",
        "tabulor-fcitx5: soft.conf is pv.txt, which the run reads; choose another OutBase\n"},
-      {"dir", "tabulor-fcitx5: dir is a folder; OutBase names the two files, as in folder/name\n"},
+      {"dir",
+       "tabulor-fcitx5: dir is a folder; OutBase names the files to write, as in folder/name\n"},
       {"dir/",
-       "tabulor-fcitx5: dir/ is a folder; OutBase names the two files, as in folder/name\n"},
+       "tabulor-fcitx5: dir/ is a folder; OutBase names the files to write, as in folder/name\n"},
   };
   const std::string table = SourceTable({u"[Text]", u"甲ab"});
   for (const Case& c : cases) {

@@ -66,10 +66,13 @@ program_spec() {
     tabulor-fcitx5)
       arguments=(pinyin.txt fcitx) earlier=(fcitx.txt fcitx.conf) whole=(fcitx.txt fcitx.conf)
       failure_statuses="1 2" ;;
+    tabulor-rime)
+      arguments=(pinyin.txt rime) earlier=(rime.dict.yaml rime.schema.yaml)
+      whole=(rime.dict.yaml rime.schema.yaml) failure_statuses="1 2" ;;
     *) return 1 ;;
   esac
 }
-all_programs=(tabulor tabulor-check tabulor-fcitx5)
+all_programs=(tabulor tabulor-check tabulor-fcitx5 tabulor-rime)
 
 # Whether a run's ending says that it did its work.
 claims_success() {  # PROGRAM STATUS STDOUT_FILE

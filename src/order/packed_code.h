@@ -7,7 +7,7 @@
 
 #include "source/entry.h"
 
-namespace tabulor::fcitx5 {
+namespace tabulor::order {
 
 /// Nearly every code is kept in its entry, whose bytes then name it exactly: such codes are
 /// grouped by those bytes, packed into a number. The few longer codes are grouped by their text.
@@ -31,4 +31,4 @@ inline std::string_view PackedText(const std::uint64_t& key) {
   return {bytes, static_cast<std::size_t>(bytes[runtime::ShortNarrowText::kInPlace])};
 }
 
-}  // namespace tabulor::fcitx5
+}  // namespace tabulor::order

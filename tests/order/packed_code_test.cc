@@ -1,10 +1,10 @@
-#include "fcitx5/packed_code.h"
+#include "order/packed_code.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-namespace tabulor::fcitx5 {
+namespace tabulor::order {
 namespace {
 
 TEST(PackedCodeTest, NamesEachShortCodeExactlyAndGivesItBack) {
@@ -25,4 +25,4 @@ TEST(PackedCodeTest, NamesEachShortCodeExactlyAndGivesItBack) {
 }
 
 }  // namespace
-}  // namespace tabulor::fcitx5
+}  // namespace tabulor::order

@@ -1,12 +1,11 @@
-#include "fcitx5/candidate_order.h"
+#include "order/candidate_order.h"
 
 #include <algorithm>
 #include <unordered_map>
 
-#include "fcitx5/entry_filter.h"
-#include "fcitx5/packed_code.h"
+#include "order/packed_code.h"
 
-namespace tabulor::fcitx5 {
+namespace tabulor::order {
 namespace {
 
 constexpr std::uint32_t kNone = 0xFFFFFFFF;
@@ -86,9 +85,8 @@ void OrderByFrequency(TCandidate* begin, TCandidate* end) {
 // Works on the entries of one bucket at a time, with storage kept from bucket to bucket.
 class TBucketWork {
  public:
-  TBucketWork(const TWordFacts& facts, const source::TEntryList& list, const CodeJudge& judge,
-              std::vector<TDroppedEntry>& dropped, std::vector<std::uint32_t>& written_at)
-      : filter_(list.Words(), facts), judge_(judge), dropped_(dropped), written_at_(written_at) {}
+  TBucketWork(const CandidateKeeper& keep, std::vector<std::uint32_t>& written_at)
+      : keep_(keep), written_at_(written_at) {}
 
   /// The entries of a bucket, in table order, and the group of each among them, numbered from
   /// 0 in the order of their first entries; `code_of(group)` gives a group's code.
@@ -107,15 +105,8 @@ class TBucketWork {
     for (std::uint32_t group = 0; group < groups; ++group) {
       TCandidate* begin = members_.data() + starts_[group];
       TCandidate* end = members_.data() + starts_[group + 1];
-      if (auto reason = judge_(code_of(group))) {
-        for (TCandidate* member = begin; member != end; ++member) {
-          dropped_.push_back({member->entry, *reason, 0});
-        }
-        kept_[group] = 0;
-        continue;
-      }
       OrderByFrequency(begin, end);
-      kept_[group] = static_cast<std::uint32_t>(filter_.Filter(begin, end, dropped_));
+      kept_[group] = static_cast<std::uint32_t>(keep_(code_of(group), begin, end));
     }
     // Each place of a code gets its next candidate kept, or none once they are all placed.
     // The places lie anywhere in the table: each is asked for some entries ahead, so that the
@@ -139,9 +130,7 @@ class TBucketWork {
   }
 
  private:
-  TCandidateFilter filter_;
-  const CodeJudge& judge_;
-  std::vector<TDroppedEntry>& dropped_;
+  const CandidateKeeper& keep_;
   std::vector<std::uint32_t>& written_at_;
   std::vector<std::uint32_t> group_of_;
   std::vector<std::uint32_t> starts_;
@@ -153,8 +142,7 @@ class TBucketWork {
 }  // namespace
 
 std::vector<std::uint32_t> ArrangeCandidates(const source::TEntryList& list,
-                                             const TWordFacts& facts, const CodeJudge& judge,
-                                             std::vector<TDroppedEntry>& dropped) {
+                                             const CandidateKeeper& keep) {
   std::size_t count = list.Count();
   auto candidate_of = [&list](std::size_t entry) {
     const source::TCChar& record = *list.Added(entry);
@@ -187,7 +175,7 @@ std::vector<std::uint32_t> ArrangeCandidates(const source::TEntryList& list,
 
   // By entry, the entry whose line is written at its place, or kNone.
   std::vector<std::uint32_t> written_at(count, kNone);
-  TBucketWork work(facts, list, judge, dropped, written_at);
+  TBucketWork work(keep, written_at);
   TBucketIndex index;
   std::vector<std::uint64_t> group_keys;
   for (std::size_t bucket = 0; bucket < kBuckets; ++bucket) {
@@ -226,4 +214,4 @@ std::vector<std::uint32_t> ArrangeCandidates(const source::TEntryList& list,
   return order;
 }
 
-}  // namespace tabulor::fcitx5
+}  // namespace tabulor::order

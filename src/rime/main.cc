@@ -1,0 +1,3 @@
+#include "rime/run.h"
+
+int main(int argc, char** argv) { return tabulor::rime::RunRime(argc, argv); }

@@ -1,0 +1,16 @@
+#include "rime/out_base.h"
+
+namespace tabulor::rime {
+
+std::string DictionaryPath(std::string_view out_base) {
+  return std::string(out_base) + ".dict.yaml";
+}
+
+std::string SchemaPath(std::string_view out_base) { return std::string(out_base) + ".schema.yaml"; }
+
+std::string SchemaId(std::string_view out_base) {
+  std::size_t slash = out_base.rfind('/');
+  return std::string(out_base.substr(slash == std::string_view::npos ? 0 : slash + 1));
+}
+
+}  // namespace tabulor::rime

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tabulor::rime {
+
+/// The dictionary and the schema that OutBase names.
+std::string DictionaryPath(std::string_view out_base);
+std::string SchemaPath(std::string_view out_base);
+/// The schema's id and the dictionary's name: OutBase's last part.
+std::string SchemaId(std::string_view out_base);
+
+}  // namespace tabulor::rime

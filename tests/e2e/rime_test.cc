@@ -1,0 +1,596 @@
+// tabulor-rime run as a program: its messages and files, and its files through Rime's own tools
+// where they are installed: compiled by rime_deployer, every entry that tabulor writes must come
+// through; typed through librime's C API, every code must list its words in their order; and the
+// encoder must make the codes of phrases from the rules.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "e2e/consumer_support.h"
+#include "e2e/e2e_support.h"
+#include "runtime/encoding.h"
+
+namespace tabulor::testing {
+namespace {
+
+std::string Utf8(std::u16string_view text) { return runtime::WideToUtf8(text); }
+
+/// A deterministic hash, for the generated tables.
+std::uint64_t Mix(std::uint64_t value) {
+  value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9u;
+  value = (value ^ (value >> 27)) * 0x94D049BB133111EBu;
+  return value ^ (value >> 31);
+}
+
+/// A table made by a test: its lines after "[Text]", and the words' frequencies.
+struct GeneratedTable {
+  std::vector<std::u16string> description;
+  std::vector<std::u16string> lines;
+  std::map<std::string, int> frequencies;  ///< by word in UTF-8, which sorts in byte order
+
+  std::string Source() const {
+    std::vector<std::u16string> all = description;
+    all.push_back(u"[Text]");
+    all.insert(all.end(), lines.begin(), lines.end());
+    return SourceTable(all);
+  }
+  std::string Pv() const {
+    std::string pv;
+    for (const auto& [word, frequency] : frequencies)
+      pv += word + " " + std::to_string(frequency) + "\n";
+    return pv + "END\n";
+  }
+};
+
+class RimeTest : public ConsumerTest {
+ protected:
+  RimeTest() { binary_ = TABULOR_RIME_BINARY; }
+
+  bool FindDeployer() {
+    deployer_ = FindProgram("rime_deployer");
+    return !deployer_.empty();
+  }
+
+  /// The names of the files in the test directory.
+  std::set<std::string> Files() {
+    std::set<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(dir_->path())) {
+      names.insert(item.path().filename().string());
+    }
+    return names;
+  }
+
+  /// Expects a deployer's log to hold no warning or error but those about optional files that
+  /// are missing (the shared folder is empty) and the nodes those files would have held.
+  void ExpectCleanLog(const std::string& log) {
+    std::set<std::string> missing;
+    for (const std::string& line : Lines(log)) {
+      if (line.empty() || (line[0] != 'W' && line[0] != 'E')) continue;
+      std::size_t file = line.find("nonexistent config file '");
+      if (line[0] == 'W' && file != std::string::npos) {
+        std::string path = line.substr(file + 25, line.find('\'', file + 25) - file - 25);
+        std::string name = std::filesystem::path(path).filename().string();
+        missing.insert(name.substr(0, name.rfind(".yaml")));
+        continue;
+      }
+      std::size_t node = line.find("inaccessible node: ");
+      if (line[0] == 'W' && node != std::string::npos) {
+        std::string name = line.substr(node + 19, line.find(":/", node) - node - 19);
+        if (missing.count(name) != 0) continue;
+      }
+      ADD_FAILURE() << "the deployer's log says: " << line;
+    }
+  }
+
+  /// Compiles OutBase `id` with rime_deployer in a scratch folder whose shared folder is empty;
+  /// expects it to succeed with a clean log, and gives the compiled dump's entries as
+  /// "word TAB code".
+  std::vector<std::string> CompileAndDump(const std::string& id) {
+    std::string scratch = Path("deploy");
+    std::filesystem::remove_all(scratch);
+    std::filesystem::create_directories(scratch + "/shared");
+    for (const char* suffix : {".schema.yaml", ".dict.yaml"}) {
+      std::filesystem::copy_file(Path(id + suffix), scratch + "/" + id + suffix);
+    }
+    RunSpec compile = Launch({"--compile", scratch + "/" + id + ".schema.yaml", scratch,
+                              scratch + "/shared", scratch + "/build"});
+    compile.binary = deployer_;
+    RunResult compiled = RunProgram(compile);
+    EXPECT_EQ(compiled.status, 0) << compiled.err;
+    ExpectCleanLog(compiled.err);
+    std::vector<std::string> entries;
+    for (const std::string& line : Lines(ReadFile(scratch + "/build/" + id + ".table.txt"))) {
+      std::vector<std::string> columns = Split(line, '\t');
+      if (columns.size() == 3) entries.push_back(columns[0] + "\t" + columns[1]);
+    }
+    return entries;
+  }
+
+  /// The entries of tabulor's own table for the source table in the test directory, as
+  /// "word TAB code".
+  std::vector<std::string> TabulorEntries(const std::string& source) {
+    RunSpec convert = Launch({source, "scim.txt"});
+    convert.binary = TABULOR_BINARY;
+    RunResult converted = RunProgram(convert);
+    EXPECT_EQ(converted.status, 0) << converted.err;
+    std::vector<std::string> entries;
+    for (const std::string& line : Section(Get("scim.txt"), "BEGIN_TABLE", "END_TABLE")) {
+      std::vector<std::string> columns = Split(line, '\t');
+      if (columns.size() == 3) entries.push_back(columns[1] + "\t" + columns[0]);
+    }
+    return entries;
+  }
+
+  std::string deployer_;
+};
+
+TEST_F(RimeTest, AnswersHelpVersionAndABadCommandLine) {
+  RunResult help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: tabulor-rime InFileName OutBase\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.err, "");
+  RunResult version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "tabulor-rime 1.0\n");
+  RunResult bad = Run({"table.txt", "--out"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err,
+            "tabulor-rime: unknown option '--out'\n"
+            "usage: tabulor-rime InFileName OutBase\n");
+}
+
+TEST_F(RimeTest, RefusesAnOutBaseThatWouldOverwriteAnInputOrIsAFolder) {
+  struct Case {
+    std::string source;
+    std::string out_base;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"t.dict.yaml", "t", "t.dict.yaml is the source table; choose another OutBase"},
+      {"table.txt", "hard",  // a hard link
+       "hard.schema.yaml is pv.txt, which the run reads; choose another OutBase"},
+      {"table.txt", "soft",  // a symbolic link
+       "soft.dict.yaml is header.txt, which the run reads; choose another OutBase"},
+      {"table.txt", "sub/",
+       "sub/ is a folder; OutBase names the files to write, as in folder/name"},
+      {"table.txt", "sub", "sub is a folder; OutBase names the files to write, as in folder/name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out_base);
+    FreshDirectory();
+    PutCompanions();
+    Put(c.source, SourceTable({u"[Text]", u"甲ab"}));
+    std::filesystem::create_directory(Path("sub"));
+    ASSERT_EQ(::link(Path("pv.txt").c_str(), Path("hard.schema.yaml").c_str()), 0);
+    std::filesystem::create_symlink("header.txt", Path("soft.dict.yaml"));
+    std::set<std::string> before = Files();
+    RunResult result = Run({c.source, c.out_base});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "tabulor-rime: " + c.problem + "\n");
+    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(Get(c.source), SourceTable({u"[Text]", u"甲ab"}));
+    EXPECT_EQ(Get("pv.txt"), "END\n");
+    EXPECT_EQ(Get("header.txt"), "HEADER\n");
+  }
+}
+
+TEST_F(RimeTest, WritesTheDictionaryAndTheSchema) {
+  Put("pv.txt", "#丁 2\n丙 9\n乙 5\n甲 5\nEND\n");
+  Put("table.txt", SourceTable({u"[Description]", u"Name=测试\"表", u"MaxCodes=3",
+                                u"UsedCodes=abc1,", u"ce2=p11+p12+p21+p22", u"[Text]", u"甲a ab",
+                                u"乙a1", u"丙a", u"甲乙ab1", u"#丁b,"}));
+  RunResult result = Run({"table.txt", "out"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(result.out.find("out.dict.yaml: 6 entries, 1 rules; 0 entries and 0 rules left out\n"
+                            "out.schema.yaml: the schema \"out\" for Rime\n"),
+            std::string::npos)
+      << result.out;
+  // The code a has its places at the first and the fourth entry; 丙 comes first by frequency.
+  EXPECT_EQ(Get("out.dict.yaml"),
+            "# Rime dictionary, written by tabulor-rime\n"
+            "---\n"
+            "name: \"out\"\n"
+            "version: \"1\"\n"
+            "sort: original\n"
+            "columns:\n  - text\n  - code\n  - weight\n  - stem\n"
+            "encoder:\n  rules:\n    - length_equal: 2\n      formula: \"AaAbBaBb\"\n"
+            "...\n"
+            "# no comment\n"
+            "丙\ta\t9\ta\n"
+            "甲\tab\t5\tab\n"
+            "乙\ta1\t5\ta1\n"
+            "甲\ta\t5\tab\n"
+            "甲乙\tab1\t0\n"
+            "#丁\tb,\t2\n");
+  EXPECT_EQ(Get("out.schema.yaml"),
+            "# Rime schema, written by tabulor-rime\n"
+            "schema:\n"
+            "  schema_id: \"out\"\n"
+            "  name: \"测试\\\"表\"\n"
+            "  version: \"1\"\n"
+            "switches:\n"
+            "  - name: ascii_mode\n    reset: 0\n    states: [中文, 西文]\n"
+            "  - name: full_shape\n    states: [半角, 全角]\n"
+            "  - name: ascii_punct\n    states: [。，, ．，]\n"
+            "engine:\n"
+            "  processors:\n"
+            "    - ascii_composer\n    - speller\n    - recognizer\n    - key_binder\n"
+            "    - punctuator\n    - selector\n    - navigator\n    - express_editor\n"
+            "  segmentors:\n"
+            "    - ascii_segmentor\n    - matcher\n    - abc_segmentor\n    - punct_segmentor\n"
+            "    - fallback_segmentor\n"
+            "  translators:\n    - punct_translator\n    - table_translator\n"
+            "speller:\n"
+            "  alphabet: \"abc1,\"\n"
+            "  delimiter: \" ;'\"\n"
+            "  max_code_length: 3\n"
+            "translator:\n"
+            "  dictionary: \"out\"\n"
+            "  enable_charset_filter: false\n"
+            "  enable_encoder: true\n"
+            "  encode_commit_history: true\n"
+            "  max_phrase_length: 4\n"
+            "  enable_user_dict: true\n"
+            "  enable_sentence: true\n"
+            "  enable_completion: true\n"
+            "punctuator:\n"
+            "  __include: symbols:/punctuator?\n"
+            "  full_shape:\n    __include: symbols:/punctuator/full_shape?\n    \",\": []\n"
+            "  half_shape:\n    __include: symbols:/punctuator/half_shape?\n    \",\": []\n"
+            "key_binder:\n"
+            "  __include: default:/key_binder?\n"
+            "recognizer:\n"
+            "  __include: default:/recognizer?\n"
+            "  patterns:\n"
+            "    __include: default:/recognizer/patterns?\n"
+            "    punct: \"^/([0-9]0?|[A-Za-z]+)$\"\n");
+  if (!FindDeployer()) GTEST_SKIP() << "rime_deployer is not installed (Debian librime-bin)";
+  EXPECT_EQ(CompileAndDump("out").size(), 6u);
+}
+
+TEST_F(RimeTest, WarnsOfWhatRimeCannotHoldOrType) {
+  PutCompanions();
+  Put("table.txt", SourceTable({u"[Description]", u"MaxCodes=2", u"UsedCodes=ab", u"WildChar=*",
+                                u"ca4=p11+p21+n71", u"[Text]", u"甲ab  ba", u"乙a\tb", u"丙\tab",
+                                u"甲ab", u"丁abb", u"戊a\u00E9"}));
+  RunResult result = Run({"table.txt", "out"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "table.txt:4:1: warning: WildChar '*' is not carried over: Rime's table translator "
+            "has no wildcard [wild-char]\n"
+            "table.txt:5:1: warning: rule ca4=p11+p21+n71 left out: Rime cannot express it: item "
+            "'n71' counts more than 6 characters from the back [refused-rule]\n"
+            "table.txt:7:1: warning: entry ' 甲' left out: its code is empty [empty-code]\n"
+            "table.txt:8:1: warning: entry 'a\\tb 乙' left out: its code holds a space, a tab or a "
+            "line break, which would split it [code-breaks-line]\n"
+            "table.txt:9:1: warning: entry 'ab 丙\\t' left out: its word holds a tab or a line "
+            "break, which would break its line [word-breaks-line]\n"
+            "table.txt:10:1: warning: entry 'ab 甲' left out: it repeats the entry of line 7 "
+            "[duplicate-entry]\n"
+            "table.txt:11:1: warning: entry 'abb 丁' kept, but Rime cannot type it: its code is "
+            "longer than MaxCodes (2), at which Rime's speller commits [code-too-long]\n"
+            "table.txt:12:1: warning: entry 'a\u00E9 戊' kept, but Rime cannot type it: its code "
+            "holds a character that Rime's speller does not take (only printable ASCII) "
+            "[code-not-typable]\n");
+  std::string dictionary = Get("out.dict.yaml");
+  EXPECT_EQ(dictionary.substr(dictionary.find("# no comment\n")),
+            "# no comment\n"
+            "甲\tab\t0\tab\n"
+            "甲\tba\t0\tab\n"
+            "丁\tabb\t0\tabb\n"
+            "戊\ta\u00E9\t0\ta\u00E9\n");
+  EXPECT_EQ(dictionary.find("encoder:"), std::string::npos);
+  std::string schema = Get("out.schema.yaml");
+  EXPECT_NE(schema.find("  alphabet: \"ab\"\n  delimiter: \" ;'\"\n  max_code_length: 2\n"),
+            std::string::npos);
+  EXPECT_NE(schema.find("  enable_encoder: false\n  encode_commit_history: false\n"),
+            std::string::npos);
+  if (!FindDeployer()) GTEST_SKIP() << "rime_deployer is not installed (Debian librime-bin)";
+  ExpectSameLines(CompileAndDump("out"), {"甲\tab", "甲\tba", "丁\tabb", "戊\ta\u00E9"},
+                  "entries in Rime's dump");
+}
+
+TEST_F(RimeTest, CapsTheWarningsOfAKind) {
+  PutCompanions();
+  std::vector<std::u16string> lines = {u"[Text]"};
+  for (int i = 0; i < 12; ++i) lines.push_back(u"甲ab");
+  Put("table.txt", SourceTable(lines));
+  RunResult result = Run({"table.txt", "out"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::vector<std::string> warnings = Lines(result.err);
+  ASSERT_EQ(warnings.size(), 11u);
+  EXPECT_EQ(warnings[0],
+            "table.txt:3:1: warning: entry 'ab 甲' left out: it repeats the entry of line 2 "
+            "[duplicate-entry]");
+  EXPECT_EQ(warnings[10], "... and 1 more [duplicate-entry]");
+}
+
+TEST_F(RimeTest, FailuresNameTheFileAndLineAndChangeNoFile) {
+  struct Case {
+    std::string pv;
+    std::vector<std::u16string> table;
+    std::string out_base;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"END\n",
+       {u"[Description]", u"Name=T", u"MaxCodes=x", u"[Text]", u"甲a"},
+       "out",
+       "table.txt:3:1: error: 'x' is not a valid integer value [invalid-number]\n"},
+      {"甲 1\n乙 y\nEND\n",
+       {u"[Text]", u"甲a"},
+       "out",
+       "pv.txt:2:1: error: 'y' is not a valid integer value [invalid-number]\n"},
+      {"END\n",
+       {u"[Description]", u"Name=T"},
+       "out",
+       "table.txt:3:1: error: Read beyond end of file [input-output]\n"},
+      {"END\n", {u"[Text]"}, "out", "table.txt: error: the table has no entries [empty-table]\n"},
+      {"END\n",
+       {u"[Text]", u"甲a\tb"},
+       "out",
+       "table.txt:2:1: warning: entry 'a\\tb 甲' left out: its code holds a space, a tab or a "
+       "line break, which would split it [code-breaks-line]\n"
+       "table.txt: error: no key characters: UsedCodes and the codes left in hold none that "
+       "Rime's speller takes (printable ASCII) [empty-table]\n"},
+      {"END\n",
+       {u"[Text]", u"甲a"},
+       "missing/out",
+       "missing/out.dict.yaml: error: File not found [input-output]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    FreshDirectory();
+    Put("pv.txt", c.pv);
+    Put("table.txt", SourceTable(c.table));
+    Put("out.dict.yaml", "OLD\n");
+    RunResult result = Run({"table.txt", c.out_base});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(Files(), (std::set<std::string>{"pv.txt", "table.txt", "out.dict.yaml"}));
+    EXPECT_EQ(Get("out.dict.yaml"), "OLD\n");
+  }
+}
+
+TEST_F(RimeTest, TheDeployerCompilesEveryEntryThatTabulorWrites) {
+  if (!FindDeployer()) GTEST_SKIP() << "rime_deployer is not installed (Debian librime-bin)";
+  {
+    SCOPED_TRACE("the bundled example");
+    PutBundledExample();
+    RunResult result = Run({"table.txt", "py"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    ExpectSameLines(TabulorEntries("table.txt"), CompileAndDump("py"), "entries in Rime's dump");
+  }
+  {
+    SCOPED_TRACE("a generated table");
+    FreshDirectory();
+    PutGeneratedTable(20000);
+    RunResult result = Run({"table.txt", "gen"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    // The one warning: the generated table names a WildChar.
+    EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
+    std::vector<std::string> dumped = CompileAndDump("gen");
+    EXPECT_EQ(dumped.size(), 20000u);
+    ExpectSameLines(TabulorEntries("table.txt"), dumped, "entries in Rime's dump");
+  }
+}
+
+// A table for typing: codes with digits, punctuation and capitals, one code of 27 words of which 25
+// have the same frequency, words that begin with "#", an Extension A character, a negative
+// frequency.
+GeneratedTable TypingTable() {
+  GeneratedTable table;
+  const std::u16string keys = u"abcdefghijklmnopqrstuvwxyz0123456789,./;-={AZ@";
+  table.description = {u"[Description]", u"Name=Typing", u"MaxCodes=4", u"UsedCodes=" + keys};
+  // 25 words of frequency 7, then two of frequency 9 that come first.
+  for (char16_t i = 0; i < 25; ++i) {
+    std::u16string word(1, static_cast<char16_t>(0x4E00 + i));
+    table.lines.push_back(word + u"zq");
+    table.frequencies[Utf8(word)] = 7;
+  }
+  for (const char16_t* word : {u"龙", u"龟"}) {
+    table.lines.push_back(std::u16string(word) + u"zq");
+    table.frequencies[Utf8(word)] = 9;
+  }
+  // A code that shows candidates, then digits and punctuation typed after it; codes that begin
+  // with them; words that begin with "#"; an Extension A character; a negative frequency; codes
+  // that the recognizer's patterns would match (symbols, web and e-mail addresses, capitals).
+  table.lines.insert(table.lines.end(), {u"甲x", u"乙x1 1", u"丙x, ,", u"丁x. .x", u"戊x/ /",
+                                         u"己x; ;a", u"庚x- -", u"辛x= =9", u"壬x{ {", u"#癸xa",
+                                         u"#xb", u"\u3400xc", u"子xd", u"丑xe /ab a.b a@b Zb"});
+  table.frequencies["子"] = -5;
+  // Many more, of one to four keys, the later keys of a line beginning with any key.
+  for (std::uint64_t i = 0; i < 400; ++i) {
+    std::u16string line(1, static_cast<char16_t>(0x5000 + i));
+    std::uint64_t hash = Mix(i + 1);
+    std::size_t codes = 1 + hash % 3;
+    for (std::size_t code = 0; code < codes; ++code) {
+      std::uint64_t letters = Mix(hash + code);
+      // A line's keys begin with a letter; its other codes begin with a digit or punctuation
+      // and end in their number, so that no two are the same.
+      if (code == 0) {
+        line += static_cast<char16_t>(u'a' + (letters >> 8) % 26);
+      } else {
+        line += u' ';
+        line += keys[26 + (letters >> 8) % (keys.size() - 26)];
+      }
+      std::size_t length = code == 0 ? 1 + letters % 4 : 1 + letters % 2;
+      for (std::size_t k = 1; k < length; ++k) line += keys[(letters >> (8 + 6 * k)) % keys.size()];
+      if (code > 0) line += static_cast<char16_t>(u'0' + code);
+    }
+    table.lines.push_back(line);
+    table.frequencies[Utf8(line.substr(0, 1))] = static_cast<int>(hash >> 40) % 4;
+  }
+  return table;
+}
+
+// What each code must list: its words by frequency, highest first, ties in table order.
+std::map<std::string, std::vector<std::string>> ExpectedCandidates(const GeneratedTable& table) {
+  std::map<std::string, std::vector<std::pair<int, std::string>>> by_code;
+  for (const std::u16string& line : table.lines) {
+    std::size_t word_end = 1;
+    while (word_end < line.size() && !(line[word_end] >= u'a' && line[word_end] <= u'z')) {
+      ++word_end;
+    }
+    std::string word = Utf8(line.substr(0, word_end));
+    auto frequency = table.frequencies.find(word);
+    for (const std::string& code : Split(Utf8(line.substr(word_end)), ' ')) {
+      by_code[code].emplace_back(frequency == table.frequencies.end() ? 0 : frequency->second,
+                                 word);
+    }
+  }
+  std::map<std::string, std::vector<std::string>> expected;
+  for (auto& [code, candidates] : by_code) {
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& candidate : candidates) expected[code].push_back(candidate.second);
+  }
+  return expected;
+}
+
+TEST_F(RimeTest, EveryCodeTypedListsItsWordsInOrder) {
+  if (std::string(TABULOR_RIME_TYPIST).empty()) {
+    GTEST_SKIP() << "built without librime's C API (Debian librime-dev, found by pkg-config)";
+  }
+  GeneratedTable table = TypingTable();
+  Put("table.txt", table.Source());
+  Put("pv.txt", table.Pv());
+  RunResult result = Run({"table.txt", "typing"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  ASSERT_EQ(result.err, "");
+  // The shared folder holds what Debian's default settings give a table schema: paging with
+  // , . - =, punctuation for the keys, the recognizer's patterns. The user folder adds the
+  // schema to the list as the README says, and turns completion, learning and sentences off.
+  std::filesystem::create_directories(Path("shared"));
+  std::filesystem::create_directories(Path("user"));
+  WriteFile(Path("shared/default.yaml"),
+            "config_version: \"test\"\n"
+            "schema_list: []\n"
+            "menu:\n  page_size: 5\n"
+            "key_binder:\n  bindings:\n"
+            "    - {when: paging, accept: minus, send: Page_Up}\n"
+            "    - {when: has_menu, accept: equal, send: Page_Down}\n"
+            "    - {when: paging, accept: comma, send: Page_Up}\n"
+            "    - {when: has_menu, accept: period, send: Page_Down}\n"
+            "recognizer:\n  patterns:\n"
+            "    email: \"^[A-Za-z][-_.0-9A-Za-z]*@.*$\"\n"
+            "    uppercase: \"[A-Z][-_+.'0-9A-Za-z]*$\"\n"
+            "    url: \"^(www[.]|https?:|ftp[.:]|mailto:|file:).*$|^[a-z]+[.].+$\"\n"
+            "ascii_composer:\n  switch_key:\n    Shift_L: inline_ascii\n");
+  std::string punctuation =
+      "    \",\": {commit: \"，\"}\n    \".\": {commit: \"。\"}\n    \"/\": [\"、\", \"/\"]\n"
+      "    \";\": {commit: \"；\"}\n    \"-\": \"-\"\n    \"=\": \"=\"\n    \"{\": \"「\"\n"
+      "    \"#\": \"#\"\n";
+  WriteFile(Path("shared/symbols.yaml"), "punctuator:\n  half_shape:\n" + punctuation +
+                                             "  full_shape:\n" + punctuation +
+                                             "  symbols:\n    \"/fh\": [\"©\"]\n");
+  for (const char* suffix : {".schema.yaml", ".dict.yaml"}) {
+    std::filesystem::copy_file(Path(std::string("typing") + suffix),
+                               Path(std::string("user/typing") + suffix));
+  }
+  WriteFile(Path("user/default.custom.yaml"), "patch: {\"schema_list/+\": [{schema: typing}]}\n");
+  WriteFile(Path("user/typing.custom.yaml"),
+            "patch:\n"
+            "  translator/enable_completion: false\n"
+            "  translator/enable_user_dict: false\n"
+            "  translator/enable_sentence: false\n");
+  std::map<std::string, std::vector<std::string>> expected = ExpectedCandidates(table);
+  std::string codes;
+  for (const auto& [code, words] : expected) codes += code + "\n";
+  RunSpec type = Launch({Path("user"), Path("shared"), "typing"}, codes);
+  type.binary = TABULOR_RIME_TYPIST;
+  RunResult typed = RunProgram(type);
+  ASSERT_EQ(typed.status, 0) << typed.err;
+  std::vector<std::string> lines = Lines(typed.out);
+  ASSERT_EQ(lines.size(), expected.size());
+  std::size_t checked = 0;
+  for (const std::string& line : lines) {
+    std::vector<std::string> columns = Split(line, '\t');
+    std::string code = columns[0];
+    SCOPED_TRACE("code " + code);
+    std::vector<std::string> candidates(columns.begin() + 1, columns.end());
+    EXPECT_EQ(candidates, expected[code]);
+    if (candidates == expected[code]) ++checked;
+  }
+  EXPECT_EQ(expected["zq"].size(), 27u);
+  EXPECT_EQ(checked, expected.size());
+}
+
+// A table whose phrases have the codes that the rules make from their characters' longest codes.
+GeneratedTable EncodedTable() {
+  GeneratedTable table;
+  table.description = {u"[Description]",       u"Name=Encoded",        u"MaxCodes=4",
+                       u"ce2=p11+p12+p21+p22", u"ce3=p11+p21+p31+p32", u"ca4=p11+p21+p31+n11"};
+  constexpr std::size_t kCharacters = 300;
+  std::vector<std::u16string> codes(kCharacters);
+  for (std::size_t c = 0; c < kCharacters; ++c) {
+    std::uint64_t hash = Mix(c + 7);
+    for (std::size_t k = 0; k < 4; ++k)
+      codes[c] += static_cast<char16_t>(u'a' + (hash >> (8 * k)) % 26);
+    // The short code first, which a stem-less encoder would also use.
+    table.lines.push_back(std::u16string(1, static_cast<char16_t>(0x6000 + c)) +
+                          codes[c].substr(0, 2) + u" " + codes[c]);
+  }
+  for (std::uint64_t p = 0; p < 400; ++p) {
+    std::uint64_t hash = Mix(p + 1000);
+    std::size_t length = 2 + hash % 6;
+    std::u16string word;
+    std::vector<std::size_t> members;
+    for (std::size_t k = 0; k < length; ++k) {
+      members.push_back(Mix(hash + k) % kCharacters);
+      word += static_cast<char16_t>(0x6000 + members.back());
+    }
+    auto key = [&](std::size_t member, std::size_t index) { return codes[members[member]][index]; };
+    std::u16string code;
+    if (length == 2) {
+      code = {key(0, 0), key(0, 1), key(1, 0), key(1, 1)};
+    } else if (length == 3) {
+      code = {key(0, 0), key(1, 0), key(2, 0), key(2, 1)};
+    } else {
+      code = {key(0, 0), key(1, 0), key(2, 0), key(length - 1, 0)};
+    }
+    table.lines.push_back(word + code);
+  }
+  return table;
+}
+
+TEST_F(RimeTest, TheEncoderMakesThePhrasesCodesFromTheRules) {
+  if (!FindDeployer()) GTEST_SKIP() << "rime_deployer is not installed (Debian librime-bin)";
+  GeneratedTable table = EncodedTable();
+  Put("table.txt", table.Source());
+  Put("pv.txt", table.Pv());
+  RunResult result = Run({"table.txt", "enc"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  // The phrases' codes, then the dictionary without them: the encoder must make them again.
+  std::set<std::string> phrases;
+  std::string dictionary = Get("enc.dict.yaml");
+  std::size_t body = dictionary.find("# no comment\n") + 13;
+  std::string without = dictionary.substr(0, body);
+  for (const std::string& line : Lines(dictionary.substr(body))) {
+    std::vector<std::string> columns = Split(line, '\t');
+    if (columns.size() == 3) {  // no stem: a phrase
+      phrases.insert(columns[0] + "\t" + columns[1]);
+      without += columns[0] + "\n";
+    } else {
+      without += line + "\n";
+    }
+  }
+  ASSERT_GT(phrases.size(), 300u);
+  Put("enc.dict.yaml", without);
+  std::vector<std::string> dumped = CompileAndDump("enc");
+  std::vector<std::string> encoded;
+  for (const std::string& entry : dumped) {
+    if (Split(entry, '\t')[0].size() > 3) encoded.push_back(entry);  // more than one character
+  }
+  ExpectSameLines(std::vector<std::string>(phrases.begin(), phrases.end()), encoded,
+                  "the phrases' codes as the encoder makes them");
+}
+
+}  // namespace
+}  // namespace tabulor::testing
