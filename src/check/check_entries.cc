@@ -30,17 +30,6 @@ std::size_t JoinedKeyAt(std::u16string_view text) {
   return 0;
 }
 
-bool HasLoneSurrogate(std::u16string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (!runtime::utf16::IsSurrogate(text[i])) continue;
-    bool paired = runtime::utf16::IsHighSurrogate(text[i]) && i + 1 < text.size() &&
-                  runtime::utf16::IsLowSurrogate(text[i + 1]);
-    if (!paired) return true;
-    ++i;
-  }
-  return false;
-}
-
 // Whether the locale's character set holds the text: converted there and back it is the same.
 bool LocaleHolds(std::u16string_view text) {
   if (runtime::encoding::NarrowIsUtf8() || runtime::IsAscii(text)) return true;
@@ -62,7 +51,7 @@ TEntryCheck::TEntryCheck(TReporter& reporter, const std::string& path, const TKe
 TEntryCheck::TWordCheck TEntryCheck::FactsOf(std::uint32_t index, std::u16string_view word) const {
   TWordCheck facts;
   facts.blank = word.find_first_of(u" \t") != std::u16string_view::npos;
-  facts.lone_surrogate = HasLoneSurrogate(word);
+  facts.lone_surrogate = runtime::utf16::HasLoneSurrogate(word);
   facts.unmappable = !LocaleHolds(word);
   facts.utf8_size = static_cast<std::uint32_t>(narrow_is_utf8_ ? list_.Words().Narrow(index).size()
                                                                : runtime::WideToUtf8(word).size());

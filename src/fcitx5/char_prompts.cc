@@ -38,8 +38,11 @@ std::vector<TCharPrompt> CharPrompts(const source::TEntryList& list, const TKeyS
     std::string scratch;
     TCharPrompt prompt{std::string(runtime::NarrowAsUtf8(one_key.Code(entry), scratch)),
                        runtime::WideToUtf8(TrimLineSpace(one_key.Word(entry)))};
-    // A word with a line break inside would end its line early.
-    if (prompt.word.empty() || prompt.word.find('\n') != std::string::npos) continue;
+    // A word with a line break inside would end its line early; libime cuts one at a NUL.
+    if (prompt.word.empty() ||
+        prompt.word.find_first_of(std::string_view("\n\0", 2)) != std::string::npos) {
+      continue;
+    }
     if (!keys.Holds(prompt.key)) continue;
     bool repeated = std::any_of(prompts.begin(), prompts.end(), [&](const TCharPrompt& earlier) {
       return earlier.key == prompt.key && earlier.word == prompt.word;

@@ -15,9 +15,11 @@ std::string_view DropKind(DropReason reason) {
     case DropReason::kEmptyWord:
       return "empty-word";
     case DropReason::kLineBreakInWord:
+      return "line-break-in-word";
+    case DropReason::kNulInWord:
       break;
   }
-  return "line-break-in-word";
+  return "nul-in-word";
 }
 
 std::string DropMessage(DropReason reason, std::size_t max_length, std::size_t original_line) {
@@ -33,9 +35,11 @@ std::string DropMessage(DropReason reason, std::size_t max_length, std::size_t o
     case DropReason::kEmptyWord:
       return "its word is only spaces";
     case DropReason::kLineBreakInWord:
+      return "its word holds a line break";
+    case DropReason::kNulInWord:
       break;
   }
-  return "its word holds a line break";
+  return "its word holds a NUL, at which libime would cut it";
 }
 
 }  // namespace tabulor::fcitx5

@@ -15,6 +15,7 @@ enum class DropReason : std::uint8_t {
   kDuplicate,
   kEmptyWord,
   kLineBreakInWord,
+  kNulInWord,
 };
 
 /// An entry left out: its number in the entry list, why, and for a duplicate the entry it

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "fcitx5/text_forms.h"
+#include "runtime/encoding.h"
 #include "order/repeats_by_number.h"
 
 namespace tabulor::fcitx5 {
@@ -21,15 +22,16 @@ class TCandidateCheck {
   std::optional<DropReason> WordDrop(std::uint32_t word) const {
     if (facts_.Empty(word)) return DropReason::kEmptyWord;
     if (facts_.HasLineBreak(word)) return DropReason::kLineBreakInWord;
+    if (facts_.HasNul(word)) return DropReason::kNulInWord;
     return std::nullopt;
   }
 
   /// Whether two words are written alike. The words are interned, so one text is one word,
-  /// unless spaces around it differ.
+  /// unless it is written otherwise: spaces around it trimmed, a lone surrogate as "?".
   bool SameWord(std::uint32_t first, std::uint32_t second) const {
     if (first == second) return true;
-    if (!facts_.NeedsTrim(first) && !facts_.NeedsTrim(second)) return false;
-    return Trimmed(first) == Trimmed(second);
+    if (!facts_.WrittenOtherwise(first) && !facts_.WrittenOtherwise(second)) return false;
+    return Written(first) == Written(second);
   }
 
   /// For a code of many candidates whose words need no trimming: by candidate, the entry of the
@@ -40,10 +42,10 @@ class TCandidateCheck {
     return repeats_.Find(begin, end, [](std::uint32_t word) { return word; });
   }
 
-  /// Whether any of the candidates' words needs trimming.
-  bool AnyNeedsTrim(const TCandidate* begin, const TCandidate* end) const {
+  /// Whether any of the candidates' words is written otherwise than it is kept.
+  bool AnyWrittenOtherwise(const TCandidate* begin, const TCandidate* end) const {
     return std::any_of(begin, end, [this](const TCandidate& candidate) {
-      return facts_.NeedsTrim(candidate.word);
+      return facts_.WrittenOtherwise(candidate.word);
     });
   }
 
@@ -56,17 +58,20 @@ class TCandidateCheck {
   }
   /// The entry kept before with the same word as `entry`, if any; else `entry` is kept.
   std::optional<std::uint32_t> FindOrKeep(std::uint32_t word, std::uint32_t entry) {
-    auto [place, added] = seen_.try_emplace(Trimmed(word), entry);
+    auto [place, added] = seen_.try_emplace(Written(word), entry);
     if (added) return std::nullopt;
     return place->second;
   }
 
  private:
-  std::u16string_view Trimmed(std::uint32_t word) const { return TrimLineSpace(words_.Wide(word)); }
+  // The word as the text table holds it, in UTF-8.
+  std::string Written(std::uint32_t word) const {
+    return runtime::WideToUtf8(TrimLineSpace(words_.Wide(word)));
+  }
 
   const source::TWordTable& words_;
   const TWordFacts& facts_;
-  std::unordered_map<std::u16string_view, std::uint32_t> seen_;
+  std::unordered_map<std::string, std::uint32_t> seen_;
   order::TRepeatsByNumber repeats_;
 };
 
@@ -89,7 +94,7 @@ std::size_t TCandidateFilter::Filter(TCandidate* begin, TCandidate* end,
   // by one; more go through a map.
   constexpr std::ptrdiff_t kFew = 16;
   bool many = end - begin > kFew;
-  bool mapped = many && check_->AnyNeedsTrim(begin, end);
+  bool mapped = many && check_->AnyWrittenOtherwise(begin, end);
   const std::vector<std::uint32_t>* repeats = nullptr;
   if (mapped) check_->StartMap();
   if (many && !mapped) repeats = &check_->RepeatsByNumber(begin, end);

@@ -12,6 +12,8 @@ std::string ItemRefusal(std::string_view text, std::size_t max_length) {
   source::TRuleItem item;
   std::string refusal = source::ReadRuleItem(text, item);
   if (!refusal.empty()) return refusal;
+  // libime takes an item whose two digits are both 0, which gives no key.
+  if (item.character == '0' && item.key == '0') return "";
   if (!InRange(item.character, max_length) || !InRange(item.key, max_length)) {
     return "item '" + std::string(text) + "' has a digit outside 1 to " +
            std::to_string(max_length > 9 ? 9 : max_length);

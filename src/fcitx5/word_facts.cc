@@ -1,6 +1,7 @@
 #include "fcitx5/word_facts.h"
 
 #include "fcitx5/text_forms.h"
+#include "runtime/utf16.h"
 
 namespace tabulor::fcitx5 {
 
@@ -12,6 +13,8 @@ TWordFacts::TWordFacts(const source::TWordTable& words) : facts_(words.size(), 0
     if (trimmed.size() != text.size()) facts |= kNeedsTrim;
     if (trimmed.empty()) facts |= kEmpty;
     if (trimmed.find(u'\n') != std::u16string_view::npos) facts |= kLineBreak;
+    if (trimmed.find(u'\0') != std::u16string_view::npos) facts |= kNul;
+    if (runtime::utf16::HasLoneSurrogate(trimmed)) facts |= kLoneSurrogate;
     facts_[word] = facts;
   }
 }

@@ -20,6 +20,17 @@ constexpr std::size_t CharacterCount(std::u16string_view text) {
   return count;
 }
 
+/// Whether the text holds a surrogate that is not half of a pair, high then low.
+constexpr bool HasLoneSurrogate(std::u16string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!IsSurrogate(text[i])) continue;
+    bool paired = IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]);
+    if (!paired) return true;
+    ++i;
+  }
+  return false;
+}
+
 /// The code point of a high and a low surrogate.
 constexpr char32_t Combine(char32_t high, char32_t low) {
   return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);

@@ -221,6 +221,30 @@ TEST_F(Fcitx5Test, WarnsOfARefusedRuleAndOfEntriesLibimeWouldDrop) {
   ExpectDumpHoldsEveryLine(Get("out.txt"), CompileAndDump("out"));
 }
 
+// Words that libime would cut (at a NUL) or merge (lone surrogates, each written "?") are left
+// out and named like the other drops; a lone surrogate alone is written, as "?".
+TEST_F(Fcitx5Test, WarnsOfWordsLibimeWouldCutOrMerge) {
+  PutCompanions();
+  auto word = [](std::u16string_view text, char16_t unit) {
+    return std::u16string(text) + std::u16string(1, unit);
+  };
+  Put("table.txt", SourceTable({u"[Text]", word(u"啊", 0) + u"b", word(u"啊", 0xD800) + u"a",
+                                word(u"啊", 0xDC00) + u"a", word(u"八", 0xDC00) + u"b"}));
+  RunResult result = Run({"table.txt", "out"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::string shown_nul = "b 啊";
+  shown_nul += '\0';
+  EXPECT_EQ(result.err, "table.txt:2:1: warning: entry '" + shown_nul +
+                            "' left out: its word holds a NUL, at which libime would cut it "
+                            "[nul-in-word]\n"
+                            "table.txt:4:1: warning: entry 'a 啊?' left out: it repeats the entry "
+                            "of line 3 [duplicate-entry]\n");
+  EXPECT_EQ(Get("out.txt"),
+            "KeyCode=ab\nLength=1\nPrompt=&\n[Data]\n&a 啊?\n&b 八?\nb 八?\na 啊?\n");
+  if (!FindTabledict()) GTEST_SKIP() << "libime_tabledict is not installed (Debian libime-bin)";
+  ExpectDumpHoldsEveryLine(Get("out.txt"), CompileAndDump("out"));
+}
+
 TEST_F(Fcitx5Test, CapsTheWarningsOfAKind) {
   PutCompanions();
   std::vector<std::u16string> lines = {u"[Description]", u"UsedCodes=a", u"[Text]"};
@@ -278,6 +302,19 @@ TEST_F(Fcitx5Test, FailuresNameTheFileAndLine) {
   RunResult no_pv = Run({"table.txt", "out"});
   EXPECT_EQ(no_pv.status, 1);
   EXPECT_EQ(no_pv.err.rfind("pv.txt: error: ", 0), 0u) << no_pv.err;
+}
+
+// An item of two zeros is carried over, and libime compiles it.
+TEST_F(Fcitx5Test, RuleWithAZeroItemCompilesWithLibime) {
+  if (!FindTabledict()) GTEST_SKIP() << "libime_tabledict is not installed (Debian libime-bin)";
+  PutCompanions();
+  Put("table.txt", SourceTable({u"[Description]", u"MaxCodes=4", u"ce2=p11+p00+p21+p22", u"[Text]",
+                                u"甲ab", u"乙cd"}));
+  RunResult result = Run({"table.txt", "out"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(Get("out.txt").find("e2=p11+p00+p21+p22\n"), std::string::npos) << Get("out.txt");
+  ExpectDumpHoldsEveryLine(Get("out.txt"), CompileAndDump("out"));
 }
 
 TEST_F(Fcitx5Test, BundledExampleCompilesWithLibime) {

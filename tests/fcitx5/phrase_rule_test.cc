@@ -27,6 +27,8 @@ TEST(PhraseRuleTest, RefusesWhatLibimeRefuses) {
       {2, "p13+p21", 2, true},          // a digit above Length
       {2, "p01+p12", 4, true},          // digit 0
       {2, "p10+p12", 4, true},
+      {2, "p11+p00+p21+p22", 4, false},  // but both 0, which libime takes
+      {2, "p11+n00", 2, false},
       {2, "p11+p12+", 4, true},  // an empty item
       {2, "+p11+p12", 4, true},
       {2, "p11++p12", 4, true},
