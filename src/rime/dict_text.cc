@@ -47,9 +47,14 @@ class TLineBlock {
     if (!stem.empty()) size += stem.size() + 1;
     if (size > kSize - used_) Flush();
     if (size > kSize) {  // a line larger than the block, written as it is
-      std::string line = std::string(word) + "\t" + std::string(code) + "\t" + std::string(weight);
-      if (!stem.empty()) line += "\t" + std::string(stem);
-      runtime::TextWrite(file_, line + "\n");
+      std::string line(word);
+      for (std::string_view field : {code, weight, stem}) {
+        if (field.empty()) continue;  // only the stem may be
+        line += '\t';
+        line += field;
+      }
+      line += '\n';
+      runtime::TextWrite(file_, line);
       return;
     }
     char* out = bytes_.data() + used_;
