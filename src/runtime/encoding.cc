@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/ascii.h"
 #include "runtime/iconv_converter.h"
 #include "runtime/shortcuts.h"
 #include "runtime/utf16.h"
@@ -224,9 +225,7 @@ void AppendNarrowToUtf8(std::string_view text, std::string& out, Method method) 
 }
 
 std::string_view NarrowAsUtf8(std::string_view narrow, std::string& scratch) {
-  bool ascii = std::all_of(narrow.begin(), narrow.end(),
-                           [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
-  if (ascii || encoding::NarrowIsUtf8()) return narrow;
+  if (IsAscii(narrow) || encoding::NarrowIsUtf8()) return narrow;
   scratch.clear();
   AppendNarrowToUtf8(narrow, scratch);
   return scratch;

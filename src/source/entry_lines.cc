@@ -4,7 +4,7 @@
 
 namespace tabulor::source {
 
-void TEntryLines::Add(std::uint64_t line, std::size_t count) {
+void TEntryLines::AddSlowly(std::uint64_t line, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     std::size_t number = steps_.size();
     std::uint64_t step = line - last_line_;

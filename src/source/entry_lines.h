@@ -12,12 +12,23 @@ namespace tabulor::source {
 class TEntryLines {
  public:
   /// Adds `count` entries of line `line`, which is no smaller than the line of the last one.
-  void Add(std::uint64_t line, std::size_t count);
+  void Add(std::uint64_t line, std::size_t count) {
+    // Most lines give one entry, a short step after the last, inside a block.
+    std::uint64_t step = line - last_line_;
+    if (count == 1 && step < kFar && steps_.size() % kBlock != 0) {
+      steps_.push_back(static_cast<std::uint8_t>(step));
+      last_line_ = line;
+      return;
+    }
+    AddSlowly(line, count);
+  }
   /// The line of the entry added `number`-th.
   std::uint64_t LineOf(std::size_t number) const;
   std::size_t size() const { return steps_.size(); }
 
  private:
+  void AddSlowly(std::uint64_t line, std::size_t count);
+
   static constexpr std::size_t kBlock = 64;
   static constexpr std::uint8_t kFar = 255;  // the line is kept in far_ instead
 

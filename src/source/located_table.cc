@@ -8,7 +8,7 @@ namespace tabulor::source {
 namespace {
 
 // Keeps where each value and each entry came from.
-class TLineKeeper : public TSourceObserver {
+class TLineKeeper final : public TSourceObserver {
  public:
   explicit TLineKeeper(TLocatedTable& table) : table_(table) {}
 
