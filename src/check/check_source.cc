@@ -43,7 +43,10 @@ class TSourceCheck : public source::TSourceObserver {
       in_description_ = false;
       reader.ReadEntries(info, frequencies_.list, entries_.List(), this);
     } catch (const runtime::Failure& failure) {
-      if (failure.kind() != runtime::FailureKind::kInOut) throw;
+      // Any other failure to read is the file's read failure, reported by the caller.
+      if (failure.kind() != runtime::FailureKind::kInOut ||
+          failure.code() != runtime::kReadBeyondEnd)
+        throw;
       ReportRunOut(failure, reader);
       // A description that runs out after a last single unit is reported as a table without
       // "[Text]", with the entries it gives, none.

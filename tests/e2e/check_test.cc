@@ -52,7 +52,8 @@ TEST_F(CheckTest, CleanTableGivesOnlyTheSummary) {
             "found in pv.txt\n"
             "summary: entries per key length: 1:2 2:1\n"
             "summary: 2 prompt lines\n"
-            "summary: SCIM drops 0, cuts 0 and changes 0 entries; IBus drops 0 entries\n");
+            "summary: SCIM drops 0, cuts 0 and changes 0 entries; IBus drops 0 and changes 0 "
+            "entries\n");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 0);
   // It writes nothing but its report.
@@ -73,7 +74,8 @@ TEST_F(CheckTest, FindingsInTheCompilersFormCappedPerKind) {
                 "... and 1 more [entry-empty-key]\n");
   EXPECT_NE(result.out.find("summary: 9 lines, 12 entries, 0 entry lines without entries"),
             std::string::npos);
-  EXPECT_NE(result.out.find("SCIM drops 3, cuts 0 and changes 0 entries; IBus drops 3 entries"),
+  EXPECT_NE(result.out.find("SCIM drops 3, cuts 0 and changes 0 entries; IBus drops 3 and changes "
+                            "0 entries"),
             std::string::npos)
       << result.out;
 }
@@ -147,12 +149,12 @@ std::vector<KindCase> KindCases() {
       {"source-lf-line-end", "warning", 1, Table({u"啊a\n吧b"}), kFrequencies, kHeader,
        "LC_ALL=C.UTF-8", "table.txt:7:3"},
       {"source-lone-cr", "warning", 1, clean + Utf16Le(u"吧b\r八ba\r\n")},
-      {"source-last-line", "note", 1, clean + Utf16Le(u"吧")},
+      {"source-last-line", "note", 0, clean + Utf16Le(u"吧")},
       {"source-missing-text", "error", 2, SourceTable({u"[Description]", u"Name=T"})},
       {"description-key-not-read", "warning", 1, TableWithDescription({u"MaxElement =2"})},
       {"description-invalid-number", "error", 2, TableWithDescription({u"MaxCodes=16 "}),
        kFrequencies, kHeader, "LC_ALL=C.UTF-8", "table.txt:2:10"},
-      {"description-number-range", "note", 1, TableWithDescription({u"MaxCodes=260"})},
+      {"description-number-range", "note", 0, TableWithDescription({u"MaxCodes=260"})},
       {"description-text-spelling", "warning", 2, SourceTable({u"[text]", u"啊a"})},
       {"entry-no-entry", "warning", 1, Table({u"啊"})},
       {"entry-key-joins-word", "warning", 1, Table({u"乙B"}), kFrequencies, kHeader,
@@ -167,7 +169,7 @@ std::vector<KindCase> KindCases() {
       {"lone-surrogate", "warning", 1,
        Table({u"\xD800"
               u"a"})},
-      {"entry-repeated-line", "note", 1, Table({u"啊a"})},
+      {"entry-repeated-line", "note", 0, Table({u"啊a"})},
       {"no-entries", "error", 2, SourceTable({u"[Text]"})},
       {"prompt-unused", "note", 1, Table({u"阿a A"})},
       {"prompt-tab-key", "error", 2, Table({u"阿a \t"})},
@@ -177,10 +179,10 @@ std::vector<KindCase> KindCases() {
        "LC_ALL=C.UTF-8", "pv.txt:2:3"},
       {"pv-byte-order-mark", "warning", 1, clean, "\xEF\xBB\xBF" + kFrequencies},
       {"pv-out-of-order", "warning", 1, clean, "八 5\n啊 10\n吧 20\nEND\n"},
-      {"pv-repeated-word", "note", 1, clean, "八 5\n吧 20\n吧 21\n啊 10\nEND\n"},
+      {"pv-repeated-word", "note", 0, clean, "八 5\n吧 20\n吧 21\n啊 10\nEND\n"},
       {"pv-frequency-range", "warning", 1, clean, "八 5\n吧 70000\n啊 10\nEND\n"},
       {"pv-negative-frequency", "warning", 1, clean, "八 5\n吧 -1\n啊 10\nEND\n"},
-      {"pv-absent-words", "note", 1, clean, "八 5\n吧 20\nEND\n"},
+      {"pv-absent-words", "note", 0, clean, "八 5\n吧 20\nEND\n"},
       {"missing-file", "error", 2, clean, ""},
       {"header-byte-order-mark", "error", 2, clean, kFrequencies, "\xEF\xBB\xBF" + kHeader},
       {"header-first-lines", "error", 2, clean, kFrequencies, "# table\n" + kHeader},
@@ -192,11 +194,11 @@ std::vector<KindCase> KindCases() {
        Replace(kHeader, "NAME = T", "NAME = a=b")},
       {"header-last-line", "warning", 1, clean, kFrequencies,
        HeaderWithout("BEGIN_CHAR_PROMPTS_DEFINITION")},
-      {"header-crlf", "note", 1, clean, kFrequencies,
+      {"header-crlf", "note", 0, clean, kFrequencies,
        Replace(kHeader, "NAME = T\n", "NAME = T\r\n")},
-      {"header-unmappable", "warning", 1, clean, kFrequencies,
+      {"header-charset", "warning", 1, clean, kFrequencies,
        Replace(kHeader, "NAME = T", "NAME = 拼音"), "LC_ALL=C"},
-      {"locale-charset", "warning", 1, clean, "END\n", kHeader, "LC_ALL=C"},
+      {"locale-charset", "note", 1, clean, "END\n", kHeader, "LC_ALL=C"},
       {"locale-unmappable", "warning", 1, clean, "END\n", kHeader, "LC_ALL=C"},
   };
 }
