@@ -180,7 +180,7 @@ class TSourceCheck : public source::TSourceObserver {
                ") to convert one by one: save the table again as UTF-16LE";
       }
       return std::string("one command mends the encodings and line ends named above, into ") +
-             kMendedTableName + ": " + SourceMendCommand(path_, mend_);
+             kMendedTableName + ", with: " + SourceMendCommand(path_, mend_);
     });
   }
 

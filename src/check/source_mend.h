@@ -24,6 +24,9 @@ struct TSourceMend {
 /// The most conversions one command is made of; a file with more is better made again.
 inline constexpr std::size_t kMostConversions = 64;
 
+/// The name of the file that the conversion of a whole table from another form writes.
+inline constexpr const char* kConvertedTableName = "TABLE-UTF16.txt";
+
 /// The name of the file that a mend of the source table writes.
 inline constexpr const char* kMendedTableName = "FIXED.txt";
 

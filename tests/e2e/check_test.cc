@@ -2,6 +2,7 @@
 // and summary, and the exit status.
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <sstream>
 #include <string>
@@ -283,6 +284,105 @@ TEST_F(CheckTest, RegressionsStayMended) {
     EXPECT_EQ(result.err, "");
     EXPECT_NE(result.out.find("summary: "), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find(c.absent), std::string::npos) << result.out;
+  }
+}
+
+// The bytes of UTF-8 text in another character set, through iconv.
+std::string Encoded(const std::string& utf8, const char* charset) {
+  iconv_t cd = iconv_open(charset, "UTF-8");
+  std::string out(4 * utf8.size() + 16, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  char* op = out.data();
+  std::size_t in_left = utf8.size(), out_left = out.size();
+  iconv(cd, &in, &in_left, &op, &out_left);
+  iconv_close(cd);
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+struct MendCase {
+  const char* what;
+  const char* kind;       ///< the finding that asks for the mend
+  const char* mend_kind;  ///< the finding whose message ends with the command
+  std::string table;
+  std::string pv = kFrequencies;
+  std::string header = kHeader;
+  const char* checked = "table.txt";  ///< the file the command writes, checked again
+};
+
+std::vector<MendCase> MendCases() {
+  const std::string utf8_lf = "[Description]\nName=T\n[Text]\n啊a\n吧b\n八ba";
+  const std::string utf8_crlf = "[Description]\r\nName=T\r\n[Text]\r\n啊a\r\n吧b\r\n八ba\r\n";
+  std::string clean = Table({});
+  return {
+      {"UTF-8, LF", "source-encoding", "source-encoding", utf8_lf, kFrequencies, kHeader,
+       "TABLE-UTF16.txt"},
+      {"UTF-8 with its mark, CR LF", "source-encoding", "source-encoding",
+       "\xEF\xBB\xBF" + utf8_crlf, kFrequencies, kHeader, "TABLE-UTF16.txt"},
+      {"UTF-16BE with its mark", "source-encoding", "source-encoding",
+       Encoded("\xEF\xBB\xBF" + utf8_crlf, "UTF-16BE"), kFrequencies, kHeader, "TABLE-UTF16.txt"},
+      {"UTF-16LE without its mark, LF", "source-encoding", "source-encoding",
+       Utf16Le(u"[Description]\nName=T\n[Text]\n啊a\n"), kFrequencies, kHeader, "TABLE-UTF16.txt"},
+      {"LF line ends", "source-line-end", "source-mend",
+       Utf16Le(u"\uFEFF[Description]\n[Text]\n啊a\n"), kFrequencies, kHeader, "FIXED.txt"},
+      {"a GBK line and a UTF-8 line", "source-other-encoding", "source-mend",
+       clean + Encoded("爸ba\r\n", "GBK") + Utf16Le(u"阿a\r\n") + "中文zw\r\n" +
+           Utf16Le(u"八b\r\n"),
+       kFrequencies, kHeader, "FIXED.txt"},
+      {"a GBK line of an odd length", "source-out-of-step", "source-mend",
+       clean + Encoded("爸b\r\n", "GBK") + Utf16Le(u"阿a\r\n八b\r\n"), kFrequencies, kHeader,
+       "FIXED.txt"},
+      {"a line of UTF-16 swallowed with an LF", "source-lf-line-end", "source-mend",
+       Table({u"啊a\n吧b"}), kFrequencies, kHeader, "FIXED.txt"},
+      {"pv.txt in UTF-16", "pv-utf16", "pv-utf16", clean,
+       Encoded("\xEF\xBB\xBF" + kFrequencies, "UTF-16LE")},
+      {"pv.txt in UTF-16BE without a mark", "pv-utf16", "pv-utf16", clean,
+       Encoded(kFrequencies, "UTF-16BE")},
+      {"pv.txt in GBK", "pv-charset", "pv-charset", clean, Encoded(kFrequencies, "GBK")},
+      {"pv.txt out of order", "pv-out-of-order", "pv-out-of-order", clean,
+       "八 5\n啊 10\n吧 20\nEND\n"},
+      {"header.txt in UTF-16", "header-utf16", "header-utf16", clean, kFrequencies,
+       Encoded(kHeader, "UTF-16LE")},
+      {"header.txt in GBK", "header-charset", "header-charset", clean, kFrequencies,
+       Replace(kHeader, "NAME = T", Encoded("NAME = 拼音", "GBK"))},
+  };
+}
+
+// The command at the end of the first message of `kind`, after its last "with: ".
+std::string MendCommand(const std::string& report, const std::string& kind) {
+  std::string tail = " [" + kind + "]\n";
+  std::size_t end = report.find(tail);
+  if (end == std::string::npos) return "";
+  std::size_t start = report.rfind("with: ", end);
+  std::size_t line = report.rfind('\n', end);
+  if (start == std::string::npos || (line != std::string::npos && start < line)) return "";
+  return report.substr(start + 6, end - start - 6);
+}
+
+// Every command that a report gives as a mend works as it stands: run on its fixture, the file
+// it writes is checked again, clean of what it mends.
+TEST_F(CheckTest, EveryMendCommandWorks) {
+  for (const MendCase& c : MendCases()) {
+    SCOPED_TRACE(c.what);
+    FreshDirectory();
+    Put("table.txt", c.table);
+    Put("pv.txt", c.pv);
+    Put("header.txt", c.header);
+    RunResult first = Run({"table.txt"});
+    ASSERT_NE(first.out.find(std::string(" [") + c.kind + "]\n"), std::string::npos) << first.out;
+    std::string command = MendCommand(first.out, c.mend_kind);
+    ASSERT_FALSE(command.empty()) << first.out;
+    RunSpec shell = Launch({"-c", command});
+    shell.binary = "/bin/sh";
+    RunResult mended = RunProgram(shell);
+    ASSERT_EQ(mended.status, 0) << command << "\n" << mended.err;
+    RunResult second = Run({c.checked});
+    for (const char* kind : {c.kind, c.mend_kind}) {
+      EXPECT_EQ(second.out.find(std::string(" [") + kind + "]"), std::string::npos)
+          << command << "\n"
+          << second.out;
+    }
+    EXPECT_LT(second.status, 2) << second.out;
   }
 }
 
