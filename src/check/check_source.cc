@@ -119,7 +119,7 @@ class TSourceCheck : public source::TSourceObserver {
   void CheckStretches(const source::TSourceLine& line) {
     std::string_view bytes(reinterpret_cast<const char*>(line.text.data()),
                            line.text.size() * sizeof(char16_t));
-    std::vector<TSwallowedLine> swallowed = FindSwallowedLines(bytes);
+    std::vector<TSwallowedLine> swallowed = FindSwallowedLines(bytes, true);
     if (!swallowed.empty()) {
       Warn("source-other-encoding", 1, [&] {
         return SwallowedMessage(bytes, swallowed, true) + ": the converter reads them as one " +
@@ -298,7 +298,7 @@ class TSourceCheck : public source::TSourceObserver {
   bool ReportOutOfStep(std::size_t line, const std::string& stops_here) {
     if (offset_ >= head_.size()) return false;
     std::string_view bytes = std::string_view(head_).substr(offset_);
-    std::vector<TSwallowedLine> swallowed = FindSwallowedLines(bytes);
+    std::vector<TSwallowedLine> swallowed = FindSwallowedLines(bytes, false);
     if (swallowed.empty()) return false;
     line_number_ = line;
     reporter_.Add(runtime::Severity::kError, "source-out-of-step", path_, line, 1, [&] {

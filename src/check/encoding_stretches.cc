@@ -34,7 +34,7 @@ std::string Utf16Text(std::string_view bytes) {
   return Quoted(units);
 }
 
-std::vector<TSwallowedLine> FindSwallowedLines(std::string_view bytes) {
+std::vector<TSwallowedLine> FindSwallowedLines(std::string_view bytes, bool ends_in_step) {
   std::vector<TSwallowedLine> lines;
   std::size_t begin = 0;
   for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
@@ -58,6 +58,9 @@ std::vector<TSwallowedLine> FindSwallowedLines(std::string_view bytes) {
     begin = i + 2;
     ++i;
   }
+  // A line that ends in step ends with its units where they began: a line end after which they
+  // would be out of step was none.
+  while (ends_in_step && !lines.empty() && lines.back().end % 2 == 1) lines.pop_back();
   return lines;
 }
 

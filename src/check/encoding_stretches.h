@@ -26,8 +26,9 @@ struct TSwallowedLine {
 /// A line end that is not in step is a CR LF in bytes (0D 0A) or in UTF-16 out of step (0D 00
 /// 0A 00 at an odd offset); the first reads as U+0A0D, which is no character, or as a character
 /// of the Malayalam or Sinhala block (U+0Dxx) followed by one ending in 0A, which counts only
-/// where the bytes before it read as text of an 8-bit or multibyte encoding.
-std::vector<TSwallowedLine> FindSwallowedLines(std::string_view bytes);
+/// where the bytes before it read as text of an 8-bit or multibyte encoding. Where the bytes
+/// end in step (`ends_in_step`: a line the reader ended at a CR), so does the last line found.
+std::vector<TSwallowedLine> FindSwallowedLines(std::string_view bytes, bool ends_in_step);
 
 /// What the bytes of a swallowed line most likely say, in UTF-8: "as GB18030 '...'", each
 /// reading that fits, or the UTF-16 read in step.

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -171,6 +173,28 @@ std::vector<KindCase> KindCases() {
        Table({u"\xD800"
               u"a"})},
       {"entry-repeated-line", "note", 0, Table({u"啊a"})},
+      {"entry-repeated-key", "note", 0, Table({u"直條圖jow jow"}), kFrequencies, kHeader,
+       "LC_ALL=C.UTF-8", "table.txt:7:8"},
+      {"entry-empty-line", "note", 0, Table({u""})},
+      {"source-other-encoding", "warning", 1,
+       clean +
+           "\xB0\xD6"
+           "ba\r\n" +
+           Utf16Le(u"吧b\r\n"),
+       kFrequencies, kHeader, "LC_ALL=C.UTF-8", "table.txt:7:1"},
+      {"source-out-of-step", "error", 2,
+       clean +
+           "\xB0\xD6"
+           "b\r\n" +
+           Utf16Le(u"吧b\r\n"),
+       kFrequencies, kHeader, "LC_ALL=C.UTF-8", "table.txt:7:1"},
+      {"source-mend", "note", 2,
+       clean +
+           "\xB0\xD6"
+           "b\r\n" +
+           Utf16Le(u"吧b\r\n")},
+      {"prompt-refused", "error", 2, Table({u" c"})},
+      {"prompt-refused", "error", 2, Table({u"=a ="})},
       {"no-entries", "error", 2, SourceTable({u"[Text]"})},
       {"prompt-unused", "note", 1, Table({u"阿a A"})},
       {"prompt-tab-key", "error", 2, Table({u"阿a \t"})},
@@ -184,6 +208,9 @@ std::vector<KindCase> KindCases() {
       {"pv-frequency-range", "warning", 1, clean, "八 5\n吧 70000\n啊 10\nEND\n"},
       {"pv-negative-frequency", "warning", 1, clean, "八 5\n吧 -1\n啊 10\nEND\n"},
       {"pv-absent-words", "note", 0, clean, "八 5\n吧 20\nEND\n"},
+      {"pv-utf16", "error", 2, clean, Utf16Le(u"\uFEFF八 5\r\nEND\r\n")},
+      {"pv-charset", "warning", 1, clean, "\xB0\xCB 5\nEND\n", kHeader, "LC_ALL=C.UTF-8",
+       "pv.txt:1:1"},
       {"missing-file", "error", 2, clean, ""},
       {"header-byte-order-mark", "error", 2, clean, kFrequencies, "\xEF\xBB\xBF" + kHeader},
       {"header-first-lines", "error", 2, clean, kFrequencies, "# table\n" + kHeader},
@@ -192,7 +219,12 @@ std::vector<KindCase> KindCases() {
       {"header-max-key-length", "error", 2, clean, kFrequencies,
        Replace(kHeader, "MAX_KEY_LENGTH = 4", "MAX_KEY_LENGTH = 64")},
       {"header-value-equals", "error", 2, clean, kFrequencies,
-       Replace(kHeader, "NAME = T", "NAME = a=b")},
+       Replace(kHeader, "NAME = T", "NAME = a=b=c")},
+      {"header-ibus-misread", "warning", 1, clean, kFrequencies,
+       Replace(kHeader, "NAME = T", "NAME = a==")},
+      {"header-invalid-line", "note", 0, clean, kFrequencies,
+       Replace(kHeader, "NAME = T", "NAME = T\nRULES = ce2:p11+p12+p21+p22")},
+      {"header-utf16", "error", 2, clean, kFrequencies, Utf16Le(u"\uFEFFSCIM\r\n")},
       {"header-last-line", "warning", 1, clean, kFrequencies,
        HeaderWithout("BEGIN_CHAR_PROMPTS_DEFINITION")},
       {"header-crlf", "note", 0, clean, kFrequencies,
@@ -285,6 +317,86 @@ TEST_F(CheckTest, RegressionsStayMended) {
     EXPECT_NE(result.out.find("summary: "), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find(c.absent), std::string::npos) << result.out;
   }
+}
+
+// Characters of every plane and rare script, with the bytes 0D and 0A in their units, are no
+// stretch of another encoding; nor are phrases held together by no-break spaces.
+TEST_F(CheckTest, RareCharactersAreNoOtherEncoding) {
+  PutClean();
+  PutEntries({
+      u"\U00020000\U0002A700\U0002B740\U0002B820\U0002CEB0\U00030000a",  // Extension B to G
+      u"\u3400\u4DB5b",                                                  // Extension A
+      u"\uE000\uF8FF\U000F0000c",                                        // private use
+      u"\u0D30\u0D0Ad",
+      u"\u4E2D\u0D30\u0D0Ae",
+      u"\u0D85\u0D8Af",  // Malayalam, Sinhala
+      u"\u0A05\u0A0Ag",
+      u"\u4E0D\u4E0A\u0D0Dh",  // Gurmukhi, U+xx0D
+      u"IE\u00A03.0ie",
+      u"WINDOWS\u00A095win",
+      u"夏威夷\u00A0HIxwy",
+  });
+  RunResult result = Run({"table.txt"});
+  EXPECT_EQ(result.out.find("[source-"), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("[entry-key-joins-word]"), std::string::npos) << result.out;
+  EXPECT_EQ(result.status, 0) << result.out;
+}
+
+// Quoted text shows on one line, control characters escaped, and is cut to 60 characters.
+TEST_F(CheckTest, QuotedTextIsOneLineAndBounded) {
+  PutClean();
+  std::u16string long_word(200, u'中');
+  PutEntries(
+      {u"啊a\x01"
+       u"b",
+       long_word + u"\u0085 " + long_word + u"a"});
+  RunResult result = Run({"table.txt"});
+  EXPECT_NE(result.out.find("the key 'a\\x01b' holds '\\x01'"), std::string::npos) << result.out;
+  std::string sixty;
+  for (int i = 0; i < 60; ++i) sixty += "中";
+  EXPECT_NE(result.out.find("the word '" + sixty + "...' holds a space"), std::string::npos)
+      << result.out;
+  for (char c : result.out) {
+    auto byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(byte >= 0x20 || c == '\n') << static_cast<int>(byte);
+  }
+}
+
+// A file that cannot be read is named, with the system's reason.
+TEST_F(CheckTest, ReadFailureNamesTheFile) {
+  for (const char* name : {"pv.txt", "header.txt", "table.txt"}) {
+    SCOPED_TRACE(name);
+    FreshDirectory();
+    PutClean();
+    std::filesystem::remove(Path(name));
+    std::filesystem::create_directory(Path(name));
+    RunResult result = Run({"table.txt"});
+    EXPECT_NE(result.out.find(std::string(name) + ":1:1: error: " + name +
+                              " cannot be read: Is a directory; the conversion stops with 'I/O "
+                              "error 21' [read-failure]"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.status, 2);
+  }
+  // Permission denied: as root, mode 000 stops no read, so the check runs as nobody.
+  std::string setpriv = "/usr/bin/setpriv";
+  if (::geteuid() == 0 && !std::filesystem::exists(setpriv)) {
+    GTEST_SKIP() << "running as root without setpriv: a mode 000 file would be read";
+  }
+  FreshDirectory();
+  PutClean();
+  std::filesystem::permissions(dir_->path(), std::filesystem::perms(0755));
+  std::filesystem::permissions(Path("pv.txt"), std::filesystem::perms::none);
+  RunSpec launch = Launch({"table.txt"});
+  if (::geteuid() == 0) {
+    launch.arguments = {"--reuid=nobody", "--regid=nogroup", "--clear-groups", binary_,
+                        "table.txt"};
+    launch.binary = setpriv;
+  }
+  RunResult result = RunProgram(launch);
+  EXPECT_NE(result.out.find("pv.txt:1:1: error: pv.txt cannot be read: Permission denied"),
+            std::string::npos)
+      << result.out << result.err;
 }
 
 // The bytes of UTF-8 text in another character set, through iconv.
