@@ -21,11 +21,17 @@ constexpr std::size_t kAbsentWordsNamed = 5;
 // digit or punctuation.
 constexpr bool LooksLikeKey(char16_t unit) { return unit > 0x20 && unit < 0x7F; }
 
+constexpr char16_t kNoBreakSpace = 0xA0;
+
 // Where a key-like character follows a character of another script or a space inside a word
-// or a line: what a table maker meant as a key, which the converter joins to the word.
+// or a line: what a table maker meant as a key, which the converter joins to the word. A
+// no-break space is what keeps the parts of a phrase such as "WINDOWS 95" together, so what
+// follows it belongs to the word.
 std::size_t JoinedKeyAt(std::u16string_view text) {
   for (std::size_t i = 1; i < text.size(); ++i) {
-    if (LooksLikeKey(text[i]) && (text[i - 1] >= 0x80 || text[i - 1] == u' ')) return i;
+    char16_t before = text[i - 1];
+    if (LooksLikeKey(text[i]) && (before >= 0x80 || before == u' ') && before != kNoBreakSpace)
+      return i;
   }
   return 0;
 }
@@ -83,17 +89,33 @@ void TEntryCheck::CheckLine(std::u16string_view line, std::size_t number, std::s
   std::u16string_view keys = line.substr(word_end);
   std::size_t entry = first_entry;
   TWideColumns columns(line);
+  keys_on_line_.clear();
   source::ForEachKey(keys, [&](std::u16string_view key, bool) {
     std::size_t at = word_end + static_cast<std::size_t>(key.data() - keys.data());
-    CheckKey(key, list_.Code(*list_.Added(entry++)), columns.At(at), facts, word_utf8, word);
+    std::size_t column = columns.At(at);
+    CheckKey(key, list_.Code(*list_.Added(entry++)), column, facts, word_utf8, word);
+    if (!keys_on_line_.insert(key).second) ReportRepeatedKey(key, column);
+  });
+}
+
+void TEntryCheck::ReportRepeatedKey(std::u16string_view key, std::size_t column) {
+  reporter_.Add(runtime::Severity::kNote, "entry-repeated-key", path_, line_number_, column, [&] {
+    return "the key " + Quoted(key) +
+           " is given again on this line: the converter writes its entry twice (fcitx5 keeps "
+           "one); remove the second";
   });
 }
 
 void TEntryCheck::ReportNoEntry(std::u16string_view line) {
   ++summary_.lines_without_entries;
+  if (line.empty()) {
+    reporter_.Add(runtime::Severity::kNote, "entry-empty-line", path_, line_number_, 1, [] {
+      return std::string("an empty line gives no entry, and loses none; remove it");
+    });
+    return;
+  }
   std::size_t joined = JoinedKeyAt(line);
   Warn(joined > 0 ? "entry-key-joins-word" : "entry-no-entry", WideColumn(line, joined), [&] {
-    if (line.empty()) return std::string("an empty line gives no entry; remove it");
     if (joined > 0) {
       return Quoted(line.substr(joined, 1)) +
              " does not begin a key, because keys begin with a "
@@ -163,10 +185,16 @@ void TEntryCheck::CheckKey(std::u16string_view key, std::string_view code, std::
   } else {
     ++facts.scim_clean;
   }
-  if (IbusKeeps(code_utf8, word_utf8, 0)) {
-    ++facts.ibus_kept;
-  } else {
-    ++summary_.ibus_dropped;
+  switch (IbusReads(code_utf8, word_utf8, 0)) {
+    case IbusReading::kKept:
+      ++facts.ibus_kept;
+      break;
+    case IbusReading::kChanged:
+      ++facts.ibus_changed;
+      break;
+    case IbusReading::kDropped:
+      ++summary_.ibus_dropped;
+      break;
   }
   KeepForPrompts(code, word);
 
@@ -229,7 +257,12 @@ void TEntryCheck::CountFrequencies() {
   for (std::uint32_t index = 0; index < facts_.size(); ++index) {
     std::int32_t freq = words.Freq(index);
     if (freq < 0 || freq > kScimMaxFrequency) summary_.scim_changed += facts_[index].scim_clean;
-    if (freq < 0) summary_.ibus_dropped += facts_[index].ibus_kept;
+    // A negative frequency is no digits, which IBus needs on every line it takes.
+    if (freq < 0) {
+      summary_.ibus_dropped += facts_[index].ibus_kept + facts_[index].ibus_changed;
+    } else {
+      summary_.ibus_changed += facts_[index].ibus_changed;
+    }
   }
 }
 
@@ -272,6 +305,32 @@ void TEntryCheck::Finish(bool read_whole) {
   if (read_whole) CheckPrompts();
 }
 
+template <typename Note>
+void TEntryCheck::CheckPromptLines(std::u16string_view prompt, Note& note) {
+  // The consumers read the output table line by line: an LF in the word makes more lines.
+  std::string text = runtime::WideToUtf8(prompt);
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view line = std::string_view(text).substr(start, end - start);
+    start = end + 1;
+    if (ScimRefusesPromptLine(line)) {
+      note(runtime::Severity::kError, "prompt-refused",
+           "the key prompt line " + Quoted(line) +
+               " has no character after its key, or no one-character key (its word is blank, "
+               "or an LF in it makes another line): SCIM refuses the whole table ('table file "
+               "load failed!'); give the entry a word that shows, or another key");
+    }
+    if (rules_.ibus_definition_open &&
+        IbusReadsDefinitionLine(line) == IbusDefinitionLine::kStops) {
+      note(runtime::Severity::kError, "prompt-refused",
+           "the key prompt line " + Quoted(line) +
+               " holds '=' more than once, and IBus reads the key prompts as definition lines: "
+               "ibus-table-createdb stops with a Python ValueError and imports nothing; give "
+               "the entry a word without '=' or another key");
+    }
+  }
+}
+
 void TEntryCheck::CheckPrompts() {
   if (prompt_entries_.Count() == 0) {
     reporter_.Add(runtime::Severity::kError, "no-entries", path_,
@@ -301,6 +360,7 @@ void TEntryCheck::CheckPrompts() {
            "another key");
       continue;
     }
+    CheckPromptLines(prompt, note);
     if (rules_.have_valid && !rules_.valid[byte]) {
       note(runtime::Severity::kNote, "prompt-unused",
            "the key prompt " + Quoted(prompt) +

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "check/check_frequencies.h"
@@ -38,9 +39,10 @@ class TEntryCheck {
   struct TWordCheck {
     // The frequency is looked up for all words at once when every line is read; until then
     // each word counts its entries whose fate with SCIM and IBus the frequency alone decides.
-    std::uint32_t scim_clean = 0;  ///< entries SCIM keeps as they are, if the frequency fits
-    std::uint32_t ibus_kept = 0;   ///< entries IBus keeps, if the frequency is not negative
-    bool blank = false;            ///< holds a space or a tab
+    std::uint32_t scim_clean = 0;    ///< entries SCIM keeps as they are, if the frequency fits
+    std::uint32_t ibus_kept = 0;     ///< entries IBus keeps, if the frequency is not negative
+    std::uint32_t ibus_changed = 0;  ///< entries IBus imports otherwise, if it is not negative
+    bool blank = false;              ///< holds a space or a tab
     bool lone_surrogate = false;
     bool unmappable = false;  ///< the locale's character set cannot hold it
     std::uint32_t utf8_size = 0;
@@ -56,8 +58,12 @@ class TEntryCheck {
   void CheckKey(std::u16string_view key, std::string_view code, std::size_t column,
                 TWordCheck& facts, std::string_view word_utf8, std::u16string_view word);
   void ReportNoEntry(std::u16string_view line);
+  void ReportRepeatedKey(std::u16string_view key, std::size_t column);
   void KeepForPrompts(std::string_view code, std::u16string_view word);
   void CheckPrompts();
+  /// The lines of one key prompt, as SCIM and IBus read them; `note` reports on its entry.
+  template <typename Note>
+  void CheckPromptLines(std::u16string_view prompt, Note& note);
 
   template <typename MakeMessage>
   void Warn(std::string_view kind, std::size_t column, MakeMessage message) {
@@ -76,6 +82,7 @@ class TEntryCheck {
   source::TEntryList list_;
   std::vector<TWordCheck> facts_;  // by word index
   TLineRepeats repeats_;
+  std::unordered_set<std::u16string_view> keys_on_line_;  // the keys of the line being checked
   std::string code_utf8_;
   std::string word_utf8_;
   // The entries the key prompts depend on: those of keys of one byte, with one of no key and

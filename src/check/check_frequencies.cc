@@ -6,7 +6,9 @@
 
 #include "check/columns.h"
 #include "check/consumers.h"
+#include "check/narrow_form.h"
 #include "check/quote.h"
+#include "check/summary.h"
 #include "runtime/byte_order_marks.h"
 #include "runtime/companion_files.h"
 #include "runtime/failure.h"
@@ -72,6 +74,13 @@ void ReportRepeats(TReporter& reporter, const TFrequencyCheck& check) {
 
 }  // namespace
 
+std::string SortCommand() {
+  // The rows up to END, which ends what the converter reads, in byte order of their words, one
+  // row per word (the first), and END after them; the file as it was stays beside it.
+  return "mv pv.txt pv.txt.orig && { sed '/^END$/,$d' pv.txt.orig | LC_ALL=C sort -t ' ' -k 1,1 "
+         "-u; echo END; } > pv.txt";
+}
+
 bool TFrequencyCheck::Holds(std::string_view word) const {
   if (InOrder()) return list.LookupRow(word) != freq::TFrequencyList::kNoRow;
   auto at = std::lower_bound(
@@ -86,13 +95,22 @@ void CheckFrequencies(TReporter& reporter, TFrequencyCheck& check) {
   std::string storage;
   std::size_t line_number = 0;
   bool ended = false;
+  TNarrowFormCheck form(reporter, runtime::kFrequencyFileName, "pv",
+                        "the conversion stops at its first row, whose number it cannot read",
+                        "its words match none of the table's words, which get the frequency 0");
   while (!runtime::TextAtEnd(file)) {
     std::string_view line = runtime::TextNextLine(file, storage);
     ++line_number;
+    if (form.IsUtf16(line, line_number)) {
+      check.stops = true;
+      runtime::TextClose(file);
+      return;
+    }
     if (line == freq::kFrequencyListEnd) {
       ended = true;
       break;
     }
+    form.CheckCharset(line, line_number);
     if (line_number == 1 && line.substr(0, 3) == runtime::kUtf8ByteOrderMark) {
       reporter.Add(runtime::Severity::kWarning, "pv-byte-order-mark", runtime::kFrequencyFileName,
                    1, 1, [] {
@@ -102,6 +120,7 @@ void CheckFrequencies(TReporter& reporter, TFrequencyCheck& check) {
                    });
     }
     if (line.empty()) {
+      check.stops = true;
       reporter.Add(runtime::Severity::kError, "pv-empty-line", runtime::kFrequencyFileName,
                    line_number, 1, [] {
                      return std::string(
@@ -115,6 +134,7 @@ void CheckFrequencies(TReporter& reporter, TFrequencyCheck& check) {
     try {
       value = runtime::ParseWholeNumber(row.number);
     } catch (const runtime::Failure& failure) {
+      check.stops = true;
       std::size_t at = static_cast<std::size_t>(row.number.data() - line.data());
       reporter.Add(runtime::Severity::kError, "pv-invalid-number", runtime::kFrequencyFileName,
                    line_number, NarrowColumn(line, at), [&] {
@@ -133,6 +153,7 @@ void CheckFrequencies(TReporter& reporter, TFrequencyCheck& check) {
   }
   runtime::TextClose(file);
   if (!ended) {
+    check.stops = true;
     reporter.Add(runtime::Severity::kError, "pv-missing-end", runtime::kFrequencyFileName,
                  line_number + 1, 1, [] {
                    return std::string(
@@ -153,28 +174,29 @@ void CheckFrequencies(TReporter& reporter, TFrequencyCheck& check) {
 void ReportFrequencyCoverage(TReporter& reporter, const TFrequencyCheck& check, std::size_t missed,
                              std::size_t absent, const std::vector<std::string>& first_absent,
                              std::size_t words) {
+  if (check.stops) return;
   if (!check.InOrder()) {
     std::size_t row = check.first_out_of_order;
-    reporter.Add(
-        runtime::Severity::kWarning, "pv-out-of-order", runtime::kFrequencyFileName,
-        check.row_lines[row], 1, [&] {
-          return Quoted(check.list.Word(row)) + " comes before " +
-                 Quoted(check.list.Word(row - 1)) + " (line " +
-                 std::to_string(check.row_lines[row - 1]) +
-                 ") in byte order: the look-up halves the list, so " + std::to_string(missed) +
-                 " table words listed in pv.txt get 0; sort it with: LC_ALL=C sort pv.txt (END "
-                 "last)";
-        });
+    reporter.Add(runtime::Severity::kWarning, "pv-out-of-order", runtime::kFrequencyFileName,
+                 check.row_lines[row], 1, [&] {
+                   return Quoted(check.list.Word(row)) + " comes before " +
+                          Quoted(check.list.Word(row - 1)) + " (line " +
+                          std::to_string(check.row_lines[row - 1]) +
+                          ") in byte order: the look-up halves the list, so " +
+                          Counted(missed, "table word", "table words") + " listed in pv.txt " +
+                          (missed == 1 ? "gets" : "get") +
+                          " 0; sort it, END last, with: " + SortCommand();
+                 });
   }
   if (absent > 0) {
-    reporter.Add(runtime::Severity::kNote, "pv-absent-words", runtime::kFrequencyFileName, 1, 1,
-                 [&] {
-                   std::string names;
-                   for (const std::string& word : first_absent)
-                     names += (names.empty() ? "" : ", ") + word;
-                   return std::to_string(absent) + " of " + std::to_string(words) +
-                          " table words are not in pv.txt and get the frequency 0, first: " + names;
-                 });
+    reporter.Add(
+        runtime::Severity::kNote, "pv-absent-words", runtime::kFrequencyFileName, 1, 1, [&] {
+          std::string names;
+          for (const std::string& word : first_absent) names += (names.empty() ? "" : ", ") + word;
+          return std::to_string(absent) + " of " + Counted(words, "table word", "table words") +
+                 (absent == 1 ? " is" : " are") + " not in pv.txt and " +
+                 (absent == 1 ? "gets" : "get") + " the frequency 0, first: " + names;
+        });
   }
 }
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "check/columns.h"
+#include "check/narrow_form.h"
+#include "check/quote.h"
 #include "runtime/ascii.h"
 #include "runtime/byte_order_marks.h"
 #include "runtime/companion_files.h"
@@ -18,6 +20,44 @@ namespace {
 
 constexpr std::string_view kPromptsBegin = "BEGIN_CHAR_PROMPTS_DEFINITION";
 
+// The fields scim-make-table knows, besides NAME.locale; it calls any other line of its
+// definition an invalid line.
+constexpr std::string_view kScimFields[] = {"NAME",
+                                            "UUID",
+                                            "SERIAL_NUMBER",
+                                            "ICON",
+                                            "LANGUAGES",
+                                            "AUTHOR",
+                                            "STATUS_PROMPT",
+                                            "KEYBOARD_LAYOUT",
+                                            "VALID_INPUT_CHARS",
+                                            "KEY_END_CHARS",
+                                            "MAX_KEY_LENGTH",
+                                            "SINGLE_WILDCARD_CHAR",
+                                            "MULTI_WILDCARD_CHAR",
+                                            "SPLIT_KEYS",
+                                            "COMMIT_KEYS",
+                                            "FORWARD_KEYS",
+                                            "SELECT_KEYS",
+                                            "PAGE_UP_KEYS",
+                                            "PAGE_DOWN_KEYS",
+                                            "MODE_SWITCH_KEYS",
+                                            "FULL_WIDTH_PUNCT_KEYS",
+                                            "FULL_WIDTH_LETTER_KEYS",
+                                            "SHOW_KEY_PROMPT",
+                                            "AUTO_SELECT",
+                                            "AUTO_WILDCARD",
+                                            "AUTO_COMMIT",
+                                            "AUTO_SPLIT",
+                                            "AUTO_FILL",
+                                            "DISCARD_INVALID_KEY",
+                                            "DYNAMIC_ADJUST",
+                                            "ALWAYS_SHOW_LOOKUP",
+                                            "USE_FULL_WIDTH_PUNCT",
+                                            "DEF_FULL_WIDTH_PUNCT",
+                                            "USE_FULL_WIDTH_LETTER",
+                                            "DEF_FULL_WIDTH_LETTER"};
+
 // A field line of the definition as SCIM reads it: "KEY = VALUE", spaces around "=" optional.
 struct TField {
   std::string_view key;
@@ -26,7 +66,7 @@ struct TField {
 };
 
 TField SplitField(std::string_view line) {
-  std::string_view trimmed = runtime::Trimmed(line, runtime::IsBlank);
+  std::string_view trimmed = runtime::Trimmed(std::string_view(line), runtime::IsBlank);
   if (trimmed.empty() || trimmed.substr(0, 3) == "###") return {};
   auto equals = trimmed.find('=');
   if (equals == std::string_view::npos) return {};
@@ -51,6 +91,7 @@ class THeaderCheck {
 
   TKeyRules Run() {
     ReadLines();
+    if (utf16_) return rules_;
     // A file of fewer than two lines lacks the ones it does not have.
     while (line_number_ < 2) {
       ++line_number_;
@@ -67,6 +108,7 @@ class THeaderCheck {
                              "file with that line";
                     });
     }
+    rules_.ibus_definition_open = ibus_in_definition_;
     return rules_;
   }
 
@@ -80,9 +122,20 @@ class THeaderCheck {
     runtime::TextFile file;
     runtime::TextOpenRead(file, runtime::kHeaderFileName);
     std::string storage;
+    TNarrowFormCheck form(
+        reporter_, runtime::kHeaderFileName, "header",
+        "the converter copies its bytes, NUL bytes among them, into the output table, whose "
+        "first line SCIM then refuses ('table file load failed!')",
+        "each piece of it that the locale's character set cannot hold becomes '?' in the output "
+        "table");
     while (!runtime::TextAtEnd(file)) {
       std::string line(runtime::TextNextLine(file, storage));
       line_number_ = file.lines;
+      if (form.IsUtf16(line, line_number_)) {
+        utf16_ = true;
+        break;
+      }
+      form.CheckCharset(line, line_number_);
       if (line_number_ == 1 && line.substr(0, 3) == runtime::kUtf8ByteOrderMark) {
         Error("header-byte-order-mark", 1, 1, [] {
           return std::string(
@@ -117,19 +170,22 @@ class THeaderCheck {
                std::string(kFirstLines[line_number_ - 1]) + "', or SCIM refuses the whole table";
       });
     }
-    CheckLocaleHolds(line);
+    CheckIbusLine(line);
+    std::string_view trimmed = runtime::Trimmed(std::string_view(line), runtime::IsBlank);
     if (line == "BEGIN_DEFINITION") in_definition_ = true;
-    if (!in_definition_) return;
+    if (!in_definition_ || scim_definition_ended_) return;
+    if (trimmed == kPromptsBegin) in_prompts_ = true;
+    if (trimmed == "END_CHAR_PROMPTS_DEFINITION") in_prompts_ = false;
+    if (trimmed == "END_DEFINITION") scim_definition_ended_ = true;
     TField field = SplitField(line);
-    if (!field.is_field) return;
-    auto second = line.find('=', line.find('=') + 1);
-    if (second != std::string::npos && line.find('\t') > line.find('=')) {
-      Error("header-value-equals", line_number_, NarrowColumn(line, second), [&] {
-        return "the value of " + std::string(field.key) +
-               " holds '=': ibus-table-createdb stops with a Python error on this line; drop "
-               "the '=' (a key that needs it cannot be offered to IBus)";
-      });
+    if (!in_prompts_ && !IsScimLine(trimmed, field)) {
+      reporter_.Add(runtime::Severity::kNote, "header-invalid-line", runtime::kHeaderFileName,
+                    line_number_, 1, [&] {
+                      return "SCIM says 'Invalid line in header: " + std::string(trimmed) +
+                             "' and passes the line over (IBus reads any KEY = value line)";
+                    });
     }
+    if (!field.is_field) return;
     std::string key(field.key);
     if (key == "NAME" || key.rfind("NAME.", 0) == 0) have_name_ = true;
     if (key == "UUID") have_uuid_ = true;
@@ -144,29 +200,84 @@ class THeaderCheck {
       rules_.max_key_length = MaxKeyLength(field.value);
       if (rules_.max_key_length == 0) {
         Error("header-max-key-length", line_number_, 1, [&] {
-          return "MAX_KEY_LENGTH is '" + std::string(field.value) +
-                 "'; SCIM refuses the whole table unless it is a number from 1 to 63";
+          return "MAX_KEY_LENGTH is " + Quoted(field.value) +
+                 "; SCIM refuses the whole table unless it is a number from 1 to 63" +
+                 (PythonReadsInt(field.value)
+                      ? std::string()
+                      : ", and ibus-table-createdb, which needs a whole number, stops with a "
+                        "Python ValueError");
         });
       }
     }
   }
 
-  // In a locale that cannot hold a byte of the line, the converter writes "?" for it.
-  void CheckLocaleHolds(const std::string& line) {
-    if (runtime::encoding::NarrowIsUtf8()) return;
-    if (runtime::IsAscii(line)) return;
-    std::string back = runtime::WideToNarrow(runtime::NarrowToWide(line));
-    std::size_t at = 0;
-    while (at < line.size() && at < back.size() && line[at] == back[at]) ++at;
-    if (at == line.size() && back.size() == line.size()) return;
-    reporter_.Add(runtime::Severity::kWarning, "header-unmappable", runtime::kHeaderFileName,
-                  line_number_, NarrowColumn(line, at), [] {
-                    return std::string(
-                        "the locale's character set cannot hold this text, which "
-                        "the converter writes as '?'; run in a UTF-8 locale "
-                        "(LC_ALL=C.UTF-8)");
-                  });
+  // A line that SCIM reads in its definition section: a comment, an empty line, a line that
+  // opens or closes a part of it, or a field it knows.
+  static bool IsScimLine(std::string_view trimmed, const TField& field) {
+    static constexpr std::string_view kStructure[] = {"BEGIN_DEFINITION", "END_DEFINITION",
+                                                      kPromptsBegin, "END_CHAR_PROMPTS_DEFINITION"};
+    if (trimmed.empty() || trimmed.substr(0, 3) == "###") return true;
+    if (std::find(std::begin(kStructure), std::end(kStructure), trimmed) != std::end(kStructure))
+      return true;
+    if (!field.is_field) return false;
+    if (field.key.substr(0, 5) == "NAME.") return true;
+    return std::find(std::begin(kScimFields), std::end(kScimFields), field.key) !=
+           std::end(kScimFields);
   }
+
+  // What ibus-table-createdb makes of the line: between a line BEGIN_DEFINITION and a line
+  // END_DEFINITION (spaces around them allowed), every line that is neither a comment nor
+  // blank and has an '=' before any tab is an attribute, split at its '='.
+  void CheckIbusLine(std::string_view line) {
+    std::string_view stripped = runtime::Trimmed(line, IsPythonSpace);
+    if (line.substr(0, 3) == "###" || runtime::Trimmed(line, runtime::IsBlank).empty()) return;
+    if (!ibus_in_definition_) {
+      ibus_in_definition_ = stripped == "BEGIN_DEFINITION";
+      return;
+    }
+    if (stripped == "END_DEFINITION") {
+      ibus_in_definition_ = false;
+      return;
+    }
+    switch (IbusReadsDefinitionLine(line)) {
+      case IbusDefinitionLine::kStops:
+        Error("header-value-equals", line_number_,
+              NarrowColumn(line, line.find('=', line.find('=') + 1)), [&] {
+                return "the line holds '=' more than once: ibus-table-createdb stops with a Python "
+                       "ValueError on it and imports nothing; drop the '=' (a key that needs it "
+                       "cannot be offered to IBus)";
+              });
+        break;
+      case IbusDefinitionLine::kMisread: {
+        std::size_t pair = stripped.find("==");
+        reporter_.Add(
+            runtime::Severity::kWarning, "header-ibus-misread", runtime::kHeaderFileName,
+            line_number_, NarrowColumn(line, line.find("==")), [&] {
+              return "ibus-table-createdb splits this line at its '==', not at '=': it "
+                     "stores the key " +
+                     Quoted(LowerCase(runtime::Trimmed(stripped.substr(0, pair), IsPythonSpace))) +
+                     " with the value " +
+                     Quoted(runtime::Trimmed(stripped.substr(pair + 2), IsPythonSpace)) +
+                     ", so the field keeps IBus's default; drop an '='";
+            });
+        break;
+      }
+      case IbusDefinitionLine::kAttribute:
+      case IbusDefinitionLine::kOther:
+        break;
+    }
+  }
+
+  // As IBus stores keys.
+  static std::string LowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
+    }
+    return lower;
+  }
+
+  static bool IsPythonSpace(char32_t c) { return c == U' ' || (c >= U'\t' && c <= U'\r'); }
 
   void CheckRequiredFields() {
     struct TRequired {
@@ -198,6 +309,10 @@ class THeaderCheck {
   bool have_serial_ = false;
   bool have_max_key_length_ = false;
   bool crlf_seen_ = false;
+  bool in_prompts_ = false;             // within SCIM's key-prompt block
+  bool scim_definition_ended_ = false;  // past SCIM's END_DEFINITION
+  bool ibus_in_definition_ = false;     // within IBus's definition section
+  bool utf16_ = false;                  // the file is UTF-16, reported as a whole
 };
 
 }  // namespace

@@ -5,8 +5,11 @@
 
 #include "check/check_entries.h"
 #include "check/columns.h"
+#include "check/encoding_stretches.h"
 #include "check/quote.h"
 #include "check/source_encoding.h"
+#include "check/source_mend.h"
+#include "check/summary.h"
 #include "runtime/byte_fold.h"
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
@@ -34,6 +37,8 @@ class TSourceCheck : public source::TSourceObserver {
   void Run() {
     source::TSourceReader reader(path_);
     if (!CheckSourceEncoding(reporter_, path_, reader.Head())) return;
+    // Kept for what a read that fails within the first bytes never hands over.
+    head_ = reader.Head();
     reader.ReadMark();
     bool stopped = false;  // the conversion stops within the file
     try {
@@ -43,7 +48,10 @@ class TSourceCheck : public source::TSourceObserver {
       in_description_ = false;
       reader.ReadEntries(info, frequencies_.list, entries_.List(), this);
     } catch (const runtime::Failure& failure) {
-      if (failure.kind() != runtime::FailureKind::kInOut) throw;
+      // Any other failure to read is the file's read failure, reported by the caller.
+      if (failure.kind() != runtime::FailureKind::kInOut ||
+          failure.code() != runtime::kReadBeyondEnd)
+        throw;
       ReportRunOut(failure, reader);
       // A description that runs out after a last single unit is reported as a table without
       // "[Text]", with the entries it gives, none.
@@ -52,6 +60,7 @@ class TSourceCheck : public source::TSourceObserver {
     reader.Close();
     summary_.lines = reader.Lines();
     entries_.Finish(!stopped);
+    ReportMend();
   }
 
   bool ShowsProgress() const override { return false; }
@@ -64,6 +73,7 @@ class TSourceCheck : public source::TSourceObserver {
     }
     value_failed_ = false;
     if (!source::EndsDescription(split)) CheckTextSpelling(split);
+    CheckStretches(line);
   }
 
   bool GoesOnAfter(const runtime::Failure& failure, const source::TSourceLine& line) override {
@@ -91,6 +101,7 @@ class TSourceCheck : public source::TSourceObserver {
   void EntryLine(const source::TSourceLine& line, const source::TEntryList&,
                  std::size_t first_entry, std::size_t entry_count) override {
     Start(line);
+    CheckStretches(line);
     entries_.CheckLine(line.text, line.number, first_entry, entry_count);
   }
 
@@ -103,13 +114,85 @@ class TSourceCheck : public source::TSourceObserver {
     CheckLineEnds();
   }
 
+  // The bytes of the line as the reader formed it, for the lines it swallowed in other bytes
+  // than UTF-16LE in step; then where the next line begins.
+  void CheckStretches(const source::TSourceLine& line) {
+    std::string_view bytes(reinterpret_cast<const char*>(line.text.data()),
+                           line.text.size() * sizeof(char16_t));
+    std::vector<TSwallowedLine> swallowed = FindSwallowedLines(bytes, true);
+    if (!swallowed.empty()) {
+      Warn("source-other-encoding", 1, [&] {
+        return SwallowedMessage(bytes, swallowed, true) + ": the converter reads them as one " +
+               "line of garbage entries" + MendHint(bytes, swallowed);
+      });
+      Mend(bytes, swallowed);
+    }
+    offset_ += bytes.size() + 2 * sizeof(char16_t);
+  }
+
+  std::string SwallowedMessage(std::string_view bytes, const std::vector<TSwallowedLine>& lines,
+                               bool ended) {
+    constexpr std::size_t kShown = 3;
+    std::string message = "this line of the reader holds " +
+                          Counted(lines.size(), "line end", "line ends") +
+                          (lines.size() == 1 ? " that is" : " that are") +
+                          " not UTF-16LE CR LF, so it runs on over " +
+                          Counted(lines.size(), "more line", "more lines") + " of the file: ";
+    for (std::size_t i = 0; i < lines.size() && i < kShown; ++i) {
+      message +=
+          "line " + std::to_string(line_number_ + i) + " " + SwallowedText(bytes, lines[i]) + "; ";
+    }
+    if (lines.size() > kShown) message += "...; ";
+    std::size_t rest = lines.back().end;
+    if (ended) {
+      message += "line " + std::to_string(line_number_ + lines.size()) + " " +
+                 Utf16Text(bytes.substr(rest + rest % 2));
+    } else {
+      message += "then the rest of the file";
+    }
+    return message;
+  }
+
+  // The mend of the lines in other encodings; none for UTF-16 out of step without them, where a
+  // byte went missing or was added.
+  std::string MendHint(std::string_view bytes, const std::vector<TSwallowedLine>& lines) const {
+    for (const TSwallowedLine& line : lines) {
+      if (SwallowedCharset(bytes, line) != nullptr)
+        return "; the command of the source-mend note below converts them";
+    }
+    return "; a byte is missing or one too many before it: no command can tell where";
+  }
+
+  void Mend(std::string_view bytes, const std::vector<TSwallowedLine>& lines) {
+    for (const TSwallowedLine& line : lines) {
+      const char* charset = SwallowedCharset(bytes, line);
+      if (charset == nullptr) continue;
+      mend_.conversions.push_back({offset_ + line.begin, line.end - line.begin, charset});
+    }
+  }
+
+  void ReportMend() {
+    if (mend_.empty()) return;
+    reporter_.Add(runtime::Severity::kNote, "source-mend", path_, 1, 1, [&] {
+      if (mend_.conversions.size() > kMostConversions) {
+        return "the lines in other encodings are too many (" +
+               std::to_string(mend_.conversions.size()) +
+               ") to convert one by one: save the table again as UTF-16LE";
+      }
+      return std::string("one command mends the encodings and line ends named above, into ") +
+             kMendedTableName + ", with: " + SourceMendCommand(path_, mend_);
+    });
+  }
+
   void CheckLineEnds() {
     auto lf = line_.find(kLineFeed);
     if (lf != std::u16string_view::npos) {
+      mend_.line_ends = true;
       Warn("source-lf-line-end", WideColumn(line_, lf), [] {
         return std::string(
-            "an LF without CR before it does not end a line: the converter reads "
-            "on to the next CR LF as one line; end every line with CR LF");
+            "an LF without CR before it does not end a line: the converter reads on to the next "
+            "CR LF as one line, which SCIM and IBus split at the LF into other entries or none; "
+            "end every line with CR LF (the source-mend note gives a command)");
       });
     }
     if (line_end_ != kLineFeed) {
@@ -189,27 +272,42 @@ class TSourceCheck : public source::TSourceObserver {
     std::size_t line = reader.Lines() + 1;
     std::size_t line_feed = reader.LineFeedInFailedLine();
     std::string stops_here = "the conversion stops with '" + failure.message() + "'";
+    if (ReportOutOfStep(line, stops_here)) return;
     if (in_description_ && line_feed == std::string_view::npos) {
       ReportMissingText(line);
       return;
     }
     std::string why;
     if (line_feed != std::string_view::npos) {
+      mend_.line_ends = true;
       why =
           "this line ends in LF without CR: the converter reads lines up to a CR, reads on to "
           "the end of the file, and " +
           stops_here +
-          ". Convert the line ends with: iconv -f "
-          "UTF-16LE -t UTF-8 " +
-          path_ +
-          " | sed 's/\\r*$/\\r/' | iconv -f UTF-8 -t UTF-16LE > "
-          "FIXED.txt";
+          ". The source-mend note below gives the command that ends every line in CR LF";
     } else {
       why = "the last line has no CR LF after it: " + stops_here + "; end it with CR LF";
     }
     std::size_t column = line_feed == std::string_view::npos ? 1 : line_feed + 1;
     reporter_.Add(runtime::Severity::kError, "source-line-end", path_, line, column,
                   [&] { return why; });
+  }
+
+  // A read that runs into the end of the file because what follows the line's start is out of
+  // step or in other bytes: told from the first bytes, where they reach that far.
+  bool ReportOutOfStep(std::size_t line, const std::string& stops_here) {
+    if (offset_ >= head_.size()) return false;
+    std::string_view bytes = std::string_view(head_).substr(offset_);
+    std::vector<TSwallowedLine> swallowed = FindSwallowedLines(bytes, false);
+    if (swallowed.empty()) return false;
+    line_number_ = line;
+    reporter_.Add(runtime::Severity::kError, "source-out-of-step", path_, line, 1, [&] {
+      return SwallowedMessage(bytes, swallowed, false) +
+             ", in which the converter finds no CR LF in step, and " + stops_here +
+             MendHint(bytes, swallowed);
+    });
+    Mend(bytes, swallowed);
+    return true;
   }
 
   template <typename MakeMessage>
@@ -228,6 +326,9 @@ class TSourceCheck : public source::TSourceObserver {
   bool in_description_ = true;
   bool unit_without_line_ = false;  // the description ran out after a single unit
   bool value_failed_ = false;       // the line seen holds a value that cannot be kept
+  std::string head_;                // the file's first bytes
+  std::uint64_t offset_ = 2;        // where the next line begins, past the mark, in bytes
+  TSourceMend mend_;
 };
 
 }  // namespace

@@ -31,16 +31,64 @@ std::size_t FirstInvalid(std::string_view key, const TKeyRules& rules) {
   return std::string::npos;
 }
 
+// SCIM's reading of a line of the table body, split at runs of spaces and tabs: the key, cut to
+// MAX_KEY_LENGTH, must be made of VALID_INPUT_CHARS.
+bool ScimMakesEntry(std::string_view line, const TKeyRules& rules) {
+  std::vector<std::string_view> fields = BlankFields(line, 2);
+  if (fields.size() < 2) return false;  // "Invalid line in content"
+  std::string_view key = fields[0];
+  if (rules.max_key_length > 0 && key.size() > rules.max_key_length) {
+    key = key.substr(0, rules.max_key_length);
+  }
+  return !rules.have_valid || FirstInvalid(key, rules) == std::string::npos;
+}
+
+std::string TableLine(std::string_view code, std::string_view word, std::int32_t frequency) {
+  std::string line;
+  line.append(code).append(1, '\t').append(word).append(1, '\t').append(std::to_string(frequency));
+  return line;
+}
+
+bool HasLineFeed(std::string_view text) { return text.find('\n') != std::string_view::npos; }
+
+// One line of the table as ibus-table-createdb's pattern takes it:
+// ([^\t]+)\t([^\t]+)\t([0-9]+)(\t.*)?$, comment lines (###) passed over.
+bool IbusTakes(std::string_view line) {
+  if (line.substr(0, 3) == "###") return false;
+  std::size_t first = line.find('\t');
+  if (first == 0 || first == std::string_view::npos) return false;
+  std::size_t second = line.find('\t', first + 1);
+  if (second == first + 1 || second == std::string_view::npos) return false;
+  std::string_view digits = line.substr(second + 1);
+  digits = digits.substr(0, digits.find('\t'));
+  return !digits.empty() &&
+         std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsScimTrimmed(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\n' || c == '\r'; }
+
 }  // namespace
 
 TScimOutcome ScimReads(std::string_view code, std::string_view word, std::int32_t frequency,
                        const TKeyRules& rules) {
   TScimOutcome outcome;
+  if (HasLineFeed(code) || HasLineFeed(word)) {
+    // Each piece is a line of its own; the entry as written is gone either way.
+    std::string line = TableLine(code, word, frequency);
+    bool any = false;
+    for (std::size_t start = 0; start <= line.size();) {
+      std::size_t end = std::min(line.find('\n', start), line.size());
+      any = any || ScimMakesEntry(std::string_view(line).substr(start, end - start), rules);
+      start = end + 1;
+    }
+    outcome.reading = any ? ScimReading::kLineSplit : ScimReading::kDropped;
+    outcome.dropped = !any;
+    return outcome;
+  }
   std::string_view key = code;
   std::string line;  // made only for the lines that are not read field by field
   if (code.empty() || HasBlank(code) || HasBlank(word)) {
-    line.append(code).append(1, '\t').append(word).append(1, '\t').append(
-        std::to_string(frequency));
+    line = TableLine(code, word, frequency);
     std::vector<std::string_view> fields = BlankFields(line, 2);
     if (fields.size() < 2) {
       outcome.reading = ScimReading::kDropped;
@@ -66,18 +114,64 @@ TScimOutcome ScimReads(std::string_view code, std::string_view word, std::int32_
   return outcome;
 }
 
-bool IbusKeeps(std::string_view code, std::string_view word, std::int32_t frequency) {
-  if (code.empty() || word.empty() || frequency < 0) return false;
-  if (code.find('\t') != std::string_view::npos) return false;
-  if (code.substr(0, 3) == "###") return false;  // a comment line
-  // A tab in the word makes its next piece the frequency, which must be digits.
-  std::size_t tab = word.find('\t');
-  if (tab == std::string_view::npos) return true;
-  if (tab == 0) return false;
-  std::string_view next = word.substr(tab + 1);
-  next = next.substr(0, next.find('\t'));
-  return !next.empty() &&
-         std::all_of(next.begin(), next.end(), [](char c) { return c >= '0' && c <= '9'; });
+IbusReading IbusReads(std::string_view code, std::string_view word, std::int32_t frequency) {
+  if (!HasLineFeed(code) && !HasLineFeed(word)) {
+    return IbusTakes(TableLine(code, word, frequency)) ? IbusReading::kKept : IbusReading::kDropped;
+  }
+  std::string line = TableLine(code, word, frequency);
+  for (std::size_t start = 0; start <= line.size();) {
+    std::size_t end = std::min(line.find('\n', start), line.size());
+    if (IbusTakes(std::string_view(line).substr(start, end - start))) return IbusReading::kChanged;
+    start = end + 1;
+  }
+  return IbusReading::kDropped;
+}
+
+bool ScimRefusesPromptLine(std::string_view line) {
+  line = line.substr(0, line.find('\0'));
+  while (!line.empty() && IsScimTrimmed(line.front())) line.remove_prefix(1);
+  while (!line.empty() && IsScimTrimmed(line.back())) line.remove_suffix(1);
+  if (line.empty()) return false;
+  std::size_t space = line.find(' ');
+  if (space == std::string_view::npos) return true;  // a key without its character
+  // The key is one character: one byte, or the bytes of one UTF-8 character.
+  std::string_view key = line.substr(0, space);
+  auto lead = static_cast<unsigned char>(key[0]);
+  std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  return key.size() != length;
+}
+
+IbusDefinitionLine IbusReadsDefinitionLine(std::string_view line) {
+  std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos ||
+      line.substr(0, equals).find('\t') != std::string_view::npos)
+    return IbusDefinitionLine::kOther;
+  std::size_t count = static_cast<std::size_t>(std::count(line.begin(), line.end(), '='));
+  if (count == 1) return IbusDefinitionLine::kAttribute;
+  // str.split('==') must give two pieces: one "==" that does not overlap another.
+  std::size_t pairs = 0;
+  for (std::size_t at = line.find("=="); at != std::string_view::npos; at = line.find("==", at + 2))
+    ++pairs;
+  return pairs == 1 ? IbusDefinitionLine::kMisread : IbusDefinitionLine::kStops;
+}
+
+bool PythonReadsInt(std::string_view text) {
+  auto is_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+  if (text.empty()) return false;
+  bool after_digit = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      after_digit = true;
+    } else if (c == '_' && after_digit) {
+      after_digit = false;
+    } else {
+      return false;
+    }
+  }
+  return after_digit;
 }
 
 }  // namespace tabulor::check

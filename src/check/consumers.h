@@ -13,6 +13,9 @@ struct TKeyRules {
   std::bitset<256> valid;          ///< the bytes of VALID_INPUT_CHARS
   bool have_valid = false;         ///< VALID_INPUT_CHARS was given
   std::size_t max_key_length = 0;  ///< MAX_KEY_LENGTH, or 0 where it was not given or unusable
+  /// header.txt leaves IBus's definition section open, so that the key prompts after it are
+  /// read as definition lines too.
+  bool ibus_definition_open = false;
 };
 
 /// What SCIM's table compiler makes of one table line.
@@ -24,6 +27,7 @@ enum class ScimReading {
   kKeyCut,            ///< the key is longer than MAX_KEY_LENGTH and is cut to it
   kWordCut,           ///< the word is longer than 255 bytes and is cut to 255
   kFrequencyClamped,  ///< the frequency is outside 0 to 65535
+  kLineSplit,         ///< an LF in the key or word: the pieces are read as lines of their own
   kDropped,           ///< the line gives no entry
 };
 
@@ -46,8 +50,33 @@ inline constexpr std::int32_t kScimMaxFrequency = 65535;
 TScimOutcome ScimReads(std::string_view code, std::string_view word, std::int32_t frequency,
                        const TKeyRules& rules);
 
-/// Whether ibus-table-createdb keeps the same line: it takes only lines of a non-empty key, a
+/// What ibus-table-createdb makes of the same line.
+enum class IbusReading {
+  kKept,
+  kChanged,  ///< an LF splits the line, and a piece of it is imported as another entry
+  kDropped,  ///< no entry is imported
+};
+
+/// IBus's reading: it splits the table at LF and takes only lines of a non-empty key, a
 /// non-empty word and a frequency of digits, separated by single tabs.
-bool IbusKeeps(std::string_view code, std::string_view word, std::int32_t frequency);
+IbusReading IbusReads(std::string_view code, std::string_view word, std::int32_t frequency);
+
+/// Whether SCIM refuses the whole table for one line of its key-prompt block, as it reads the
+/// line: cut at a NUL, spaces, tabs and vertical tabs trimmed at both ends, then one character,
+/// a space and something; an empty line is passed over.
+bool ScimRefusesPromptLine(std::string_view line);
+
+/// What ibus-table-createdb makes of a line of the definition section.
+enum class IbusDefinitionLine {
+  kOther,      ///< no '=' before a tab: not an attribute
+  kAttribute,  ///< one '=': the attribute before it, the value after it
+  kMisread,    ///< more than one '=' but one "==": split there, the key swallowing an '='
+  kStops,      ///< any other number of '=': the import stops with a Python ValueError
+};
+IbusDefinitionLine IbusReadsDefinitionLine(std::string_view line);
+
+/// Whether Python's int() reads the text, as IBus reads MAX_KEY_LENGTH: spaces around it, a
+/// sign, and decimal digits with single underscores between them.
+bool PythonReadsInt(std::string_view text);
 
 }  // namespace tabulor::check

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "check/quote.h"
 #include "runtime/finding.h"
 
 namespace tabulor::check {
@@ -21,8 +22,13 @@ class TReporter {
   template <typename MakeMessage>
   void Add(runtime::Severity severity, std::string_view kind, const std::string& file,
            std::size_t line, std::size_t column, MakeMessage message) {
-    runtime::TFinding finding{file, line, column, severity, {}, std::string(kind)};
-    if (report_.Count(kind) < max_per_kind_) finding.message = message();
+    runtime::TFinding finding{{}, line, column, severity, {}, std::string(kind)};
+    if (report_.Count(kind) < max_per_kind_) {
+      // A report is read line by line: no file name or message may hold a line end or any
+      // other control character.
+      finding.file = EscapedControls(file);
+      finding.message = EscapedControls(message());
+    }
     Write(report_.Add(finding));
   }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -32,7 +33,9 @@ void ReportMissing(TReporter& reporter, const std::string& path) {
 void CheckLocale(TReporter& reporter, const std::string& path) {
   if (runtime::encoding::NarrowIsUtf8()) return;
   std::string charset = nl_langinfo(CODESET);
-  reporter.Add(runtime::Severity::kWarning, "locale-charset", path, 1, 1, [&] {
+  // A note: what the character set loses is reported where it is lost (locale-unmappable,
+  // pv-charset, header-charset).
+  reporter.Add(runtime::Severity::kNote, "locale-charset", path, 1, 1, [&] {
     return "the locale's character set is " + charset +
            ", not UTF-8: every character of header.txt, the keys and the words that " + charset +
            " cannot hold becomes '?', and words are looked up in pv.txt that way; run with "
@@ -40,23 +43,53 @@ void CheckLocale(TReporter& reporter, const std::string& path) {
   });
 }
 
+void ReportReadFailure(TReporter& reporter, const std::string& path,
+                       const runtime::Failure& failure) {
+  reporter.Add(runtime::Severity::kError, "read-failure", path, 1, 1, [&] {
+    std::string reason = failure.code() > 0 && failure.code() != runtime::kReadBeyondEnd
+                             ? std::strerror(failure.code())
+                             : failure.message();
+    return path + " cannot be read: " + reason + "; the conversion stops with '" +
+           failure.message() + "'";
+  });
+}
+
+// Runs the check of one file; a failure to read the file is reported on it, with the system's
+// reason, and the other files are checked all the same. False after such a failure.
+template <typename CheckOne>
+bool CheckReadable(TReporter& reporter, const std::string& path, CheckOne check) {
+  try {
+    check();
+    return true;
+  } catch (const runtime::Failure& failure) {
+    if (failure.kind() != runtime::FailureKind::kInOut) throw;
+    ReportReadFailure(reporter, path, failure);
+    return false;
+  }
+}
+
 // The checks in the order in which the converter meets the files.
 void CheckFiles(TReporter& reporter, const std::string& path, TSummary& summary) {
   CheckLocale(reporter, path);
   TKeyRules rules;
   if (runtime::Exists(runtime::kHeaderFileName)) {
-    rules = CheckHeader(reporter);
+    CheckReadable(reporter, runtime::kHeaderFileName, [&] { rules = CheckHeader(reporter); });
   } else {
     ReportMissing(reporter, runtime::kHeaderFileName);
   }
   TFrequencyCheck frequencies;
   if (runtime::Exists(runtime::kFrequencyFileName)) {
-    CheckFrequencies(reporter, frequencies);
+    if (!CheckReadable(reporter, runtime::kFrequencyFileName,
+                       [&] { CheckFrequencies(reporter, frequencies); })) {
+      frequencies.stops = true;
+    }
   } else {
     ReportMissing(reporter, runtime::kFrequencyFileName);
+    frequencies.stops = true;
   }
   if (runtime::Exists(path)) {
-    CheckSource(reporter, path, rules, frequencies, summary);
+    CheckReadable(reporter, path,
+                  [&] { CheckSource(reporter, path, rules, frequencies, summary); });
   } else {
     ReportMissing(reporter, path);
   }
@@ -67,8 +100,12 @@ constexpr std::string_view kUsage = "usage: tabulor-check [--max-per-kind=N] InF
 constexpr std::string_view kHelp =
     "Says, line by line, what tabulor, SCIM and IBus will make of a table, its pv.txt and its "
     "header.txt (in the current directory).\n"
-    "  --max-per-kind=N  write at most N findings of one kind (default 10)\n"
-    "Exit status: 0 nothing found, 1 warnings or notes, 2 an error.\n";
+    "  --max-per-kind=N, --max-per-kind N\n"
+    "                    write at most N findings of one kind (default 10)\n"
+    "  -h, --help        show this help\n"
+    "  --version         show the version\n"
+    "Exit status: 0 every entry kept as written (notes only), 1 something lost or changed\n"
+    "(a warning), 2 the conversion would stop or a consumer refuse the table (an error).\n";
 
 constexpr std::string_view kValueOptions[] = {"max-per-kind"};
 
@@ -102,18 +139,25 @@ int Check(const runtime::TProgram& program, const runtime::TCommandLine& command
   try {
     CheckFiles(reporter, in_file_name, summary);
   } catch (const runtime::Failure& failure) {
-    reporter.Add(runtime::Severity::kError, "read-failure", in_file_name, 1, 1,
+    reporter.Add(runtime::Severity::kError, "check-stopped", in_file_name, 1, 1,
                  [&] { return "the check stopped: " + failure.message(); });
   } catch (const std::bad_alloc&) {
-    reporter.Add(runtime::Severity::kError, "read-failure", in_file_name, 1, 1,
+    reporter.Add(runtime::Severity::kError, "check-stopped", in_file_name, 1, 1,
                  [] { return std::string("the check ran out of memory"); });
   }
   reporter.WriteOverflow();
   for (const std::string& line : SummaryLines(summary)) reporter.Write(line);
   reporter.Flush();
-  if (reporter.empty()) return int{runtime::kExitSuccess};
-  return reporter.Worst() == runtime::Severity::kError ? int{runtime::kExitSevere}
-                                                       : int{runtime::kExitFailure};
+  // Notes tell what is kept as it is written: only what is lost or changed fails the check.
+  switch (reporter.Worst()) {
+    case runtime::Severity::kError:
+      return int{runtime::kExitSevere};
+    case runtime::Severity::kWarning:
+      return int{runtime::kExitFailure};
+    case runtime::Severity::kNote:
+      break;
+  }
+  return int{runtime::kExitSuccess};
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "check/source_encoding.h"
 
+#include <vector>
+
+#include "check/quote.h"
+#include "check/source_mend.h"
+#include "runtime/charset_guess.h"
 #include "runtime/utf8.h"
 
 namespace tabulor::check {
@@ -40,13 +45,35 @@ Form FormOf(std::string_view bytes) {
   return Form::kOther;
 }
 
+// The command that makes a source table of a file in `charset`, which holds the mark or not
+// (`has_mark`): through UTF-8, where awk ends every line in CR LF, and the mark (written in
+// UTF-8 where the file has none) becomes FF FE.
+std::string ConvertCommand(const std::string& path, const char* charset, bool has_mark) {
+  std::string file = ShellWord(path);
+  std::string lines = std::string(kCrLfAwk) + " " + file;
+  if (std::string_view(charset) != "UTF-8")
+    lines = std::string("iconv -f ") + charset + " -t UTF-8 " + file + " | " + kCrLfAwk;
+  std::string out = std::string(" | iconv -f UTF-8 -t UTF-16LE > ") + kConvertedTableName;
+  if (has_mark) return lines + out;
+  return "{ printf '\\357\\273\\277'; " + lines + "; }" + out;
+}
+
+// What the first bytes read as in another character set, cut at their last LF so that no
+// character is cut; nullptr for none.
+const char* OtherCharset(std::string_view bytes) {
+  std::size_t last_line_feed = bytes.rfind('\n');
+  if (last_line_feed != std::string_view::npos) bytes = bytes.substr(0, last_line_feed + 1);
+  std::vector<runtime::TCharsetReading> readings = runtime::CharsetReadings(bytes);
+  return readings.empty() ? nullptr : readings[0].charset;
+}
+
 }  // namespace
 
 bool CheckSourceEncoding(TReporter& reporter, const std::string& path, std::string_view head) {
   // The form is told from the first 64 KiB.
-  Form form = FormOf(head.substr(0, 64 * 1024));
+  std::string_view sample = head.substr(0, 64 * 1024);
+  Form form = FormOf(sample);
   if (form == Form::kUtf16Le) return true;
-  const std::string out = "TABLE-UTF16.txt";
   std::string what;
   switch (form) {
     case Form::kShort:
@@ -57,35 +84,31 @@ bool CheckSourceEncoding(TReporter& reporter, const std::string& path, std::stri
     case Form::kUtf16Be:
       what =
           "the file is UTF-16 big-endian; the converter reads only little-endian. Convert it "
-          "with: iconv -f UTF-16BE -t UTF-16LE " +
-          path + " > " + out;
+          "with: " +
+          ConvertCommand(path, "UTF-16BE", true);
       break;
     case Form::kUtf8WithMark:
-      what =
-          "the file is UTF-8 with a byte-order mark. Convert it with: iconv -f UTF-8 -t "
-          "UTF-16LE " +
-          path + " > " + out;
+      what = "the file is UTF-8 with a byte-order mark. Convert it with: " +
+             ConvertCommand(path, "UTF-8", true);
       break;
     case Form::kUtf8:
-      what =
-          "the file is UTF-8 without a byte-order mark. Convert it with: { printf '\\377\\376'; "
-          "iconv -f UTF-8 -t UTF-16LE " +
-          path + "; } > " + out;
+      what = "the file is UTF-8 without a byte-order mark. Convert it with: " +
+             ConvertCommand(path, "UTF-8", false);
       break;
     case Form::kUtf16LeNoMark:
-      what =
-          "the file is UTF-16 little-endian without its byte-order mark. Add it with: { printf "
-          "'\\377\\376'; cat " +
-          path + "; } > " + out;
+      what = "the file is UTF-16 little-endian without its byte-order mark. Convert it with: " +
+             ConvertCommand(path, "UTF-16LE", false);
       break;
     case Form::kUtf16BeNoMark:
-      what =
-          "the file is UTF-16 big-endian without a byte-order mark. Convert it with: { printf "
-          "'\\377\\376'; iconv -f UTF-16BE -t UTF-16LE " +
-          path + "; } > " + out;
+      what = "the file is UTF-16 big-endian without a byte-order mark. Convert it with: " +
+             ConvertCommand(path, "UTF-16BE", false);
       break;
     default:
       what = "the file does not begin with the UTF-16 little-endian byte-order mark (FF FE)";
+      if (const char* charset = OtherCharset(sample)) {
+        what += "; it reads as " + std::string(charset) +
+                ". Convert it with: " + ConvertCommand(path, charset, false);
+      }
       break;
   }
   reporter.Add(runtime::Severity::kError, "source-encoding", path, 1, 1, [&] {

@@ -2,13 +2,18 @@
 
 namespace tabulor::check {
 
+std::string Counted(std::size_t count, std::string_view one, std::string_view more) {
+  return std::to_string(count) + ' ' + std::string(count == 1 ? one : more);
+}
+
 std::vector<std::string> SummaryLines(const TSummary& summary) {
   auto number = [](std::size_t n) { return std::to_string(n); };
   std::vector<std::string> lines;
-  lines.push_back(std::string("summary: ") + number(summary.lines) + " lines, " +
-                  number(summary.entries) + " entries, " + number(summary.lines_without_entries) +
-                  " entry lines without entries, " + number(summary.words) + " distinct words, " +
-                  number(summary.words_found) + " found in pv.txt");
+  lines.push_back("summary: " + Counted(summary.lines, "line", "lines") + ", " +
+                  Counted(summary.entries, "entry", "entries") + ", " +
+                  Counted(summary.lines_without_entries, "entry line", "entry lines") +
+                  " without entries, " + Counted(summary.words, "distinct word", "distinct words") +
+                  ", " + number(summary.words_found) + " found in pv.txt");
   std::string lengths = "summary: entries per key length:";
   for (std::size_t length = 0; length < summary.key_lengths.size(); ++length) {
     if (summary.key_lengths[length] == 0) continue;
@@ -18,10 +23,13 @@ std::vector<std::string> SummaryLines(const TSummary& summary) {
     lengths += number(summary.key_lengths[length]);
   }
   lines.push_back(lengths);
-  lines.push_back(std::string("summary: ") + number(summary.prompt_lines) + " prompt lines");
-  lines.push_back(std::string("summary: SCIM drops ") + number(summary.scim_dropped) + ", cuts " +
-                  number(summary.scim_cut) + " and changes " + number(summary.scim_changed) +
-                  " entries; IBus drops " + number(summary.ibus_dropped) + " entries");
+  lines.push_back("summary: " + Counted(summary.prompt_lines, "prompt line", "prompt lines"));
+  // The noun follows the last count, which it belongs to.
+  lines.push_back("summary: SCIM drops " + number(summary.scim_dropped) + ", cuts " +
+                  number(summary.scim_cut) + " and changes " +
+                  Counted(summary.scim_changed, "entry", "entries") + "; IBus drops " +
+                  number(summary.ibus_dropped) + " and changes " +
+                  Counted(summary.ibus_changed, "entry", "entries"));
   return lines;
 }
 

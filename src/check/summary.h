@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tabulor::check {
@@ -19,7 +20,11 @@ struct TSummary {
   std::size_t scim_cut = 0;      ///< key or word cut short
   std::size_t scim_changed = 0;  ///< key, word or frequency read otherwise
   std::size_t ibus_dropped = 0;
+  std::size_t ibus_changed = 0;  ///< imported otherwise than written (split at an LF)
 };
+
+/// "1 entry", "2 entries": the count and the noun that agrees with it.
+std::string Counted(std::size_t count, std::string_view one, std::string_view more);
 
 /// The summary's lines, "summary: ..." each.
 std::vector<std::string> SummaryLines(const TSummary& summary);

@@ -46,16 +46,17 @@ std::string InOutMessage(int code) {
   }
 }
 
-Failure::Failure(FailureKind kind, const std::string& message, const void* address)
+Failure::Failure(FailureKind kind, const std::string& message, const void* address, int code)
     : std::runtime_error(message),
       kind_(kind),
       address_(address != nullptr ? address : __builtin_return_address(0)),
-      message_(message) {}
+      message_(message),
+      code_(code) {}
 
 // Each helper reports its own caller, the place where the fault was found.
 
 void ThrowInOut(int code) {
-  throw Failure(FailureKind::kInOut, InOutMessage(code), __builtin_return_address(0));
+  throw Failure(FailureKind::kInOut, InOutMessage(code), __builtin_return_address(0), code);
 }
 
 void ThrowConvert(const std::string& text) {

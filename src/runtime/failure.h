@@ -29,18 +29,23 @@ inline constexpr int kReadBeyondEnd = 100;
 class Failure : public std::runtime_error {
  public:
   /// `address` is where the failure was raised; without one, the constructor's caller is taken.
+  /// `code` is the input/output failure's code (a system error number or kReadBeyondEnd), 0
+  /// for the other kinds.
   [[gnu::noinline]] Failure(FailureKind kind, const std::string& message,
-                            const void* address = nullptr);
+                            const void* address = nullptr, int code = 0);
 
   FailureKind kind() const { return kind_; }
   const void* address() const { return address_; }
   /// The whole message; what() ends at its first zero byte, which a quoted text may hold.
   const std::string& message() const { return message_; }
+  /// The code an input/output failure was raised with, 0 for the other kinds.
+  int code() const { return code_; }
 
  private:
   FailureKind kind_;
   const void* address_;
   std::string message_;
+  int code_;
 };
 
 /// An input/output failure with a system error number or kReadBeyondEnd.

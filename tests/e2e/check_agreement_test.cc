@@ -117,7 +117,7 @@ const Variant kVariants[] = {
     {"as generated", {}, 0, false},
     {"broken",
      {u"乙B", u"甲", u"", u"丙a  b", u"丁aB1", u"戊abcdefgh", u"己 庚ab", u"辛a\tb", u"壬ab A",
-      u"癸a", u"癸a", u"子a ", u"丑abcdeF"},
+      u"癸a", u"癸a", u"子a ", u"丑abcdeF", u"寅jow jow", u"卯a\n辰b", u"巳ab\nbc"},
      3,
      true},
 };
@@ -133,9 +133,15 @@ TEST_F(CheckAgreementTest, CountsEqualWhatEachProgramDoes) {
     RunResult check = RunTool(TABULOR_CHECK_BINARY, {"table.txt"});
     Figures figures = SummaryOf(check.out);
     ASSERT_GE(figures.entries, 0) << check.out;
+    // Generated words of every plane hold no stretch of another encoding.
+    EXPECT_EQ(check.out.find("[source-other-encoding]"), std::string::npos) << check.out;
 
     ASSERT_EQ(RunTool(TABULOR_BINARY, {"table.txt", "out.txt"}).status, 0);
-    std::vector<std::string> body = Body(Get("out.txt"));
+    // An entry whose key holds an LF spans two lines, the first without a tab.
+    std::vector<std::string> body;
+    for (const std::string& line : Body(Get("out.txt"))) {
+      if (line.find('\t') != std::string::npos) body.push_back(line);
+    }
     std::set<std::string> found;
     for (const std::string& line : body) {
       std::size_t first_tab = line.find('\t'), last_tab = line.rfind('\t');
@@ -170,6 +176,65 @@ TEST_F(CheckAgreementTest, CountsEqualWhatEachProgramDoes) {
       long kept = std::stol(counted.out);
       EXPECT_EQ(figures.ibus_dropped, figures.entries - kept);
     }
+  }
+}
+
+// Each way in which SCIM or IBus refuses a whole table is an error that names the consumer, and
+// the real tool refuses the table.
+TEST_F(CheckAgreementTest, WholeTableRefusals) {
+  std::string scim = FindProgram("scim-make-table");
+  std::string ibus = FindProgram("ibus-table-createdb");
+  if (scim.empty() || ibus.empty()) {
+    GTEST_SKIP() << "scim-make-table or ibus-table-createdb not installed (Debian packages "
+                    "scim-modules-table, ibus-table)";
+  }
+  struct Case {
+    const char* what;
+    std::u16string line;                 ///< appended to the generated entries
+    std::string header_from, header_to;  ///< a change to header.txt
+    const char* kind;
+    bool scim_refuses, ibus_refuses;
+  } cases[] = {
+      {"a one-key word of a space", u" c", "", "", "prompt-refused", true, false},
+      {"a one-key word of a tab", u"\tc", "", "", "prompt-refused", true, false},
+      {"a one-key word of a vertical tab", u"\vc", "", "", "prompt-refused", true, false},
+      {"a one-key word of a NUL", std::u16string(1, u'\0') + u"c", "", "", "prompt-refused", true,
+       false},
+      {"a key prompt with two '='", u"=a =", "", "", "prompt-refused", false, true},
+      {"a key prompt with 1=2=3", u"1=2=3c", "", "", "prompt-refused", false, true},
+      {"MAX_KEY_LENGTH = x", u"", "MAX_KEY_LENGTH = ", "MAX_KEY_LENGTH = x\n### ",
+       "header-max-key-length", true, true},
+      {"a value with two '='", u"",
+       "VALID_INPUT_CHARS = ", "VALID_INPUT_CHARS = a=b=", "header-value-equals", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshDirectory();
+    Generate({"", {}, 0, false});
+    if (!c.line.empty()) Put("table.txt", Get("table.txt") + Utf16Le(c.line + u"\r\n"));
+    if (!c.header_from.empty()) {
+      std::string header = Get("header.txt");
+      std::size_t at = header.find(c.header_from);
+      ASSERT_NE(at, std::string::npos);
+      header.replace(at, c.header_from.size(), c.header_to);
+      Put("header.txt", header);
+    }
+    RunResult check = RunTool(TABULOR_CHECK_BINARY, {"table.txt"});
+    std::size_t found = check.out.find(std::string(" [") + c.kind + "]\n");
+    ASSERT_NE(found, std::string::npos) << check.out;
+    std::string finding = check.out.substr(check.out.rfind('\n', found) + 1);
+    finding = finding.substr(0, finding.find('\n'));
+    EXPECT_NE(finding.find(": error: "), std::string::npos) << finding;
+    EXPECT_EQ(finding.find("SCIM") != std::string::npos, c.scim_refuses) << finding;
+    EXPECT_EQ(finding.find("ibus-table-createdb") != std::string::npos, c.ibus_refuses) << finding;
+    EXPECT_EQ(check.status, 2);
+
+    ASSERT_EQ(RunTool(TABULOR_BINARY, {"table.txt", "out.txt"}).status, 0);
+    RunResult compiled = RunTool(scim, {"out.txt", "-b", "-o", "out.bin"});
+    EXPECT_EQ(compiled.err.find("table file load failed!") != std::string::npos, c.scim_refuses)
+        << compiled.err;
+    RunResult imported = RunTool(ibus, {"-s", "out.txt", "-n", "out.db"});
+    EXPECT_EQ(imported.status != 0, c.ibus_refuses) << imported.err;
   }
 }
 

@@ -2,7 +2,10 @@
 // and summary, and the exit status.
 
 #include <gtest/gtest.h>
+#include <iconv.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,7 +55,8 @@ TEST_F(CheckTest, CleanTableGivesOnlyTheSummary) {
             "found in pv.txt\n"
             "summary: entries per key length: 1:2 2:1\n"
             "summary: 2 prompt lines\n"
-            "summary: SCIM drops 0, cuts 0 and changes 0 entries; IBus drops 0 entries\n");
+            "summary: SCIM drops 0, cuts 0 and changes 0 entries; IBus drops 0 and changes 0 "
+            "entries\n");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 0);
   // It writes nothing but its report.
@@ -73,7 +77,8 @@ TEST_F(CheckTest, FindingsInTheCompilersFormCappedPerKind) {
                 "... and 1 more [entry-empty-key]\n");
   EXPECT_NE(result.out.find("summary: 9 lines, 12 entries, 0 entry lines without entries"),
             std::string::npos);
-  EXPECT_NE(result.out.find("SCIM drops 3, cuts 0 and changes 0 entries; IBus drops 3 entries"),
+  EXPECT_NE(result.out.find("SCIM drops 3, cuts 0 and changes 0 entries; IBus drops 3 and changes "
+                            "0 entries"),
             std::string::npos)
       << result.out;
 }
@@ -147,12 +152,12 @@ std::vector<KindCase> KindCases() {
       {"source-lf-line-end", "warning", 1, Table({u"啊a\n吧b"}), kFrequencies, kHeader,
        "LC_ALL=C.UTF-8", "table.txt:7:3"},
       {"source-lone-cr", "warning", 1, clean + Utf16Le(u"吧b\r八ba\r\n")},
-      {"source-last-line", "note", 1, clean + Utf16Le(u"吧")},
+      {"source-last-line", "note", 0, clean + Utf16Le(u"吧")},
       {"source-missing-text", "error", 2, SourceTable({u"[Description]", u"Name=T"})},
       {"description-key-not-read", "warning", 1, TableWithDescription({u"MaxElement =2"})},
       {"description-invalid-number", "error", 2, TableWithDescription({u"MaxCodes=16 "}),
        kFrequencies, kHeader, "LC_ALL=C.UTF-8", "table.txt:2:10"},
-      {"description-number-range", "note", 1, TableWithDescription({u"MaxCodes=260"})},
+      {"description-number-range", "note", 0, TableWithDescription({u"MaxCodes=260"})},
       {"description-text-spelling", "warning", 2, SourceTable({u"[text]", u"啊a"})},
       {"entry-no-entry", "warning", 1, Table({u"啊"})},
       {"entry-key-joins-word", "warning", 1, Table({u"乙B"}), kFrequencies, kHeader,
@@ -167,7 +172,29 @@ std::vector<KindCase> KindCases() {
       {"lone-surrogate", "warning", 1,
        Table({u"\xD800"
               u"a"})},
-      {"entry-repeated-line", "note", 1, Table({u"啊a"})},
+      {"entry-repeated-line", "note", 0, Table({u"啊a"})},
+      {"entry-repeated-key", "note", 0, Table({u"直條圖jow jow"}), kFrequencies, kHeader,
+       "LC_ALL=C.UTF-8", "table.txt:7:8"},
+      {"entry-empty-line", "note", 0, Table({u""})},
+      {"source-other-encoding", "warning", 1,
+       clean +
+           "\xB0\xD6"
+           "ba\r\n" +
+           Utf16Le(u"吧b\r\n"),
+       kFrequencies, kHeader, "LC_ALL=C.UTF-8", "table.txt:7:1"},
+      {"source-out-of-step", "error", 2,
+       clean +
+           "\xB0\xD6"
+           "b\r\n" +
+           Utf16Le(u"吧b\r\n"),
+       kFrequencies, kHeader, "LC_ALL=C.UTF-8", "table.txt:7:1"},
+      {"source-mend", "note", 2,
+       clean +
+           "\xB0\xD6"
+           "b\r\n" +
+           Utf16Le(u"吧b\r\n")},
+      {"prompt-refused", "error", 2, Table({u" c"})},
+      {"prompt-refused", "error", 2, Table({u"=a ="})},
       {"no-entries", "error", 2, SourceTable({u"[Text]"})},
       {"prompt-unused", "note", 1, Table({u"阿a A"})},
       {"prompt-tab-key", "error", 2, Table({u"阿a \t"})},
@@ -177,10 +204,13 @@ std::vector<KindCase> KindCases() {
        "LC_ALL=C.UTF-8", "pv.txt:2:3"},
       {"pv-byte-order-mark", "warning", 1, clean, "\xEF\xBB\xBF" + kFrequencies},
       {"pv-out-of-order", "warning", 1, clean, "八 5\n啊 10\n吧 20\nEND\n"},
-      {"pv-repeated-word", "note", 1, clean, "八 5\n吧 20\n吧 21\n啊 10\nEND\n"},
+      {"pv-repeated-word", "note", 0, clean, "八 5\n吧 20\n吧 21\n啊 10\nEND\n"},
       {"pv-frequency-range", "warning", 1, clean, "八 5\n吧 70000\n啊 10\nEND\n"},
       {"pv-negative-frequency", "warning", 1, clean, "八 5\n吧 -1\n啊 10\nEND\n"},
-      {"pv-absent-words", "note", 1, clean, "八 5\n吧 20\nEND\n"},
+      {"pv-absent-words", "note", 0, clean, "八 5\n吧 20\nEND\n"},
+      {"pv-utf16", "error", 2, clean, Utf16Le(u"\uFEFF八 5\r\nEND\r\n")},
+      {"pv-charset", "warning", 1, clean, "\xB0\xCB 5\nEND\n", kHeader, "LC_ALL=C.UTF-8",
+       "pv.txt:1:1"},
       {"missing-file", "error", 2, clean, ""},
       {"header-byte-order-mark", "error", 2, clean, kFrequencies, "\xEF\xBB\xBF" + kHeader},
       {"header-first-lines", "error", 2, clean, kFrequencies, "# table\n" + kHeader},
@@ -189,14 +219,19 @@ std::vector<KindCase> KindCases() {
       {"header-max-key-length", "error", 2, clean, kFrequencies,
        Replace(kHeader, "MAX_KEY_LENGTH = 4", "MAX_KEY_LENGTH = 64")},
       {"header-value-equals", "error", 2, clean, kFrequencies,
-       Replace(kHeader, "NAME = T", "NAME = a=b")},
+       Replace(kHeader, "NAME = T", "NAME = a=b=c")},
+      {"header-ibus-misread", "warning", 1, clean, kFrequencies,
+       Replace(kHeader, "NAME = T", "NAME = a==")},
+      {"header-invalid-line", "note", 0, clean, kFrequencies,
+       Replace(kHeader, "NAME = T", "NAME = T\nRULES = ce2:p11+p12+p21+p22")},
+      {"header-utf16", "error", 2, clean, kFrequencies, Utf16Le(u"\uFEFFSCIM\r\n")},
       {"header-last-line", "warning", 1, clean, kFrequencies,
        HeaderWithout("BEGIN_CHAR_PROMPTS_DEFINITION")},
-      {"header-crlf", "note", 1, clean, kFrequencies,
+      {"header-crlf", "note", 0, clean, kFrequencies,
        Replace(kHeader, "NAME = T\n", "NAME = T\r\n")},
-      {"header-unmappable", "warning", 1, clean, kFrequencies,
+      {"header-charset", "warning", 1, clean, kFrequencies,
        Replace(kHeader, "NAME = T", "NAME = 拼音"), "LC_ALL=C"},
-      {"locale-charset", "warning", 1, clean, "END\n", kHeader, "LC_ALL=C"},
+      {"locale-charset", "note", 1, clean, "END\n", kHeader, "LC_ALL=C"},
       {"locale-unmappable", "warning", 1, clean, "END\n", kHeader, "LC_ALL=C"},
   };
 }
@@ -281,6 +316,185 @@ TEST_F(CheckTest, RegressionsStayMended) {
     EXPECT_EQ(result.err, "");
     EXPECT_NE(result.out.find("summary: "), std::string::npos) << result.out;
     EXPECT_EQ(result.out.find(c.absent), std::string::npos) << result.out;
+  }
+}
+
+// Characters of every plane and rare script, with the bytes 0D and 0A in their units, are no
+// stretch of another encoding; nor are phrases held together by no-break spaces.
+TEST_F(CheckTest, RareCharactersAreNoOtherEncoding) {
+  PutClean();
+  PutEntries({
+      u"\U00020000\U0002A700\U0002B740\U0002B820\U0002CEB0\U00030000a",  // Extension B to G
+      u"\u3400\u4DB5b",                                                  // Extension A
+      u"\uE000\uF8FF\U000F0000c",                                        // private use
+      u"\u0D30\u0D0Ad",
+      u"\u4E2D\u0D30\u0D0Ae",
+      u"\u0D85\u0D8Af",  // Malayalam, Sinhala
+      u"\u0A05\u0A0Ag",
+      u"\u4E0D\u4E0A\u0D0Dh",  // Gurmukhi, U+xx0D
+      u"IE\u00A03.0ie",
+      u"WINDOWS\u00A095win",
+      u"夏威夷\u00A0HIxwy",
+  });
+  RunResult result = Run({"table.txt"});
+  EXPECT_EQ(result.out.find("[source-"), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("[entry-key-joins-word]"), std::string::npos) << result.out;
+  EXPECT_EQ(result.status, 0) << result.out;
+}
+
+// Quoted text shows on one line, control characters escaped, and is cut to 60 characters.
+TEST_F(CheckTest, QuotedTextIsOneLineAndBounded) {
+  PutClean();
+  std::u16string long_word(200, u'中');
+  PutEntries(
+      {u"啊a\x01"
+       u"b",
+       long_word + u"\u0085 " + long_word + u"a"});
+  RunResult result = Run({"table.txt"});
+  EXPECT_NE(result.out.find("the key 'a\\x01b' holds '\\x01'"), std::string::npos) << result.out;
+  std::string sixty;
+  for (int i = 0; i < 60; ++i) sixty += "中";
+  EXPECT_NE(result.out.find("the word '" + sixty + "...' holds a space"), std::string::npos)
+      << result.out;
+  for (char c : result.out) {
+    auto byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(byte >= 0x20 || c == '\n') << static_cast<int>(byte);
+  }
+}
+
+// A file that cannot be read is named, with the system's reason.
+TEST_F(CheckTest, ReadFailureNamesTheFile) {
+  for (const char* name : {"pv.txt", "header.txt", "table.txt"}) {
+    SCOPED_TRACE(name);
+    FreshDirectory();
+    PutClean();
+    std::filesystem::remove(Path(name));
+    std::filesystem::create_directory(Path(name));
+    RunResult result = Run({"table.txt"});
+    EXPECT_NE(result.out.find(std::string(name) + ":1:1: error: " + name +
+                              " cannot be read: Is a directory; the conversion stops with 'I/O "
+                              "error 21' [read-failure]"),
+              std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.status, 2);
+  }
+  // Permission denied: as root, mode 000 stops no read, so the check runs as nobody.
+  std::string setpriv = "/usr/bin/setpriv";
+  if (::geteuid() == 0 && !std::filesystem::exists(setpriv)) {
+    GTEST_SKIP() << "running as root without setpriv: a mode 000 file would be read";
+  }
+  FreshDirectory();
+  PutClean();
+  std::filesystem::permissions(dir_->path(), std::filesystem::perms(0755));
+  std::filesystem::permissions(Path("pv.txt"), std::filesystem::perms::none);
+  RunSpec launch = Launch({"table.txt"});
+  if (::geteuid() == 0) {
+    launch.arguments = {"--reuid=nobody", "--regid=nogroup", "--clear-groups", binary_,
+                        "table.txt"};
+    launch.binary = setpriv;
+  }
+  RunResult result = RunProgram(launch);
+  EXPECT_NE(result.out.find("pv.txt:1:1: error: pv.txt cannot be read: Permission denied"),
+            std::string::npos)
+      << result.out << result.err;
+}
+
+// The bytes of UTF-8 text in another character set, through iconv.
+std::string Encoded(const std::string& utf8, const char* charset) {
+  iconv_t cd = iconv_open(charset, "UTF-8");
+  std::string out(4 * utf8.size() + 16, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  char* op = out.data();
+  std::size_t in_left = utf8.size(), out_left = out.size();
+  iconv(cd, &in, &in_left, &op, &out_left);
+  iconv_close(cd);
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+struct MendCase {
+  const char* what;
+  const char* kind;       ///< the finding that asks for the mend
+  const char* mend_kind;  ///< the finding whose message ends with the command
+  std::string table;
+  std::string pv = kFrequencies;
+  std::string header = kHeader;
+  const char* checked = "table.txt";  ///< the file the command writes, checked again
+};
+
+std::vector<MendCase> MendCases() {
+  const std::string utf8_lf = "[Description]\nName=T\n[Text]\n啊a\n吧b\n八ba";
+  const std::string utf8_crlf = "[Description]\r\nName=T\r\n[Text]\r\n啊a\r\n吧b\r\n八ba\r\n";
+  std::string clean = Table({});
+  return {
+      {"UTF-8, LF", "source-encoding", "source-encoding", utf8_lf, kFrequencies, kHeader,
+       "TABLE-UTF16.txt"},
+      {"UTF-8 with its mark, CR LF", "source-encoding", "source-encoding",
+       "\xEF\xBB\xBF" + utf8_crlf, kFrequencies, kHeader, "TABLE-UTF16.txt"},
+      {"UTF-16BE with its mark", "source-encoding", "source-encoding",
+       Encoded("\xEF\xBB\xBF" + utf8_crlf, "UTF-16BE"), kFrequencies, kHeader, "TABLE-UTF16.txt"},
+      {"UTF-16LE without its mark, LF", "source-encoding", "source-encoding",
+       Utf16Le(u"[Description]\nName=T\n[Text]\n啊a\n"), kFrequencies, kHeader, "TABLE-UTF16.txt"},
+      {"LF line ends", "source-line-end", "source-mend",
+       Utf16Le(u"\uFEFF[Description]\n[Text]\n啊a\n"), kFrequencies, kHeader, "FIXED.txt"},
+      {"a GBK line and a UTF-8 line", "source-other-encoding", "source-mend",
+       clean + Encoded("爸ba\r\n", "GBK") + Utf16Le(u"阿a\r\n") + "中文zw\r\n" +
+           Utf16Le(u"八b\r\n"),
+       kFrequencies, kHeader, "FIXED.txt"},
+      {"a GBK line of an odd length", "source-out-of-step", "source-mend",
+       clean + Encoded("爸b\r\n", "GBK") + Utf16Le(u"阿a\r\n八b\r\n"), kFrequencies, kHeader,
+       "FIXED.txt"},
+      {"a line of UTF-16 swallowed with an LF", "source-lf-line-end", "source-mend",
+       Table({u"啊a\n吧b"}), kFrequencies, kHeader, "FIXED.txt"},
+      {"pv.txt in UTF-16", "pv-utf16", "pv-utf16", clean,
+       Encoded("\xEF\xBB\xBF" + kFrequencies, "UTF-16LE")},
+      {"pv.txt in UTF-16BE without a mark", "pv-utf16", "pv-utf16", clean,
+       Encoded(kFrequencies, "UTF-16BE")},
+      {"pv.txt in GBK", "pv-charset", "pv-charset", clean, Encoded(kFrequencies, "GBK")},
+      {"pv.txt out of order", "pv-out-of-order", "pv-out-of-order", clean,
+       "八 5\n啊 10\n吧 20\nEND\n"},
+      {"header.txt in UTF-16", "header-utf16", "header-utf16", clean, kFrequencies,
+       Encoded(kHeader, "UTF-16LE")},
+      {"header.txt in GBK", "header-charset", "header-charset", clean, kFrequencies,
+       Replace(kHeader, "NAME = T", Encoded("NAME = 拼音", "GBK"))},
+  };
+}
+
+// The command at the end of the first message of `kind`, after its last "with: ".
+std::string MendCommand(const std::string& report, const std::string& kind) {
+  std::string tail = " [" + kind + "]\n";
+  std::size_t end = report.find(tail);
+  if (end == std::string::npos) return "";
+  std::size_t start = report.rfind("with: ", end);
+  std::size_t line = report.rfind('\n', end);
+  if (start == std::string::npos || (line != std::string::npos && start < line)) return "";
+  return report.substr(start + 6, end - start - 6);
+}
+
+// Every command that a report gives as a mend works as it stands: run on its fixture, the file
+// it writes is checked again, clean of what it mends.
+TEST_F(CheckTest, EveryMendCommandWorks) {
+  for (const MendCase& c : MendCases()) {
+    SCOPED_TRACE(c.what);
+    FreshDirectory();
+    Put("table.txt", c.table);
+    Put("pv.txt", c.pv);
+    Put("header.txt", c.header);
+    RunResult first = Run({"table.txt"});
+    ASSERT_NE(first.out.find(std::string(" [") + c.kind + "]\n"), std::string::npos) << first.out;
+    std::string command = MendCommand(first.out, c.mend_kind);
+    ASSERT_FALSE(command.empty()) << first.out;
+    RunSpec shell = Launch({"-c", command});
+    shell.binary = "/bin/sh";
+    RunResult mended = RunProgram(shell);
+    ASSERT_EQ(mended.status, 0) << command << "\n" << mended.err;
+    RunResult second = Run({c.checked});
+    for (const char* kind : {c.kind, c.mend_kind}) {
+      EXPECT_EQ(second.out.find(std::string(" [") + kind + "]"), std::string::npos)
+          << command << "\n"
+          << second.out;
+    }
+    EXPECT_LT(second.status, 2) << second.out;
   }
 }
 
