@@ -90,12 +90,30 @@ void TEntryCheck::CheckLine(std::u16string_view line, std::size_t number, std::s
   std::size_t entry = first_entry;
   TWideColumns columns(line);
   keys_on_line_.clear();
+  if (!many_keys_on_line_.empty()) many_keys_on_line_.clear();
   source::ForEachKey(keys, [&](std::u16string_view key, bool) {
     std::size_t at = word_end + static_cast<std::size_t>(key.data() - keys.data());
     std::size_t column = columns.At(at);
     CheckKey(key, list_.Code(*list_.Added(entry++)), column, facts, word_utf8, word);
-    if (!keys_on_line_.insert(key).second) ReportRepeatedKey(key, column);
+    // A key can be given again only on a line of several.
+    if (entry_count > 1 && KeySeenOnLine(key)) ReportRepeatedKey(key, column);
   });
+}
+
+bool TEntryCheck::KeySeenOnLine(std::u16string_view key) {
+  // Most lines give a few keys, which a look at each finds soonest; a line of many keys, which
+  // may be hostile, has them in a set too, so that it takes time in proportion to its length.
+  constexpr std::size_t kFew = 16;
+  if (keys_on_line_.size() < kFew) {
+    if (std::find(keys_on_line_.begin(), keys_on_line_.end(), key) != keys_on_line_.end()) {
+      return true;
+    }
+    keys_on_line_.push_back(key);
+    return false;
+  }
+  if (many_keys_on_line_.empty())
+    many_keys_on_line_.insert(keys_on_line_.begin(), keys_on_line_.end());
+  return !many_keys_on_line_.insert(key).second;
 }
 
 void TEntryCheck::ReportRepeatedKey(std::u16string_view key, std::size_t column) {
@@ -229,7 +247,7 @@ void TEntryCheck::CheckKey(std::u16string_view key, std::string_view code, std::
              "keeps it); add the character to VALID_INPUT_CHARS or change the key";
     });
   }
-  if (!LocaleHolds(key)) {
+  if (!narrow_is_utf8_ && !LocaleHolds(key)) {
     Warn("locale-unmappable", column, [&] {
       return "the locale's character set cannot hold the key " + Quoted(key) +
              ", which the converter writes with '?'; run in a UTF-8 locale (LC_ALL=C.UTF-8)";

@@ -58,6 +58,8 @@ class TEntryCheck {
   void CheckKey(std::u16string_view key, std::string_view code, std::size_t column,
                 TWordCheck& facts, std::string_view word_utf8, std::u16string_view word);
   void ReportNoEntry(std::u16string_view line);
+  /// Whether the line being checked gave `key` before; keeps it otherwise.
+  bool KeySeenOnLine(std::u16string_view key);
   void ReportRepeatedKey(std::u16string_view key, std::size_t column);
   void KeepForPrompts(std::string_view code, std::u16string_view word);
   void CheckPrompts();
@@ -82,7 +84,9 @@ class TEntryCheck {
   source::TEntryList list_;
   std::vector<TWordCheck> facts_;  // by word index
   TLineRepeats repeats_;
-  std::unordered_set<std::u16string_view> keys_on_line_;  // the keys of the line being checked
+  // The keys of the line being checked: a few in a list, more in a set as well.
+  std::vector<std::u16string_view> keys_on_line_;
+  std::unordered_set<std::u16string_view> many_keys_on_line_;
   std::string code_utf8_;
   std::string word_utf8_;
   // The entries the key prompts depend on: those of keys of one byte, with one of no key and

@@ -51,6 +51,13 @@ std::string TableLine(std::string_view code, std::string_view word, std::int32_t
 
 bool HasLineFeed(std::string_view text) { return text.find('\n') != std::string_view::npos; }
 
+// Whether the text holds a control character (a tab or a line break among them): nearly no
+// code or word does, which one short loop over both tells before anything else is looked at.
+bool HasControl(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
 // One line of the table as ibus-table-createdb's pattern takes it:
 // ([^\t]+)\t([^\t]+)\t([0-9]+)(\t.*)?$, comment lines (###) passed over.
 bool IbusTakes(std::string_view line) {
@@ -72,7 +79,8 @@ bool IsScimTrimmed(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '
 TScimOutcome ScimReads(std::string_view code, std::string_view word, std::int32_t frequency,
                        const TKeyRules& rules) {
   TScimOutcome outcome;
-  if (HasLineFeed(code) || HasLineFeed(word)) {
+  bool controls = HasControl(code) || HasControl(word);
+  if (controls && (HasLineFeed(code) || HasLineFeed(word))) {
     // Each piece is a line of its own; the entry as written is gone either way.
     std::string line = TableLine(code, word, frequency);
     bool any = false;
@@ -115,6 +123,12 @@ TScimOutcome ScimReads(std::string_view code, std::string_view word, std::int32_
 }
 
 IbusReading IbusReads(std::string_view code, std::string_view word, std::int32_t frequency) {
+  if (!HasControl(code) && !HasControl(word)) {
+    // Without a tab in them, the fields are the code, the word and the frequency as they are,
+    // which is how nearly every entry is read: the line need not be made.
+    bool takes = !code.empty() && !word.empty() && frequency >= 0 && code.substr(0, 3) != "###";
+    return takes ? IbusReading::kKept : IbusReading::kDropped;
+  }
   if (!HasLineFeed(code) && !HasLineFeed(word)) {
     return IbusTakes(TableLine(code, word, frequency)) ? IbusReading::kKept : IbusReading::kDropped;
   }

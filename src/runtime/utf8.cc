@@ -98,6 +98,10 @@ bool BeginsCharacter(std::string_view rest) {
 
 bool IsValid(std::string_view bytes, CutEnd cut_end) {
   while (!bytes.empty()) {
+    if (static_cast<unsigned char>(bytes[0]) < 0x80) {  // ASCII, the most of most texts
+      bytes.remove_prefix(1);
+      continue;
+    }
     char32_t code_point;
     std::size_t length = DecodeCharacter(bytes, code_point);
     if (length == 0) return cut_end == CutEnd::kAllowed && BeginsCharacter(bytes);
