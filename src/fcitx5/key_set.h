@@ -17,6 +17,15 @@ class TKeySet {
   /// True when every character of the UTF-8 code is in the set.
   bool Holds(std::string_view utf8_code) const;
   bool Holds(char32_t character) const;
+  /// True when the code is ASCII, every byte of it in the set: what nearly every code is,
+  /// told in one look at each byte.
+  bool HoldsAsAscii(std::string_view code) const {
+    for (char byte : code) {
+      auto value = static_cast<unsigned char>(byte);
+      if (value >= 0x80 || !ascii_.test(value)) return false;
+    }
+    return true;
+  }
   /// Puts the characters of Text in the order of their code points.
   void SortText();
   /// The characters in the order they were added, or sorted, as UTF-8.

@@ -24,6 +24,12 @@ class TCodePlan {
 
   /// Why all entries of a code (in the locale's character set) are dropped, if they are.
   std::optional<DropReason> Judge(std::string_view narrow_code) {
+    if (!narrow_code.empty() && plan_.keys.HoldsAsAscii(narrow_code)) {
+      // ASCII, the same in every character set, and of known keys: only its length is news.
+      if (!length_given_) plan_.max_length = std::max(plan_.max_length, narrow_code.size());
+      if (narrow_code.size() > plan_.max_length) return DropReason::kCodeTooLong;
+      return std::nullopt;
+    }
     std::string_view code = runtime::NarrowAsUtf8(narrow_code, scratch_);
     if (!keys_given_) plan_.keys.Add(code);
     std::size_t length = Utf8CharacterCount(code);
