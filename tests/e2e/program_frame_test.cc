@@ -102,6 +102,7 @@ TEST_F(ProgramFrameTest, EachInputFileIsOpenedOnce) {
       {TABULOR_BINARY, {"table.txt", "out.txt"}},
       {TABULOR_CHECK_BINARY, {"table.txt"}},
       {TABULOR_FCITX5_BINARY, {"table.txt", "out"}},
+      {TABULOR_RIME_BINARY, {"table.txt", "out"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.binary);
@@ -119,8 +120,10 @@ TEST_F(ProgramFrameTest, EachInputFileIsOpenedOnce) {
     }
     EXPECT_EQ(opens[Path("table.txt")], 1);
     EXPECT_EQ(opens[Path("pv.txt")], 1);
-    // The checker reads header.txt for its findings; the exporter never needs it.
-    EXPECT_EQ(opens[Path("header.txt")], c.binary == std::string(TABULOR_FCITX5_BINARY) ? 0 : 1);
+    // The converter and the checker read header.txt; the exporters never need it.
+    bool exporter = c.binary == std::string(TABULOR_FCITX5_BINARY) ||
+                    c.binary == std::string(TABULOR_RIME_BINARY);
+    EXPECT_EQ(opens[Path("header.txt")], exporter ? 0 : 1);
   }
 }
 
@@ -163,7 +166,7 @@ TEST_F(ProgramFrameTest, TheExporterNamesTheLineOfAPipeInput) {
 }
 
 TEST_F(ProgramFrameTest, CompanionsShareTheVersionAndTheCommandLine) {
-  for (const char* binary : {TABULOR_CHECK_BINARY, TABULOR_FCITX5_BINARY}) {
+  for (const char* binary : {TABULOR_CHECK_BINARY, TABULOR_FCITX5_BINARY, TABULOR_RIME_BINARY}) {
     SCOPED_TRACE(binary);
     binary_ = binary;
     std::string name = std::filesystem::path(binary).filename();
