@@ -7,8 +7,8 @@
 #include <unordered_map>
 
 #include "fcitx5/text_forms.h"
-#include "runtime/encoding.h"
 #include "order/repeats_by_number.h"
+#include "runtime/encoding.h"
 
 namespace tabulor::fcitx5 {
 
