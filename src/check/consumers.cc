@@ -51,6 +51,10 @@ std::string TableLine(std::string_view code, std::string_view word, std::int32_t
 
 bool HasLineFeed(std::string_view text) { return text.find('\n') != std::string_view::npos; }
 
+bool HoldsTabOrLineFeed(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n'; });
+}
+
 // One line of the table as ibus-table-createdb's pattern takes it:
 // ([^\t]+)\t([^\t]+)\t([0-9]+)(\t.*)?$, comment lines (###) passed over.
 bool IbusTakes(std::string_view line) {
@@ -115,6 +119,12 @@ TScimOutcome ScimReads(std::string_view code, std::string_view word, std::int32_
 }
 
 IbusReading IbusReads(std::string_view code, std::string_view word, std::int32_t frequency) {
+  if (!HoldsTabOrLineFeed(code) && !HoldsTabOrLineFeed(word)) {
+    // The line's three fields are the code, the word and the frequency as they are: the pattern
+    // needs each of them, the frequency as digits, and passes over a comment line.
+    bool takes = !code.empty() && !word.empty() && frequency >= 0 && !code.starts_with("###");
+    return takes ? IbusReading::kKept : IbusReading::kDropped;
+  }
   if (!HasLineFeed(code) && !HasLineFeed(word)) {
     return IbusTakes(TableLine(code, word, frequency)) ? IbusReading::kKept : IbusReading::kDropped;
   }
