@@ -1,6 +1,7 @@
 #include "check/check_entries.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "check/columns.h"
 #include "check/quote.h"
@@ -42,6 +43,14 @@ bool LocaleHolds(std::u16string_view text) {
   return runtime::NarrowToWide(runtime::WideToNarrow(text)) == text;
 }
 
+// One hash of an entry's word, by the hash of the word as it is written, and of its code: the
+// code's few bytes go into the word's hash one by one (FNV-1a), cheaper than a hash of its own.
+std::uint32_t EntryHash(std::uint64_t word_hash, std::string_view code) {
+  std::uint64_t hash = word_hash;
+  for (char byte : code) hash = (hash ^ static_cast<unsigned char>(byte)) * 0x100000001B3u;
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
 }  // namespace
 
 TEntryCheck::TEntryCheck(TReporter& reporter, const std::string& path, const TKeyRules& rules,
@@ -59,9 +68,18 @@ TEntryCheck::TWordCheck TEntryCheck::FactsOf(std::uint32_t index, std::u16string
   facts.blank = word.find_first_of(u" \t") != std::u16string_view::npos;
   facts.lone_surrogate = runtime::utf16::HasLoneSurrogate(word);
   facts.unmappable = !LocaleHolds(word);
-  facts.utf8_size = static_cast<std::uint32_t>(narrow_is_utf8_ ? list_.Words().Narrow(index).size()
-                                                               : runtime::WideToUtf8(word).size());
+  facts.breaks_rime_line = writer::RimeWordBreaksLine(word);
+  std::string converted;
+  std::string_view utf8 = list_.Words().Narrow(index);
+  if (!narrow_is_utf8_) {
+    converted = runtime::WideToUtf8(word);
+    utf8 = converted;
+  }
+  facts.utf8_size = static_cast<std::uint32_t>(utf8.size());
   facts.joined_at = static_cast<std::uint32_t>(JoinedKeyAt(word));
+  // A lone half of a surrogate pair is written as '?', so that such a word may be written like
+  // another: the hash is of the text written.
+  facts.written_hash = std::hash<std::string_view>{}(utf8);
   return facts;
 }
 
@@ -87,16 +105,24 @@ void TEntryCheck::CheckLine(std::u16string_view line, std::size_t number, std::s
     word_utf8 = word_utf8_;
   }
   std::u16string_view keys = line.substr(word_end);
-  std::size_t entry = first_entry;
+  auto entry = static_cast<std::uint32_t>(first_entry);
   TWideColumns columns(line);
   keys_on_line_.clear();
   if (!many_keys_on_line_.empty()) many_keys_on_line_.clear();
-  source::ForEachKey(keys, [&](std::u16string_view key, bool) {
-    std::size_t at = word_end + static_cast<std::size_t>(key.data() - keys.data());
-    std::size_t column = columns.At(at);
-    CheckKey(key, list_.Code(*list_.Added(entry++)), column, facts, word_utf8, word);
+  source::ForEachKey(keys, [&](std::u16string_view text, bool) {
+    std::size_t at = word_end + static_cast<std::size_t>(text.data() - keys.data());
+    TKey key{text, list_.Code(*list_.Added(entry)), {}, columns.At(at), entry};
+    ++entry;
+    key.utf8 = key.code;
+    if (!narrow_is_utf8_ && !runtime::IsAscii(text)) {
+      code_utf8_.clear();
+      runtime::AppendNarrowToUtf8(key.code, code_utf8_);
+      key.utf8 = code_utf8_;
+    }
+    CheckKey(key, facts, word_utf8, word);
+    CheckRime(key, facts, word);
     // A key can be given again only on a line of several.
-    if (entry_count > 1 && KeySeenOnLine(key)) ReportRepeatedKey(key, column);
+    if (entry_count > 1 && KeySeenOnLine(text)) ReportRepeatedKey(text, key.column);
   });
 }
 
@@ -179,19 +205,15 @@ void TEntryCheck::CheckWord(const TWordCheck& facts, std::u16string_view word) {
   }
 }
 
-void TEntryCheck::CheckKey(std::u16string_view key, std::string_view code, std::size_t column,
-                           TWordCheck& facts, std::string_view word_utf8,
+void TEntryCheck::CheckKey(const TKey& key_at, TWordCheck& facts, std::string_view word_utf8,
                            std::u16string_view word) {
+  std::u16string_view key = key_at.text;
+  std::string_view code_utf8 = key_at.utf8;
+  std::size_t column = key_at.column;
   ++summary_.entries;
   std::size_t length = runtime::utf16::CharacterCount(key);
   if (summary_.key_lengths.size() <= length) summary_.key_lengths.resize(length + 1);
   ++summary_.key_lengths[length];
-  std::string_view code_utf8 = code;
-  if (!narrow_is_utf8_ && !runtime::IsAscii(key)) {
-    code_utf8_.clear();
-    runtime::AppendNarrowToUtf8(code, code_utf8_);
-    code_utf8 = code_utf8_;
-  }
   // With a frequency that fits; CountFrequencies adds what the real one changes.
   TScimOutcome scim = ScimReads(code_utf8, word_utf8, 0, rules_);
   if (scim.dropped) {
@@ -214,7 +236,7 @@ void TEntryCheck::CheckKey(std::u16string_view key, std::string_view code, std::
       ++summary_.ibus_dropped;
       break;
   }
-  KeepForPrompts(code, word);
+  KeepForPrompts(key_at.code, word);
 
   if (key.empty()) {
     Warn("entry-empty-key", column, [&] {
@@ -251,6 +273,112 @@ void TEntryCheck::CheckKey(std::u16string_view key, std::string_view code, std::
     Warn("locale-unmappable", column, [&] {
       return "the locale's character set cannot hold the key " + Quoted(key) +
              ", which the converter writes with '?'; run in a UTF-8 locale (LC_ALL=C.UTF-8)";
+    });
+  }
+}
+
+void TEntryCheck::CheckRime(const TKey& key, const TWordCheck& facts, std::u16string_view word) {
+  writer::RimeFate fate =
+      writer::RimeEntryFate(writer::RimeCodeFate(key.utf8, max_codes_), facts.breaks_rime_line);
+  if (writer::LeavesOut(fate)) {
+    ++summary_.rime_left_out;
+    ReportRimeLeftOut(fate, key, word);
+    return;
+  }
+  std::uint32_t hash = EntryHash(facts.written_hash, key.code);
+  rime_repeats_.Add(hash, key.entry, static_cast<std::uint32_t>(line_number_));
+  if (fate != writer::RimeFate::kKept && !RepeatsUntypable(hash, key.entry)) {
+    ++summary_.rime_not_typable;
+    ReportRimeNotTypable(fate, key);
+  }
+}
+
+bool TEntryCheck::RepeatsUntypable(std::uint32_t hash, std::uint32_t entry) {
+  auto [begin, end] = untypable_.equal_range(hash);
+  for (auto earlier = begin; earlier != end; ++earlier) {
+    if (SameRimeEntry(earlier->second, entry)) return true;
+  }
+  untypable_.emplace(hash, entry);
+  return false;
+}
+
+void TEntryCheck::ReportRimeLeftOut(writer::RimeFate fate, const TKey& key,
+                                    std::u16string_view word) {
+  if (rime_left_out_line_ == line_number_) return;
+  rime_left_out_line_ = line_number_;
+  std::size_t column = key.column;
+  if (fate == writer::RimeFate::kWordBreaksColumns) {
+    auto breaks = std::find_if(word.begin(), word.end(), writer::BreaksRimeLine);
+    column = WideColumn(word, static_cast<std::size_t>(breaks - word.begin()));
+  }
+  Warn("rime-left-out", column, [&] {
+    switch (fate) {
+      case writer::RimeFate::kEmptyCode:
+        return std::string(
+            "an empty key gives an entry that Rime cannot hold (its compiler would make the code "
+            "from the phrase rules, or fail): tabulor-rime leaves it out");
+      case writer::RimeFate::kWordBreaksColumns:
+        return "the word " + Quoted(word) +
+               " holds a tab, a line break or a zero character, which would break its line in "
+               "Rime's dictionary: tabulor-rime leaves the entry out";
+      default:
+        return "the key " + Quoted(key.text) +
+               " holds a space, a tab, a line break or a zero character, which would split it in "
+               "Rime's dictionary: tabulor-rime leaves the entry out; separate keys with one "
+               "space";
+    }
+  });
+}
+
+void TEntryCheck::ReportRimeNotTypable(writer::RimeFate fate, const TKey& key) {
+  if (rime_not_typable_line_ == line_number_) return;
+  rime_not_typable_line_ = line_number_;
+  if (fate == writer::RimeFate::kCodeTooLong) {
+    Warn("rime-not-typable", key.column, [&] {
+      return "the key " + Quoted(key.text) + " is longer than MaxCodes (" +
+             std::to_string(max_codes_) +
+             "), at which Rime's speller commits: the entry is in Rime's dictionary but cannot "
+             "be typed; raise MaxCodes or shorten the key";
+    });
+    return;
+  }
+  std::size_t at = static_cast<std::size_t>(
+      std::find_if(key.text.begin(), key.text.end(),
+                   [](char16_t unit) { return !writer::IsRimeKey(unit); }) -
+      key.text.begin());
+  Warn("rime-not-typable", key.column + WideColumn(key.text, at) - 1, [&] {
+    return "the key " + Quoted(key.text) + " holds " + Quoted(key.text.substr(at, 1)) +
+           ", which Rime's speller does not take as a key (it takes printable ASCII): the entry "
+           "is in Rime's dictionary but cannot be typed; change the key";
+  });
+}
+
+bool TEntryCheck::SameRimeEntry(std::uint32_t first, std::uint32_t second) const {
+  const source::TCChar& one = *list_.Added(first);
+  const source::TCChar& other = *list_.Added(second);
+  if (list_.Code(one) != list_.Code(other)) return false;
+  if (one.Chars.index == other.Chars.index) return true;
+  const source::TWordTable& words = list_.Words();
+  if (narrow_is_utf8_) return words.Narrow(one.Chars.index) == words.Narrow(other.Chars.index);
+  return runtime::WideToUtf8(words.Wide(one.Chars.index)) ==
+         runtime::WideToUtf8(words.Wide(other.Chars.index));
+}
+
+void TEntryCheck::ReportRimeRepeats() {
+  std::vector<TRimeRepeats::TRepeat> repeats = rime_repeats_.TakeRepeats(
+      [this](std::uint32_t first, std::uint32_t second) { return SameRimeEntry(first, second); });
+  std::size_t last_line = 0;
+  for (const TRimeRepeats::TRepeat& repeat : repeats) {
+    const source::TCChar& entry = *list_.Added(repeat.entry);
+    std::string_view code = list_.Code(entry);
+    ++summary_.rime_left_out;
+    if (repeat.line == last_line) continue;
+    last_line = repeat.line;
+    reporter_.Add(runtime::Severity::kNote, "rime-duplicate", path_, repeat.line, 1, [&] {
+      return "the entry of the word " + Quoted(list_.Word(entry)) + " and the key " +
+             Quoted(runtime::NarrowToWide(code)) + " repeats that of line " +
+             std::to_string(repeat.first_line) +
+             ": Rime keeps one, and tabulor-rime leaves this one out";
     });
   }
 }
@@ -295,6 +423,7 @@ void TEntryCheck::ReportRepeats() {
 
 void TEntryCheck::Finish(bool read_whole) {
   ReportRepeats();
+  ReportRimeRepeats();
   source::TWordTable& words = list_.Words();
   if (!read_whole) {
     words.ReleaseIndex();

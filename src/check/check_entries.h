@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -11,8 +12,11 @@
 #include "check/consumers.h"
 #include "check/line_repeats.h"
 #include "check/reporter.h"
+#include "check/rime_repeats.h"
 #include "check/summary.h"
+#include "source/description.h"
 #include "source/entry.h"
+#include "writer/rime_reading.h"
 
 namespace tabulor::check {
 
@@ -25,6 +29,9 @@ class TEntryCheck {
 
   /// The entries that the reader makes of the entry lines.
   source::TEntryList& List() { return list_; }
+  /// What the description tells the checks of the entries: MaxCodes, at which Rime's speller
+  /// commits.
+  void Describe(const source::TMBInfo& info) { max_codes_ = info.MaxCodes; }
   /// One line after "[Text]", numbered from 1 in the file, whose entries the list has from
   /// `first_entry` on, `entry_count` of them.
   void CheckLine(std::u16string_view line, std::size_t number, std::size_t first_entry,
@@ -44,9 +51,20 @@ class TEntryCheck {
     std::uint32_t ibus_changed = 0;  ///< entries IBus imports otherwise, if it is not negative
     bool blank = false;              ///< holds a space or a tab
     bool lone_surrogate = false;
-    bool unmappable = false;  ///< the locale's character set cannot hold it
+    bool unmappable = false;        ///< the locale's character set cannot hold it
+    bool breaks_rime_line = false;  ///< a tab, a line break or a zero unit
     std::uint32_t utf8_size = 0;
-    std::uint32_t joined_at = 0;  ///< where a key-like character joins the word, or 0
+    std::uint32_t joined_at = 0;     ///< where a key-like character joins the word, or 0
+    std::uint64_t written_hash = 0;  ///< of the word as a dictionary holds it, in UTF-8
+  };
+
+  /// One key of a line and its entry.
+  struct TKey {
+    std::u16string_view text;  ///< as the line holds it
+    std::string_view code;     ///< as the converter writes it, in the locale's character set
+    std::string_view utf8;     ///< the code in UTF-8
+    std::size_t column = 0;    ///< where the key begins on the line
+    std::uint32_t entry = 0;   ///< the entry's number in the list
   };
 
   TWordCheck FactsOf(std::uint32_t index, std::u16string_view word) const;
@@ -54,9 +72,20 @@ class TEntryCheck {
   void CountFrequencies();
   void ReportRepeats();
   void CheckWord(const TWordCheck& facts, std::u16string_view word);
-  /// One key of the line, which begins at `column`.
-  void CheckKey(std::u16string_view key, std::string_view code, std::size_t column,
-                TWordCheck& facts, std::string_view word_utf8, std::u16string_view word);
+  /// One key of the line.
+  void CheckKey(const TKey& key, TWordCheck& facts, std::string_view word_utf8,
+                std::u16string_view word);
+  /// What Rime makes of the key's entry by itself; the repeats are found once all are read.
+  void CheckRime(const TKey& key, const TWordCheck& facts, std::u16string_view word);
+  void ReportRimeLeftOut(writer::RimeFate fate, const TKey& key, std::u16string_view word);
+  void ReportRimeNotTypable(writer::RimeFate fate, const TKey& key);
+  void ReportRimeRepeats();
+  /// Whether an entry that Rime cannot type repeats an earlier one, so that Rime does not keep
+  /// it at all; notes it where it does not.
+  bool RepeatsUntypable(std::uint32_t hash, std::uint32_t entry);
+  /// Whether two entries, by number, have the same word as a dictionary holds it, and the same
+  /// code.
+  bool SameRimeEntry(std::uint32_t first, std::uint32_t second) const;
   void ReportNoEntry(std::u16string_view line);
   /// Whether the line being checked gave `key` before; keeps it otherwise.
   bool KeySeenOnLine(std::u16string_view key);
@@ -84,6 +113,13 @@ class TEntryCheck {
   source::TEntryList list_;
   std::vector<TWordCheck> facts_;  // by word index
   TLineRepeats repeats_;
+  TRimeRepeats rime_repeats_;
+  std::size_t max_codes_ = 0;
+  // The entries that Rime keeps but cannot type, by their hash, the first of each word and code.
+  std::unordered_multimap<std::uint32_t, std::uint32_t> untypable_;
+  // The last lines given a finding of these kinds, which a line gets once.
+  std::size_t rime_left_out_line_ = 0;
+  std::size_t rime_not_typable_line_ = 0;
   // The keys of the line being checked: a few in a list, more in a set as well.
   std::vector<std::u16string_view> keys_on_line_;
   std::unordered_set<std::u16string_view> many_keys_on_line_;

@@ -46,6 +46,7 @@ class TSourceCheck : public source::TSourceObserver {
       source::TMBRule rule;
       reader.ReadDescription(info, rule, this);
       in_description_ = false;
+      entries_.Describe(info);
       reader.ReadEntries(info, frequencies_.list, entries_.List(), this);
     } catch (const runtime::Failure& failure) {
       // Any other failure to read is the file's read failure, reported by the caller.

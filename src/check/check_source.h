@@ -10,8 +10,8 @@
 namespace tabulor::check {
 
 /// Reads the source table line by line with the converter's readers and reports, for each line,
-/// what the converter, SCIM and IBus will make of it; fills `summary` with the counts, the key
-/// prompts included.
+/// what the converter, SCIM, IBus and Rime will make of it; fills `summary` with the counts, the
+/// key prompts included.
 void CheckSource(TReporter& reporter, const std::string& path, const TKeyRules& rules,
                  const TFrequencyCheck& frequencies, TSummary& summary);
 

@@ -124,9 +124,9 @@ TScimOutcome ScimReads(std::string_view code, std::string_view word, std::int32_
 
 IbusReading IbusReads(std::string_view code, std::string_view word, std::int32_t frequency) {
   if (!HasControl(code) && !HasControl(word)) {
-    // Without a tab in them, the fields are the code, the word and the frequency as they are,
-    // which is how nearly every entry is read: the line need not be made.
-    bool takes = !code.empty() && !word.empty() && frequency >= 0 && code.substr(0, 3) != "###";
+    // The line's three fields are the code, the word and the frequency as they are: the pattern
+    // needs each of them, the frequency as digits, and passes over a comment line.
+    bool takes = !code.empty() && !word.empty() && frequency >= 0 && !code.starts_with("###");
     return takes ? IbusReading::kKept : IbusReading::kDropped;
   }
   if (!HasLineFeed(code) && !HasLineFeed(word)) {

@@ -98,8 +98,8 @@ void CheckFiles(TReporter& reporter, const std::string& path, TSummary& summary)
 constexpr std::string_view kUsage = "usage: tabulor-check [--max-per-kind=N] InFileName";
 
 constexpr std::string_view kHelp =
-    "Says, line by line, what tabulor, SCIM and IBus will make of a table, its pv.txt and its "
-    "header.txt (in the current directory).\n"
+    "Says, line by line, what tabulor, SCIM, IBus and Rime will make of a table, its pv.txt and "
+    "its header.txt (in the current directory).\n"
     "  --max-per-kind=N, --max-per-kind N\n"
     "                    write at most N findings of one kind (default 10)\n"
     "  -h, --help        show this help\n"

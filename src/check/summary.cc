@@ -30,6 +30,8 @@ std::vector<std::string> SummaryLines(const TSummary& summary) {
                   Counted(summary.scim_changed, "entry", "entries") + "; IBus drops " +
                   number(summary.ibus_dropped) + " and changes " +
                   Counted(summary.ibus_changed, "entry", "entries"));
+  lines.push_back("summary: Rime leaves out " + number(summary.rime_left_out) +
+                  " and cannot type " + Counted(summary.rime_not_typable, "entry", "entries"));
   return lines;
 }
 

@@ -20,7 +20,9 @@ struct TSummary {
   std::size_t scim_cut = 0;      ///< key or word cut short
   std::size_t scim_changed = 0;  ///< key, word or frequency read otherwise
   std::size_t ibus_dropped = 0;
-  std::size_t ibus_changed = 0;  ///< imported otherwise than written (split at an LF)
+  std::size_t ibus_changed = 0;      ///< imported otherwise than written (split at an LF)
+  std::size_t rime_left_out = 0;     ///< not in a dictionary written for Rime
+  std::size_t rime_not_typable = 0;  ///< in it, but the speller cannot type the code
 };
 
 /// "1 entry", "2 entries": the count and the noun that agrees with it.

@@ -48,4 +48,11 @@ constexpr bool LeavesOut(RimeFate fate) {
          fate == RimeFate::kWordBreaksColumns || fate == RimeFate::kDuplicate;
 }
 
+/// The fate of one entry by itself from its code's fate and whether its word breaks its line,
+/// each found once for all the entries that share it.
+constexpr RimeFate RimeEntryFate(RimeFate code_fate, bool word_breaks_line) {
+  if (LeavesOut(code_fate)) return code_fate;
+  return word_breaks_line ? RimeFate::kWordBreaksColumns : code_fate;
+}
+
 }  // namespace tabulor::writer

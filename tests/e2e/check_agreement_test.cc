@@ -1,12 +1,15 @@
 // tabulor-check agrees with what really happens: on generated tables, whole and broken, its
-// counts equal what the converter writes, and the entries it says SCIM and IBus drop equal what
-// scim-make-table and ibus-table-createdb really drop (each skipped where not installed).
+// counts equal what the converter writes, the entries it says SCIM and IBus drop equal what
+// scim-make-table and ibus-table-createdb really drop, and the entries it says Rime leaves out
+// are those tabulor-rime leaves out, so that rime_deployer compiles the rest (each tool skipped
+// where not installed).
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,6 +36,7 @@ std::vector<std::string> Body(const std::string& table) {
 /// The checker's summary figures.
 struct Figures {
   long entries = -1, without_entries = -1, words_found = -1, scim_dropped = -1, ibus_dropped = -1;
+  long rime_left_out = -1, rime_not_typable = -1;
 };
 
 // The number that follows the first `label` after `from` in `text`, or -1.
@@ -69,8 +73,41 @@ Figures SummaryOf(const std::string& report) {
     figures.scim_dropped = NumberAfter(report, "summary: SCIM drops ", drops);
     figures.ibus_dropped = NumberAfter(report, "; IBus drops ", drops);
   }
+  std::size_t rime = report.find("summary: Rime leaves out ");
+  if (rime != std::string::npos) {
+    figures.rime_left_out = NumberAfter(report, "summary: Rime leaves out ", rime);
+    figures.rime_not_typable = NumberAfter(report, " and cannot type ", rime);
+  }
   return figures;
 }
+
+/// The line and the kind of each finding "FILE:LINE:COLUMN: SEVERITY: ... [kind]" in `report`
+/// whose kind is a key of `kinds`, under the kind that `kinds` gives it.
+std::set<std::pair<long, std::string>> FindingsOf(const std::string& report,
+                                                  const std::map<std::string, std::string>& kinds) {
+  std::set<std::pair<long, std::string>> findings;
+  for (const std::string& line : Lines(report)) {
+    std::size_t open = line.rfind(" [");
+    if (open == std::string::npos || line.back() != ']') continue;
+    auto kind = kinds.find(line.substr(open + 2, line.size() - open - 3));
+    if (kind == kinds.end()) continue;
+    std::size_t colon = line.find(':');
+    findings.emplace(std::stol(line.substr(colon + 1)), kind->second);
+  }
+  return findings;
+}
+
+// tabulor-rime's kind for each entry it leaves out or cannot type, and tabulor-check's.
+const std::map<std::string, std::string> kRimeKinds = {
+    {"empty-code", "rime-left-out"},       {"code-breaks-line", "rime-left-out"},
+    {"word-breaks-line", "rime-left-out"}, {"duplicate-entry", "rime-duplicate"},
+    {"code-too-long", "rime-not-typable"}, {"code-not-typable", "rime-not-typable"},
+};
+const std::map<std::string, std::string> kCheckRimeKinds = {
+    {"rime-left-out", "rime-left-out"},
+    {"rime-duplicate", "rime-duplicate"},
+    {"rime-not-typable", "rime-not-typable"},
+};
 
 struct Variant {
   const char* name;
@@ -79,7 +116,7 @@ struct Variant {
   bool pv_broken;  ///< a negative frequency and two rows out of order
 };
 
-class CheckAgreementTest : public ProgramTest {
+class CheckAgreementTest : public ConsumerTest {
  protected:
   void Generate(const Variant& variant) {
     RunSpec generate = Launch({"3000", dir_->path()});
@@ -117,7 +154,13 @@ const Variant kVariants[] = {
     {"as generated", {}, 0, false},
     {"broken",
      {u"乙B", u"甲", u"", u"丙a  b", u"丁aB1", u"戊abcdefgh", u"己 庚ab", u"辛a\tb", u"壬ab A",
-      u"癸a", u"癸a", u"子a ", u"丑abcdeF", u"寅jow jow", u"卯a\n辰b", u"巳ab\nbc"},
+      u"癸a", u"癸a", u"子a ", u"丑abcdeF", u"寅jow jow", u"卯a\n辰b", u"巳ab\nbc",
+      // Rime: a word holding a tab; a key it cannot type, and again on another line; the same
+      // word and key on another line; a lone surrogate written as the '?' of another word.
+      u"午\tab", u"未a\u00E9", u"未a\u00E9 c", u"癸a b",
+      u"\xD800"
+      u"a",
+      u"?a"},
      3,
      true},
 };
@@ -176,6 +219,62 @@ TEST_F(CheckAgreementTest, CountsEqualWhatEachProgramDoes) {
       long kept = std::stol(counted.out);
       EXPECT_EQ(figures.ibus_dropped, figures.entries - kept);
     }
+  }
+}
+
+// The entries tabulor-check says Rime leaves out or cannot type are, line by line, those that
+// tabulor-rime warns of; the dictionary holds the rest.
+TEST_F(CheckAgreementTest, RimeFatesAreThoseTabulorRimeWarnsOf) {
+  for (const Variant& variant : kVariants) {
+    SCOPED_TRACE(variant.name);
+    FreshDirectory();
+    Generate(variant);
+    RunResult check = RunTool(TABULOR_CHECK_BINARY, {"--max-per-kind=1000", "table.txt"});
+    Figures figures = SummaryOf(check.out);
+    ASSERT_GE(figures.rime_left_out, 0) << check.out;
+    RunResult rime = RunTool(TABULOR_RIME_BINARY, {"table.txt", "out"});
+    ASSERT_EQ(rime.status, 0) << rime.err;
+    ASSERT_EQ(rime.err.find("\n... and "), std::string::npos) << "warnings capped:\n" << rime.err;
+    EXPECT_EQ(FindingsOf(check.out, kCheckRimeKinds), FindingsOf(rime.err, kRimeKinds))
+        << check.out << rime.err;
+    // tabulor-rime warns once per entry.
+    long not_typable = 0;
+    for (const std::string& line : Lines(rime.err)) {
+      if (line.ends_with("[code-too-long]") || line.ends_with("[code-not-typable]")) ++not_typable;
+    }
+    EXPECT_EQ(figures.rime_not_typable, not_typable);
+    std::string written =
+        "out.dict.yaml: " + std::to_string(figures.entries - figures.rime_left_out) + " entries, ";
+    EXPECT_NE(rime.out.find(written), std::string::npos) << rime.out;
+    EXPECT_NE(rime.out.find("; " + std::to_string(figures.rime_left_out) + " entries and "),
+              std::string::npos)
+        << rime.out;
+    if (variant.extra_lines.empty()) continue;
+    // The broken table holds every way that Rime leaves an entry out or cannot type it.
+    std::set<std::string> warned;
+    for (const auto& [tool_kind, check_kind] : kRimeKinds) {
+      if (rime.err.find(" [" + tool_kind + "]\n") != std::string::npos) warned.insert(tool_kind);
+    }
+    EXPECT_EQ(warned.size(), kRimeKinds.size()) << rime.err;
+  }
+}
+
+// rime_deployer compiles as many entries as the converter writes, less those tabulor-check says
+// Rime leaves out.
+TEST_F(CheckAgreementTest, RimeCompilesTheEntriesTheCheckCounts) {
+  if (!FindDeployer()) GTEST_SKIP() << "rime_deployer is not installed (Debian librime-bin)";
+  for (const Variant& variant : kVariants) {
+    SCOPED_TRACE(variant.name);
+    FreshDirectory();
+    Generate(variant);
+    Figures figures = SummaryOf(RunTool(TABULOR_CHECK_BINARY, {"table.txt"}).out);
+    ASSERT_GE(figures.rime_left_out, 0);
+    RunResult rime = RunTool(TABULOR_RIME_BINARY, {"table.txt", "out"});
+    ASSERT_EQ(rime.status, 0) << rime.err;
+    long compiled = static_cast<long>(CompileAndDump("out").size());
+    EXPECT_EQ(compiled, figures.entries - figures.rime_left_out);
+    std::cout << variant.name << ": " << figures.entries << " entries, " << figures.rime_left_out
+              << " left out for Rime, " << compiled << " compiled by rime_deployer\n";
   }
 }
 

@@ -56,7 +56,8 @@ TEST_F(CheckTest, CleanTableGivesOnlyTheSummary) {
             "summary: entries per key length: 1:2 2:1\n"
             "summary: 2 prompt lines\n"
             "summary: SCIM drops 0, cuts 0 and changes 0 entries; IBus drops 0 and changes 0 "
-            "entries\n");
+            "entries\n"
+            "summary: Rime leaves out 0 and cannot type 0 entries\n");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 0);
   // It writes nothing but its report.
@@ -65,20 +66,67 @@ TEST_F(CheckTest, CleanTableGivesOnlyTheSummary) {
 
 TEST_F(CheckTest, FindingsInTheCompilersFormCappedPerKind) {
   PutClean();
-  PutEntries({u"啊a  b", u"吧c  d", u"八e  f"});
+  PutEntries({u"啊g  h", u"吧c  d", u"八e  f"});
   RunResult result = Run({"--max-per-kind=2", "table.txt"});
   EXPECT_EQ(result.status, 1);
   const std::string message =
       "warning: two spaces give an empty key: SCIM reads the word as the key (and drops the entry "
       "unless the word is made of valid keys), IBus drops it; use one space between keys "
       "[entry-empty-key]\n";
+  const std::string rime =
+      "warning: an empty key gives an entry that Rime cannot hold (its compiler would make the "
+      "code from the phrase rules, or fail): tabulor-rime leaves it out [rime-left-out]\n";
   EXPECT_EQ(result.out.substr(0, result.out.find("summary:")),
-            "table.txt:7:4: " + message + "table.txt:8:4: " + message +
-                "... and 1 more [entry-empty-key]\n");
+            "table.txt:7:4: " + message + "table.txt:7:4: " + rime + "table.txt:8:4: " + message +
+                "table.txt:8:4: " + rime + "... and 1 more [entry-empty-key]\n" +
+                "... and 1 more [rime-left-out]\n");
   EXPECT_NE(result.out.find("summary: 9 lines, 12 entries, 0 entry lines without entries"),
             std::string::npos);
   EXPECT_NE(result.out.find("SCIM drops 3, cuts 0 and changes 0 entries; IBus drops 3 and changes "
                             "0 entries"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("summary: Rime leaves out 3 and cannot type 0 entries\n"),
+            std::string::npos)
+      << result.out;
+}
+
+// What Rime leaves out or cannot type, one finding of a kind per line, each entry counted once:
+// a repeat of an entry that cannot be typed is left out, not counted as kept.
+TEST_F(CheckTest, SaysWhatRimeLeavesOutAndCannotType) {
+  PutClean();
+  Put("table.txt",
+      SourceTable({u"[Description]", u"MaxCodes=2", u"[Text]", u"甲ab  ba", u"乙a\tb c\td",
+                   u"丙\tab", u"甲ab", u"丁abb", u"戊a\u00E9", u"戊a\u00E9 b"}));
+  RunResult result = Run({"table.txt"});
+  EXPECT_EQ(result.status, 1);
+  std::string rime;
+  std::stringstream lines(result.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(" [rime-") != std::string::npos) rime += line + "\n";
+  }
+  EXPECT_EQ(
+      rime,
+      "table.txt:4:5: warning: an empty key gives an entry that Rime cannot hold (its "
+      "compiler would make the code from the phrase rules, or fail): tabulor-rime leaves it "
+      "out [rime-left-out]\n"
+      "table.txt:5:2: warning: the key 'a\\tb' holds a space, a tab, a line break or a zero "
+      "character, which would split it in Rime's dictionary: tabulor-rime leaves the entry "
+      "out; separate keys with one space [rime-left-out]\n"
+      "table.txt:6:2: warning: the word '丙\\t' holds a tab, a line break or a zero "
+      "character, which would break its line in Rime's dictionary: tabulor-rime leaves the "
+      "entry out [rime-left-out]\n"
+      "table.txt:8:2: warning: the key 'abb' is longer than MaxCodes (2), at which Rime's "
+      "speller commits: the entry is in Rime's dictionary but cannot be typed; raise "
+      "MaxCodes or shorten the key [rime-not-typable]\n"
+      "table.txt:9:3: warning: the key 'a\u00E9' holds '\u00E9', which Rime's speller does "
+      "not take as a key (it takes printable ASCII): the entry is in Rime's dictionary but "
+      "cannot be typed; change the key [rime-not-typable]\n"
+      "table.txt:7:1: note: the entry of the word '甲' and the key 'ab' repeats that of line "
+      "4: Rime keeps one, and tabulor-rime leaves this one out [rime-duplicate]\n"
+      "table.txt:10:1: note: the entry of the word '戊' and the key 'a\u00E9' repeats that of "
+      "line 9: Rime keeps one, and tabulor-rime leaves this one out [rime-duplicate]\n");
+  EXPECT_NE(result.out.find("summary: Rime leaves out 6 and cannot type 2 entries\n"),
             std::string::npos)
       << result.out;
 }
@@ -176,6 +224,14 @@ std::vector<KindCase> KindCases() {
       {"entry-repeated-key", "note", 0, Table({u"直條圖jow jow"}), kFrequencies, kHeader,
        "LC_ALL=C.UTF-8", "table.txt:7:8"},
       {"entry-empty-line", "note", 0, Table({u""})},
+      {"rime-left-out", "warning", 1, Table({u"丙\tab"}), kFrequencies, kHeader, "LC_ALL=C.UTF-8",
+       "table.txt:7:2"},
+      {"rime-duplicate", "note", 0, Table({u"吧c b"}), kFrequencies, kHeader, "LC_ALL=C.UTF-8",
+       "table.txt:7:1"},
+      {"rime-not-typable", "warning", 1, Table({u"啊a\u00E9"}), kFrequencies, kHeader,
+       "LC_ALL=C.UTF-8", "table.txt:7:3"},
+      {"rime-not-typable", "warning", 1, TableWithDescription({u"MaxCodes=1"}), kFrequencies,
+       kHeader, "LC_ALL=C.UTF-8", "table.txt:6:2"},
       {"source-other-encoding", "warning", 1,
        clean +
            "\xB0\xD6"

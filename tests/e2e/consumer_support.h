@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,7 +126,60 @@ class ConsumerTest : public ProgramTest {
     return RunProgram(scim);
   }
 
+  /// Finds rime_deployer (Debian librime-bin); false where it is not installed.
+  bool FindDeployer() {
+    deployer_ = FindProgram("rime_deployer");
+    return !deployer_.empty();
+  }
+
+  /// Expects a deployer's log to hold no warning or error but those about optional files that
+  /// are missing (the shared folder is empty) and the nodes those files would have held.
+  void ExpectCleanLog(const std::string& log) {
+    std::set<std::string> missing;
+    for (const std::string& line : Lines(log)) {
+      if (line.empty() || (line[0] != 'W' && line[0] != 'E')) continue;
+      std::size_t file = line.find("nonexistent config file '");
+      if (line[0] == 'W' && file != std::string::npos) {
+        std::string path = line.substr(file + 25, line.find('\'', file + 25) - file - 25);
+        std::string name = std::filesystem::path(path).filename().string();
+        missing.insert(name.substr(0, name.rfind(".yaml")));
+        continue;
+      }
+      std::size_t node = line.find("inaccessible node: ");
+      if (line[0] == 'W' && node != std::string::npos) {
+        std::string name = line.substr(node + 19, line.find(":/", node) - node - 19);
+        if (missing.count(name) != 0) continue;
+      }
+      ADD_FAILURE() << "the deployer's log says: " << line;
+    }
+  }
+
+  /// Compiles OutBase `id` with rime_deployer in a scratch folder whose shared folder is empty;
+  /// expects it to succeed with a clean log, and gives the compiled dump's entries as
+  /// "word TAB code".
+  std::vector<std::string> CompileAndDump(const std::string& id) {
+    std::string scratch = Path("deploy");
+    std::filesystem::remove_all(scratch);
+    std::filesystem::create_directories(scratch + "/shared");
+    for (const char* suffix : {".schema.yaml", ".dict.yaml"}) {
+      std::filesystem::copy_file(Path(id + suffix), scratch + "/" + id + suffix);
+    }
+    RunSpec compile = Launch({"--compile", scratch + "/" + id + ".schema.yaml", scratch,
+                              scratch + "/shared", scratch + "/build"});
+    compile.binary = deployer_;
+    RunResult compiled = RunProgram(compile);
+    EXPECT_EQ(compiled.status, 0) << compiled.err;
+    ExpectCleanLog(compiled.err);
+    std::vector<std::string> entries;
+    for (const std::string& line : Lines(ReadFile(scratch + "/build/" + id + ".table.txt"))) {
+      std::vector<std::string> columns = Split(line, '\t');
+      if (columns.size() == 3) entries.push_back(columns[0] + "\t" + columns[1]);
+    }
+    return entries;
+  }
+
   std::string scim_ = FindProgram("scim-make-table");
+  std::string deployer_;
 };
 
 }  // namespace tabulor::testing

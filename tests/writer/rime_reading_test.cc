@@ -33,6 +33,10 @@ TEST(RimeReadingTest, WhatRimeCompilesAndTypes) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(RimeEntryFate(c.word, c.code, c.max_code_length), c.fate);
   }
+  // From the facts found once: what the code says first, then the word.
+  EXPECT_EQ(RimeEntryFate(RimeFate::kEmptyCode, true), RimeFate::kEmptyCode);
+  EXPECT_EQ(RimeEntryFate(RimeFate::kCodeTooLong, true), RimeFate::kWordBreaksColumns);
+  EXPECT_EQ(RimeEntryFate(RimeFate::kCodeNotTypable, false), RimeFate::kCodeNotTypable);
   EXPECT_TRUE(LeavesOut(RimeFate::kDuplicate));
   EXPECT_FALSE(LeavesOut(RimeFate::kCodeTooLong));
 }
