@@ -91,11 +91,23 @@ inline void SilenceStandardOutput() {
   }
 }
 
+/// Where the private directory is made: TMPDIR where it is set, else /dev/shm, whose files
+/// live in memory (the whole-program targets write files for every input), else /tmp.
+inline std::filesystem::path ScratchRoot() {
+  if (std::getenv("TMPDIR") == nullptr) {
+    std::error_code error;
+    if (std::filesystem::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0) {
+      return "/dev/shm";
+    }
+  }
+  return std::filesystem::temp_directory_path();
+}
+
 /// A fresh directory for the files of the runs (the stages read pv.txt and header.txt from the
 /// current directory), removed when the process ends normally.
 inline const std::string& PrivateDirectory() {
   static const std::string path = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tabulor-fuzz-XXXXXX").string();
+    std::string pattern = (ScratchRoot() / "tabulor-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) Fail("mkdtemp failed");
     return pattern;
   }();
@@ -171,19 +183,43 @@ inline void UseLocale(const char* name) {
   current = name;
 }
 
+/// The whole content of a descriptor, read from its first byte.
+inline std::string ReadWhole(int fd) {
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
+    if (n < 0) Fail("cannot read a memory file");
+    if (n == 0) return bytes;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
 /// A file of the private directory that lives in memory: its name there is a link to a memfd,
 /// so that the stages open it by name as they open any file, while an input only replaces its
 /// bytes. Made once per name for the life of the process.
 class MemoryFile {
  public:
-  explicit MemoryFile(const char* name) : fd_(::memfd_create(name, MFD_CLOEXEC)) {
+  explicit MemoryFile(const char* name)
+      : fd_(::memfd_create(name, MFD_CLOEXEC)), link_(PrivateDirectory() + "/" + name) {
     if (fd_ < 0) Fail("memfd_create failed");
-    std::string link = PrivateDirectory() + "/" + name;
-    std::string target = "/proc/self/fd/" + std::to_string(fd_);
-    if (::symlink(target.c_str(), link.c_str()) != 0) Fail("cannot link " + link);
+    SetPresent(true);
   }
   MemoryFile(const MemoryFile&) = delete;
   MemoryFile& operator=(const MemoryFile&) = delete;
+
+  /// Puts the name into the directory or takes it out, for runs that must find the file
+  /// missing; the bytes stay.
+  void SetPresent(bool present) {
+    if (present == present_) return;
+    if (present) {
+      std::string target = "/proc/self/fd/" + std::to_string(fd_);
+      if (::symlink(target.c_str(), link_.c_str()) != 0) Fail("cannot link " + link_);
+    } else if (::unlink(link_.c_str()) != 0) {
+      Fail("cannot unlink " + link_);
+    }
+    present_ = present;
+  }
 
   /// Makes the pieces, one after the other, the whole file. The file is cut to length only
   /// after the writes, which keeps the pages it had.
@@ -202,19 +238,12 @@ class MemoryFile {
   }
   void Put(std::string_view bytes) { Put({bytes}); }
 
-  std::string Get() const {
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-      ssize_t n = ::pread(fd_, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
-      if (n < 0) Fail("cannot read a memory file");
-      if (n == 0) return bytes;
-      bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-  }
+  std::string Get() const { return ReadWhole(fd_); }
 
  private:
   int fd_;
+  std::string link_;
+  bool present_ = false;
 };
 
 /// A small frequency list in byte order, for the stages that look words up: made once, and

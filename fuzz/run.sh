@@ -4,9 +4,11 @@
 #   bash fuzz/run.sh SECONDS [TARGET...]
 #
 # TARGET is a target name without "_fuzzer" (source_reader, frequency_list, table_writer,
-# whole_number, encoding); all of them by default. Each target starts from a copy of its seed
-# corpus in fuzz/corpus/TARGET and runs SECONDS seconds (-max_total_time) with
-# -rss_limit_mb=2048; up to FUZZ_PARALLEL targets (default: the number of cores) run at once.
+# whole_number, encoding, check, fcitx5); all of them by default. Each target starts from a copy
+# of its seed corpus in fuzz/corpus/TARGET and runs SECONDS seconds (-max_total_time) with
+# -rss_limit_mb=2048, its dictionary fuzz/dict/TARGET.dict and its own flags, one a line, in
+# fuzz/options/TARGET, where there are any; up to FUZZ_PARALLEL targets (default: the number of
+# cores) run at once.
 # Findings (crash-*, leak-*, timeout-*, oom-* inputs) and each target's log land in
 # BUILD/work/TARGET; reproduce one with  BUILD/fuzz/TARGET_fuzzer BUILD/work/TARGET/crash-...
 #
@@ -16,7 +18,7 @@
 set -uo pipefail
 
 usage() {
-  sed -n '2,16s/^# \{0,1\}//p' "$0"
+  sed -n '2,18s/^# \{0,1\}//p' "$0"
 }
 
 if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
@@ -29,7 +31,7 @@ shift
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$repo/build-fuzz}
 case "$build" in /*) ;; *) build=$PWD/$build ;; esac
-all_targets=(source_reader frequency_list table_writer whole_number encoding)
+all_targets=(source_reader frequency_list table_writer whole_number encoding check fcitx5)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 parallel=${FUZZ_PARALLEL:-$(nproc)}
@@ -59,10 +61,12 @@ run_target() {
   cp "$repo/fuzz/corpus/$name/"* "$work/corpus/"
   local dict=()
   [ -f "$repo/fuzz/dict/$name.dict" ] && dict=(-dict="$repo/fuzz/dict/$name.dict")
+  local options=()
+  [ -f "$repo/fuzz/options/$name" ] && mapfile -t options <"$repo/fuzz/options/$name"
   (
     cd "$work" &&
       "$build/fuzz/${name}_fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 \
-        -print_final_stats=1 -artifact_prefix="$work/" "${dict[@]}" corpus
+        -print_final_stats=1 -artifact_prefix="$work/" "${dict[@]}" "${options[@]}" corpus
   ) >"$work/log.txt" 2>&1
   echo $? >"$work/status"
 }

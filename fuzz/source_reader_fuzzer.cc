@@ -205,8 +205,7 @@ void Run(std::initializer_list<std::string_view> pieces, std::string_view modell
     Check(caught.kind() == FailureKind::kInOut || caught.kind() == FailureKind::kConvert,
           [&] { return std::string("unexpected kind of failure: ") + caught.what(); });
   }
-  // The file stays open: the next input's Open closes it and reuses the reader's buffer, whose
-  // allocation and clearing for every input (Close frees it) took a third of the time.
+  // The file stays open: the next input's Open closes it.
   Check(failure == model.failure, [&] {
     return "failure " + Show(failure.value_or("(none)")) + ", expected " +
            Show(model.failure.value_or("(none)"));

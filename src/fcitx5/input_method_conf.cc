@@ -14,6 +14,27 @@ std::string_view FirstCharacter(std::string_view text) {
   return text.substr(0, size == 0 ? 1 : size);
 }
 
+// A value as fcitx5 reads it back: as it stands where it holds no backslash, LF or double quote
+// and no space at either end, which fcitx5 would take as escapes, end the line at, unquote or
+// trim; else in double quotes, with \\, \n and \" for those three, as fcitx5 writes values.
+std::string ConfValue(std::string_view value) {
+  auto is_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  if (value.find_first_of("\\\n\"") == std::string_view::npos &&
+      (value.empty() || (!is_space(value.front()) && !is_space(value.back())))) {
+    return std::string(value);
+  }
+  std::string quoted = "\"";
+  for (char c : value) {
+    if (c == '\n') {
+      quoted += "\\n";
+      continue;
+    }
+    if (c == '\\' || c == '"') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
 }  // namespace
 
 TInputMethod InputMethodFor(std::string_view description_name, std::string_view out_base,
@@ -30,15 +51,15 @@ TInputMethod InputMethodFor(std::string_view description_name, std::string_view 
 
 std::string InputMethodConf(const TInputMethod& method) {
   std::string text = "[InputMethod]\n";
-  text += "Name=" + method.name + "\n";
-  text += "Label=" + std::string(FirstCharacter(method.name)) + "\n";
+  text += "Name=" + ConfValue(method.name) + "\n";
+  text += "Label=" + ConfValue(FirstCharacter(method.name)) + "\n";
   text += "LangCode=zh_CN\n";
   text += "Addon=table\n";
   text += "\n[Table]\n";
-  text += "File=table/" + method.table_base + ".main.dict\n";
+  text += "File=" + ConfValue("table/" + method.table_base + ".main.dict") + "\n";
   // The candidates stay in the order of the table, which puts frequent words first.
   text += "OrderPolicy=No\n";
-  if (!method.matching_key.empty()) text += "MatchingKey=" + method.matching_key + "\n";
+  if (!method.matching_key.empty()) text += "MatchingKey=" + ConfValue(method.matching_key) + "\n";
   return text;
 }
 

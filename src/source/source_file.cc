@@ -54,8 +54,6 @@ std::string_view TSourceFile::Head() {
 }
 
 void TSourceFile::Close() {
-  buffer_.clear();
-  buffer_.shrink_to_fit();
   if (!fd_.valid()) return;
   if (::close(fd_.release()) != 0 && errno != EINTR) runtime::ThrowInOut(errno);
 }

@@ -26,6 +26,8 @@ class TSourceFile {
   void Open(const std::string& path);
   /// Reads an open descriptor, which it takes over, as Open reads a named file.
   void Open(runtime::Fd fd);
+  /// Closes the file; the buffer is kept for the next Open, which would otherwise allocate and
+  /// clear it again.
   void Close();
   bool IsOpen() const { return fd_.valid(); }
 
