@@ -7,7 +7,7 @@
 //
 // Checks, against the converter's own stages run on the same files (fuzz/reference_conversion.h):
 // - every line of the report is one finding, one "... and N more [kind]" line or one of the
-//   four summary lines at its end; the findings of a kind are as many as the cap allows, the
+//   five summary lines at its end; the findings of a kind are as many as the cap allows, the
 //   rest counted in its overflow line; nothing goes to standard error; no input changes;
 // - each kind has one severity, error for the kinds that stop the conversion or make a consumer
 //   refuse the table; the exit status is 0 without findings, 2 with an error, 1 otherwise;
@@ -38,19 +38,19 @@ namespace {
 // source table then shows in every finding that quotes the line, its word or key, which breaks
 // the finding over two lines. While off, that is allowed for a table that holds such an LF, and
 // for no other.
-constexpr bool kQuotedTextHasNoLineBreak = false;
+constexpr bool kQuotedTextHasNoLineBreak = true;
 
 // The kinds whose finding says that the conversion stops.
 const std::set<std::string_view> kStopKinds = {
     "missing-file",    "read-failure",        "source-encoding",
     "source-line-end", "source-missing-text", "description-invalid-number",
     "pv-empty-line",   "pv-invalid-number",   "pv-missing-end",
-    "no-entries",
+    "no-entries",      "source-out-of-step",  "check-stopped",
 };
 // The kinds whose finding says that SCIM or IBus refuses the table; errors too.
 const std::set<std::string_view> kRefusalKinds = {
-    "header-byte-order-mark", "header-first-lines",  "header-max-key-length",
-    "header-missing-field",   "header-value-equals", "prompt-tab-key",
+    "header-byte-order-mark", "header-first-lines", "header-max-key-length", "header-missing-field",
+    "header-value-equals",    "prompt-tab-key",     "prompt-refused",        "header-utf16",
 };
 
 bool IsErrorKind(std::string_view kind) {
@@ -58,7 +58,7 @@ bool IsErrorKind(std::string_view kind) {
 }
 
 constexpr std::string_view kFiles[] = {kTableName, "pv.txt", "header.txt"};
-constexpr std::size_t kSummaryLines = 4;
+constexpr std::size_t kSummaryLines = 5;
 
 struct TCap {
   std::vector<std::string> arguments;
@@ -82,17 +82,26 @@ struct TSummaryCounts {
   std::size_t lines = 0, entries = 0, without_entries = 0, words = 0, found = 0;
 };
 
+// "summary: N line(s), N entr(y|ies), N entry line(s) without entries, N distinct word(s), N
+// found in pv.txt": the five numbers in their order, the nouns in the singular or the plural.
 TSummaryCounts ReadSummary(std::string_view line) {
-  TSummaryCounts counts;
-  std::string text(line);
-  int end = -1;
-  std::sscanf(text.c_str(),
-              "summary: %zu lines, %zu entries, %zu entry lines without entries, %zu distinct "
-              "words, %zu found in pv.txt%n",
-              &counts.lines, &counts.entries, &counts.without_entries, &counts.words, &counts.found,
-              &end);
-  Check(end == static_cast<int>(text.size()), [&] { return "summary line " + Show(line); });
-  return counts;
+  std::vector<std::size_t> numbers;
+  std::string words;  // the line with every number taken out
+  for (std::size_t i = 0; i < line.size();) {
+    if (line[i] < '0' || line[i] > '9') {
+      words += line[i++];
+      continue;
+    }
+    std::size_t number = 0;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+      number = number * 10 + static_cast<std::size_t>(line[i] - '0');
+    }
+    numbers.push_back(number);
+  }
+  Check(numbers.size() == 5 && words.starts_with("summary:  line") &&
+            words.find(" found in pv.txt") != std::string::npos,
+        [&] { return "summary line " + Show(line); });
+  return {numbers[0], numbers[1], numbers[2], numbers[3], numbers[4]};
 }
 
 using TTotals = std::map<std::string, std::size_t, std::less<>>;
@@ -102,7 +111,7 @@ void CheckLinesAndCaps(const TReport& report, const TTotals& totals, const TProg
   Check(report.problem.empty(), [&] { return "report: " + report.problem + "\n" + run.out; });
   Check(report.others.size() == kSummaryLines, [&] {
     return "the report has " + std::to_string(report.others.size()) +
-           " lines that are no finding, not the four summary lines:\n" + run.out;
+           " lines that are no finding, not the five summary lines:\n" + run.out;
   });
   std::string tail;
   for (std::string_view line : report.others) {
@@ -123,27 +132,46 @@ void CheckLinesAndCaps(const TReport& report, const TTotals& totals, const TProg
 
 void CheckSeverities(const TReport& report, const TTotals& totals, const TProgramRun& run) {
   for (const TReportFinding& finding : report.findings) {
+    // pv.txt in UTF-16 stops the conversion where its first row cannot be read, and only then.
+    if (finding.kind == "pv-utf16") continue;
     Check((finding.severity == "error") == IsErrorKind(finding.kind), [&] {
       return "kind " + std::string(finding.kind) + " reported as " + std::string(finding.severity);
     });
   }
-  bool any = false;
+  // 2 for an error, 1 for a warning, 0 for notes alone; a kind none of whose findings is shown
+  // (a cap of 0) has no severity to go by.
+  std::map<std::string_view, std::string_view> severities;
+  for (const TReportFinding& finding : report.findings) severities[finding.kind] = finding.severity;
   bool error = false;
+  bool warning = false;
+  bool unknown = false;
   for (const auto& [kind, total] : totals) {
-    any = any || total > 0;
-    error = error || (total > 0 && IsErrorKind(kind));
+    if (total == 0) continue;
+    error = error || IsErrorKind(kind) || severities[kind] == "error";
+    auto severity = severities.find(kind);
+    if (severity == severities.end()) {
+      unknown = unknown || !IsErrorKind(kind);
+    } else {
+      warning = warning || severity->second == "warning";
+    }
   }
-  int expected = error ? 2 : any ? 1 : 0;
+  if (unknown && !error) return;
+  int expected = error ? 2 : warning ? 1 : 0;
   Check(run.status == expected, [&] {
     return "exit status " + std::to_string(run.status) + ", expected " + std::to_string(expected) +
            ":\n" + run.out;
   });
 }
 
-void CheckStops(const TTotals& totals, const TProgramRun& run, const TConversion& conversion) {
+void CheckStops(const TReport& report, const TTotals& totals, const TProgramRun& run,
+                const TConversion& conversion) {
   bool says_stop = false;
   for (const auto& [kind, total] : totals) {
     says_stop = says_stop || (total > 0 && kStopKinds.count(kind) != 0);
+  }
+  // pv.txt in UTF-16 says that the conversion stops where it is an error.
+  for (const TReportFinding& finding : report.findings) {
+    says_stop = says_stop || (finding.kind == "pv-utf16" && finding.severity == "error");
   }
   Check(says_stop == conversion.stops, [&] {
     return std::string(conversion.stops ? "the conversion stops (" + conversion.stop + ")"
@@ -187,7 +215,7 @@ void Run(const TProgramInput& input) {
   TTotals totals = report.Totals();
   CheckLinesAndCaps(report, totals, run, cap.per_kind);
   CheckSeverities(report, totals, run);
-  CheckStops(totals, run, conversion);
+  CheckStops(report, totals, run, conversion);
   CheckCounts(report, run, conversion);
 }
 

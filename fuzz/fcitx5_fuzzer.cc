@@ -49,11 +49,11 @@ namespace {
 // Off until findings escape the text they quote (issue 21, point 3): a warning quotes the word
 // or the rule it leaves out, and an LF inside a line of the source table breaks it over two
 // lines. While off, that is allowed for a table that holds such an LF, and for no other.
-constexpr bool kQuotedTextHasNoLineBreak = false;
+constexpr bool kQuotedTextHasNoLineBreak = true;
 // Off until words that libime would cut or merge are left out with a warning (issue 23, point
 // 7): libime cuts a word at a NUL, and two words that differ only in lone surrogates are both
 // written with "?" in their place, which libime takes as one.
-constexpr bool kWordsReadBackWhole = false;
+constexpr bool kWordsReadBackWhole = true;
 
 constexpr std::string_view kOutBase = "out";
 constexpr const char* kTextName = "out.txt";
@@ -65,7 +65,8 @@ constexpr std::string_view kFiles[] = {kTableName, "pv.txt", kTextName, kConfNam
 constexpr std::size_t kWarningsPerKind = 10;
 
 const char* const kDropKinds[] = {"empty-code",      "code-outside-keys", "code-too-long",
-                                  "duplicate-entry", "empty-word",        "line-break-in-word"};
+                                  "duplicate-entry", "empty-word",        "line-break-in-word",
+                                  "nul-in-word"};
 
 using TLine = std::pair<std::string, std::string>;  // code, word
 
@@ -177,7 +178,9 @@ TExpectedTable ExpectTable(const source::TEntryList& list) {
     }
   }
   expected.length = std::max<std::size_t>(expected.length, 1);
-  std::set<std::pair<std::string, std::u16string>> kept;  // narrow code, trimmed word
+  // Narrow code and word as written: trimmed, a lone surrogate as "?", so that words written
+  // alike are repeats.
+  std::set<std::pair<std::string, std::string>> kept;
   for (std::size_t i = 0; i < list.Count(); ++i) {
     const source::TCChar& entry = *list.Added(i);
     std::string code(list.Code(entry));
@@ -188,7 +191,8 @@ TExpectedTable ExpectTable(const source::TEntryList& list) {
     if (drop == nullptr && word.find(u'\n') != std::u16string_view::npos) {
       drop = "line-break-in-word";
     }
-    if (drop == nullptr && !kept.emplace(code, std::u16string(word)).second) {
+    if (drop == nullptr && word.find(u'\0') != std::u16string_view::npos) drop = "nul-in-word";
+    if (drop == nullptr && !kept.emplace(code, runtime::WideToUtf8(word)).second) {
       drop = "duplicate-entry";
     }
     if (drop == nullptr) {
@@ -253,10 +257,12 @@ void CheckFailure(const TProgramInput& input, const TConversion& conversion, con
     return "exit status " + std::to_string(run.status) + " where the run must fail (" +
            conversion.stop + ")\n" + run.err;
   });
-  Check(report.findings.size() == 1 && report.others.empty() && report.more.empty() &&
-            report.findings[0].severity == "error",
+  // The one error, after the warning of a locale that is not UTF-8 where there is one.
+  std::size_t first = !report.findings.empty() && report.findings[0].kind == "locale-charset";
+  Check(report.findings.size() == first + 1 && report.others.empty() && report.more.empty() &&
+            report.findings[first].severity == "error",
         [&] { return "not one error: " + Show(run.err); });
-  const TReportFinding& error = report.findings[0];
+  const TReportFinding& error = report.findings[first];
   std::string_view file = kTableName;
   std::string_view kind = "empty-table";
   if (!input.pv_present || conversion.pv_failure) {
@@ -305,8 +311,9 @@ void CheckWarnings(const TReport& report, const TProgramRun& run, const TConvers
     });
   }
   for (const auto& [kind, total] : totals) {
-    bool known = kind == "refused-rule" || std::find(std::begin(kDropKinds), std::end(kDropKinds),
-                                                     kind) != std::end(kDropKinds);
+    bool known =
+        kind == "refused-rule" || kind == "locale-charset" ||
+        std::find(std::begin(kDropKinds), std::end(kDropKinds), kind) != std::end(kDropKinds);
     Check(known, [&, kind = kind] { return "a warning of unknown kind " + kind; });
   }
 }

@@ -89,6 +89,20 @@ bool TFrequencyCheck::Holds(std::string_view word) const {
   return at != sorted_rows.end() && list.Word(*at) == word;
 }
 
+namespace {
+
+// Whether the converter reads the line as a row: a word, and a number it can read.
+bool ReadsAsRow(std::string_view line) {
+  try {
+    runtime::ParseWholeNumber(freq::SplitFrequencyLine(line).number);
+    return true;
+  } catch (const runtime::Failure&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 void CheckFrequencies(TReporter& reporter, TFrequencyCheck& check) {
   runtime::TextFile file;
   runtime::TextOpenRead(file, runtime::kFrequencyFileName);
@@ -101,7 +115,10 @@ void CheckFrequencies(TReporter& reporter, TFrequencyCheck& check) {
   while (!runtime::TextAtEnd(file)) {
     std::string_view line = runtime::TextNextLine(file, storage);
     ++line_number;
-    if (form.IsUtf16(line, line_number)) {
+    // The first row of a file in UTF-16 stops the conversion, as a rule: its number cannot be
+    // read. Where it can, the rows are read on, as the converter reads them.
+    bool first_row_stops = line != freq::kFrequencyListEnd && !ReadsAsRow(line);
+    if (form.IsUtf16(line, line_number, first_row_stops) && first_row_stops) {
       check.stops = true;
       runtime::TextClose(file);
       return;

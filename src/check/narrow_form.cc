@@ -50,15 +50,17 @@ std::string ConvertCommand(const char* file_name, const char* charset) {
          " " + file + ".orig > " + file;
 }
 
-bool TNarrowFormCheck::IsUtf16(std::string_view line, std::size_t number) {
+bool TNarrowFormCheck::IsUtf16(std::string_view line, std::size_t number, bool stops) {
   if (number != 1) return false;
   std::optional<TUtf16Form> form = Utf16FormOf(line);
   if (!form) return false;
-  reporter_.Add(runtime::Severity::kError, std::string(kind_prefix_) + "-utf16", file_name_, 1, 1,
-                [&] {
+  // What the converter makes of it: a first line it cannot read stops it; one it can read goes
+  // through, with nothing of the file matching the table.
+  reporter_.Add(stops ? runtime::Severity::kError : runtime::Severity::kWarning,
+                std::string(kind_prefix_) + "-utf16", file_name_, 1, 1, [&] {
                   return std::string(file_name_) + " seems to be " + std::string(form->what) +
                          ", but the converter reads it as text in the locale's character set: " +
-                         std::string(utf16_effect_) +
+                         std::string(stops ? utf16_effect_ : charset_effect_) +
                          ". Convert it with: " + ConvertCommand(file_name_, form->charset);
                 });
   return true;

@@ -37,8 +37,9 @@ class TNarrowFormCheck {
         charset_effect_(charset_effect) {}
 
   /// Looks at line `number` (from 1); true when the file is UTF-16, which its first line
-  /// tells: then it is reported, and its lines say nothing more.
-  bool IsUtf16(std::string_view line, std::size_t number);
+  /// tells: then it is reported, and its lines say nothing more. `stops` says whether that line
+  /// stops the conversion (an error) or not (a warning).
+  bool IsUtf16(std::string_view line, std::size_t number, bool stops = true);
   /// Reports the first line that the locale's character set does not hold, with what it seems
   /// to be, once for the file.
   void CheckCharset(std::string_view line, std::size_t number);

@@ -3,58 +3,11 @@
 #include <algorithm>
 
 #include "runtime/encoding.h"
+#include "runtime/escaped_text.h"
 #include "runtime/utf8.h"
 
 namespace tabulor::check {
 namespace {
-
-void AppendHexByte(unsigned char byte, std::string& out) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  out += "\\x";
-  out += kDigits[byte >> 4];
-  out += kDigits[byte & 0xF];
-}
-
-// Appends the escaped text, at most `limit` characters of it (a character of the text counts
-// one, however it is written); returns where it stopped in `utf8`.
-std::size_t AppendEscapedUpTo(std::string_view utf8, std::size_t limit, bool escape_backslash,
-                              std::string& out) {
-  std::size_t at = 0;
-  for (std::size_t shown = 0; at < utf8.size() && shown < limit; ++shown) {
-    auto byte = static_cast<unsigned char>(utf8[at]);
-    if (byte < 0x80) {
-      ++at;
-      if (byte == '\n') {
-        out += "\\n";
-      } else if (byte == '\r') {
-        out += "\\r";
-      } else if (byte == '\t') {
-        out += "\\t";
-      } else if (byte < 0x20 || byte == 0x7F) {
-        AppendHexByte(byte, out);
-      } else if (byte == '\\' && escape_backslash) {
-        out += "\\\\";
-      } else {
-        out += static_cast<char>(byte);
-      }
-      continue;
-    }
-    char32_t code_point = 0;
-    std::size_t length = runtime::utf8::DecodeCharacter(utf8.substr(at), code_point);
-    if (length == 0) {
-      AppendHexByte(byte, out);
-      ++at;
-    } else if (code_point < 0xA0) {  // a C1 control character
-      for (std::size_t i = 0; i < length; ++i)
-        AppendHexByte(static_cast<unsigned char>(utf8[at + i]), out);
-      at += length;
-    } else {
-      out.append(utf8.substr(at, length));
-      at += length;
-    }
-  }
-  return at;
-}
 
 bool IsShellSafe(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -66,7 +19,7 @@ std::string QuotedPart(std::string_view utf8, bool more) {
   std::string quoted;
   quoted.reserve(std::min(utf8.size(), 4 * kQuotedCharacters) + 5);
   quoted += '\'';
-  std::size_t end = AppendEscapedUpTo(utf8, kQuotedCharacters, true, quoted);
+  std::size_t end = runtime::AppendEscapedUpTo(utf8, kQuotedCharacters, true, quoted);
   if (more || end < utf8.size()) quoted += "...";
   quoted += '\'';
   return quoted;
@@ -75,20 +28,7 @@ std::string QuotedPart(std::string_view utf8, bool more) {
 }  // namespace
 
 void AppendEscaped(std::string_view utf8, std::string& out) {
-  AppendEscapedUpTo(utf8, utf8.size(), true, out);
-}
-
-std::string EscapedControls(std::string_view utf8) {
-  // Most messages hold no control character and are well-formed: they are kept as they are.
-  bool clean = std::none_of(utf8.begin(), utf8.end(), [](char c) {
-    auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F || byte == 0xC2;  // the C1 controls begin with C2
-  });
-  if (clean && runtime::utf8::IsValid(utf8)) return std::string(utf8);
-  std::string out;
-  out.reserve(utf8.size() + 8);
-  AppendEscapedUpTo(utf8, utf8.size(), false, out);
-  return out;
+  runtime::AppendEscapedUpTo(utf8, utf8.size(), true, out);
 }
 
 std::string Quoted(std::string_view utf8) { return QuotedPart(utf8, false); }

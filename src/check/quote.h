@@ -13,9 +13,6 @@ inline constexpr std::size_t kQuotedCharacters = 60;
 /// a backslash becomes \\, LF \n, CR \r, tab \t, any other control character (C0, DEL, C1) and
 /// each byte that is not part of well-formed UTF-8 \xHH, two hexadecimal digits of the byte.
 void AppendEscaped(std::string_view utf8, std::string& out);
-/// Every control character and ill-formed byte of a message written as AppendEscaped writes
-/// it, a backslash left as it is: what a message holds beyond quoted text.
-std::string EscapedControls(std::string_view utf8);
 
 /// UTF-8 text between single quotes, as messages show what a file holds: escaped as
 /// AppendEscaped does, and cut after kQuotedCharacters characters, "..." marking the cut.

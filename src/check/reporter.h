@@ -26,8 +26,8 @@ class TReporter {
     if (report_.Count(kind) < max_per_kind_) {
       // A report is read line by line: no file name or message may hold a line end or any
       // other control character.
-      finding.file = EscapedControls(file);
-      finding.message = EscapedControls(message());
+      finding.file = file;
+      finding.message = message();
     }
     Write(report_.Add(finding));
   }

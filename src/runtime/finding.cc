@@ -1,5 +1,7 @@
 #include "runtime/finding.h"
 
+#include "runtime/escaped_text.h"
+
 namespace tabulor::runtime {
 
 std::string_view SeverityName(Severity severity) {
@@ -15,10 +17,12 @@ std::string_view SeverityName(Severity severity) {
 }
 
 std::string FormatFinding(const TFinding& finding) {
-  std::string line = finding.file;
+  // A file name or a message may hold what a table holds, a line break among it: escaped, so
+  // that every finding is one line.
+  std::string line = EscapedControls(finding.file);
   line += ':' + std::to_string(finding.line) + ':' + std::to_string(finding.column) + ": ";
   line += SeverityName(finding.severity);
-  line += ": " + finding.message + " [" + finding.kind + "]";
+  line += ": " + EscapedControls(finding.message) + " [" + finding.kind + "]";
   return line;
 }
 

@@ -8,6 +8,7 @@
 
 #include "runtime/companion_files.h"
 #include "runtime/encoding.h"
+#include "runtime/escaped_text.h"
 #include "runtime/failure.h"
 #include "runtime/finding.h"
 #include "runtime/program_frame.h"
@@ -50,7 +51,8 @@ std::string FailureText(std::string_view program, const TExportPlace& place,
                             std::string(FailureName(failure.kind()))};
   if (place.line != 0) return runtime::FormatFinding(finding);
   std::string text = place.file.empty() ? std::string(program) : place.file;
-  return text + ": error: " + failure.message() + " [" + finding.kind + "]";
+  return runtime::EscapedControls(text + ": error: " + failure.message()) + " [" + finding.kind +
+         "]";
 }
 
 bool IsFolder(const std::string& path) {

@@ -232,9 +232,8 @@ TEST_F(Fcitx5Test, WarnsOfWordsLibimeWouldCutOrMerge) {
                                 word(u"啊", 0xDC00) + u"a", word(u"八", 0xDC00) + u"b"}));
   RunResult result = Run({"table.txt", "out"});
   ASSERT_EQ(result.status, 0) << result.err;
-  std::string shown_nul = "b 啊";
-  shown_nul += '\0';
-  EXPECT_EQ(result.err, "table.txt:2:1: warning: entry '" + shown_nul +
+  // The NUL is shown escaped, as every control character of a warning is.
+  EXPECT_EQ(result.err, std::string("table.txt:2:1: warning: entry 'b 啊\\x00") +
                             "' left out: its word holds a NUL, at which libime would cut it "
                             "[nul-in-word]\n"
                             "table.txt:4:1: warning: entry 'a 啊?' left out: it repeats the entry "
