@@ -58,4 +58,6 @@ UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
   ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
 
 echo "sanitize: fuzz targets"
-bash fuzz/run.sh "${FUZZ_SECONDS:-20}"
+# Four at a time: the targets that run a whole program are bound by memory, and eight at once
+# take a quarter off each one's executions a second.
+FUZZ_PARALLEL=${FUZZ_PARALLEL:-4} bash fuzz/run.sh "${FUZZ_SECONDS:-20}"

@@ -36,6 +36,10 @@ targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 parallel=${FUZZ_PARALLEL:-$(nproc)}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+# Where each block was allocated is kept two calls deep: a report still shows the whole stack of
+# the bad access, and the whole-program targets, which allocate much, lose a tenth of their time
+# to deeper allocation stacks.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=2}
 
 echo "fuzz: building the targets in $build"
 if ! cmake -S "$repo" -B "$build" -DCMAKE_CXX_COMPILER="${CXX:-clang++}" \
