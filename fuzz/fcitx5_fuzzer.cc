@@ -17,8 +17,6 @@
 //   in a warning of its kind (ten shown, the rest in "... and N more [kind]"); the source's rules
 //   are written or counted in refused-rule warnings; the summary line on standard output gives
 //   the same counts.
-#include <dirent.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,8 +56,8 @@ constexpr bool kWordsReadBackWhole = true;
 constexpr std::string_view kOutBase = "out";
 constexpr const char* kTextName = "out.txt";
 constexpr const char* kConfName = "out.conf";
-constexpr std::string_view kEarlierText = "earlier table\n";
-constexpr std::string_view kEarlierConf = "earlier conf\n";
+constexpr TExporterOutputs kOutputs = {
+    {{kTextName, "earlier table\n"}, {kConfName, "earlier conf\n"}}};
 constexpr std::string_view kFiles[] = {kTableName, "pv.txt", kTextName, kConfName,
                                        "tabulor-fcitx5"};
 constexpr std::size_t kWarningsPerKind = 10;
@@ -209,43 +207,6 @@ TExpectedTable ExpectTable(const source::TEntryList& list) {
   return expected;
 }
 
-// The files of an earlier run, or none.
-void PutEarlierFiles(bool present) {
-  for (auto [name, text] :
-       {std::pair{kTextName, kEarlierText}, std::pair{kConfName, kEarlierConf}}) {
-    ::unlink(name);
-    if (!present) continue;
-    int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-      Fail("cannot write an earlier file");
-    }
-    ::close(fd);
-  }
-}
-
-// The bytes of a file in the current directory, or nullopt where there is none.
-std::optional<std::string> FileBytes(const char* name) {
-  int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string bytes = ReadWhole(fd);
-  ::close(fd);
-  return bytes;
-}
-
-// Nothing in the private directory but the inputs and the two outputs.
-void CheckNoFileLeft() {
-  static const std::set<std::string_view> kKnown = {"pv.txt", "header.txt", kTableName, kTextName,
-                                                    kConfName};
-  DIR* directory = ::opendir(".");
-  if (directory == nullptr) Fail("opendir failed");
-  while (const dirent* entry = ::readdir(directory)) {
-    std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    Check(kKnown.count(name) != 0, [&] { return "a file left behind: " + std::string(name); });
-  }
-  ::closedir(directory);
-}
-
 // The failure kind's name in the error, as the program names it.
 std::string_view FailureName(runtime::FailureKind kind) {
   return kind == runtime::FailureKind::kConvert ? "invalid-number" : "input-output";
@@ -277,13 +238,7 @@ void CheckFailure(const TProgramInput& input, const TConversion& conversion, con
     return "the error should name " + std::string(file) + " and [" + std::string(kind) +
            "]: " + Show(run.err);
   });
-  auto earlier = [&](const char* name, std::string_view text) {
-    std::optional<std::string> now = FileBytes(name);
-    bool present = (input.target_bits & 1) != 0;
-    return present ? now == std::string(text) : !now.has_value();
-  };
-  Check(earlier(kTextName, kEarlierText) && earlier(kConfName, kEarlierConf),
-        "a failed run changed the earlier files");
+  Check(kOutputs.AsEarlier((input.target_bits & 1) != 0), "a failed run changed the earlier files");
 }
 
 void CheckWarnings(const TReport& report, const TProgramRun& run, const TConversion& conversion,
@@ -473,7 +428,7 @@ void Run(const TProgramInput& input) {
   static TInputFiles files;
   static TCapturedRun capture;
   files.Put(input);
-  PutEarlierFiles((input.target_bits & 1) != 0);
+  kOutputs.PutEarlier((input.target_bits & 1) != 0);
   TConversion conversion = RunConversion(input, false);
   std::optional<TExpectedTable> expected;
   if (conversion.table_read && conversion.has_mark) expected = ExpectTable(source::EntryList);
@@ -483,7 +438,7 @@ void Run(const TProgramInput& input) {
       capture.Run(fcitx5::RunFcitx5, {"tabulor-fcitx5", kTableName, std::string(kOutBase)});
 
   Check(files.Unchanged(), "an input file changed");
-  CheckNoFileLeft();
+  kOutputs.CheckNothingElse();
   bool breaks_allowed = !kQuotedTextHasNoLineBreak && TableHoldsLineFeed(input.table);
   TReport report = ReadReport(run.err, kFiles, breaks_allowed);
   Check(report.problem.empty(),

@@ -20,6 +20,8 @@
 // LF or CR alone.
 #pragma once
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sanitizer/common_interface_defs.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -221,6 +223,58 @@ class TCapturedRun {
   int saved_out_;
   int saved_err_;
   bool show_ = std::getenv("TABULOR_FUZZ_SHOW") != nullptr;
+};
+
+/// The bytes of a file in the current directory, or nullopt where there is none.
+inline std::optional<std::string> FileBytes(const char* name) {
+  int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string bytes = ReadWhole(fd);
+  ::close(fd);
+  return bytes;
+}
+
+/// The two files that an exporter writes, each with the text that an earlier run leaves in it.
+struct TExporterOutputs {
+  struct TFile {
+    const char* name;
+    std::string_view earlier;
+  };
+  TFile files[2];
+
+  /// Puts the files of an earlier run in place, or removes them.
+  void PutEarlier(bool present) const {
+    for (const TFile& file : files) {
+      ::unlink(file.name);
+      if (!present) continue;
+      int fd = ::open(file.name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (fd < 0 || ::write(fd, file.earlier.data(), file.earlier.size()) !=
+                        static_cast<ssize_t>(file.earlier.size())) {
+        Fail("cannot write an earlier file");
+      }
+      ::close(fd);
+    }
+  }
+  /// Whether each file is as PutEarlier left it.
+  bool AsEarlier(bool present) const {
+    for (const TFile& file : files) {
+      std::optional<std::string> now = FileBytes(file.name);
+      if (present ? now != std::string(file.earlier) : now.has_value()) return false;
+    }
+    return true;
+  }
+  /// Nothing in the private directory but the inputs and the two outputs.
+  void CheckNothingElse() const {
+    DIR* directory = ::opendir(".");
+    if (directory == nullptr) Fail("opendir failed");
+    while (const dirent* entry = ::readdir(directory)) {
+      std::string_view name = entry->d_name;
+      bool known = name == "." || name == ".." || name == "pv.txt" || name == "header.txt" ||
+                   name == kTableName || name == files[0].name || name == files[1].name;
+      Check(known, [&] { return "a file left behind: " + std::string(name); });
+    }
+    ::closedir(directory);
+  }
 };
 
 }  // namespace tabulor::fuzz

@@ -16,8 +16,6 @@
 //   digits; each (word, code) is one of the converter's entries, in UTF-8; and the lines, with
 //   the entries counted in the warnings of the kinds that leave an entry out, are the
 //   converter's entries.
-#include <dirent.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,47 +41,13 @@ namespace {
 
 constexpr const char* kDictName = "out.dict.yaml";
 constexpr const char* kSchemaName = "out.schema.yaml";
-constexpr std::string_view kEarlierDict = "earlier dictionary\n";
-constexpr std::string_view kEarlierSchema = "earlier schema\n";
+constexpr TExporterOutputs kOutputs = {
+    {{kDictName, "earlier dictionary\n"}, {kSchemaName, "earlier schema\n"}}};
 constexpr std::string_view kFiles[] = {kTableName, "pv.txt", kDictName, kSchemaName,
                                        "tabulor-rime"};
 // The kinds of warning whose entries the dictionary leaves out.
 constexpr std::string_view kLeftOutKinds[] = {"empty-code", "code-breaks-line", "word-breaks-line",
                                               "duplicate-entry"};
-
-void PutEarlierFiles(bool present) {
-  for (auto [name, text] :
-       {std::pair{kDictName, kEarlierDict}, std::pair{kSchemaName, kEarlierSchema}}) {
-    ::unlink(name);
-    if (!present) continue;
-    int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-      Fail("cannot write an earlier file");
-    }
-    ::close(fd);
-  }
-}
-
-std::optional<std::string> FileBytes(const char* name) {
-  int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string bytes = ReadWhole(fd);
-  ::close(fd);
-  return bytes;
-}
-
-void CheckNoFileLeft() {
-  static const std::set<std::string_view> kKnown = {"pv.txt", "header.txt", kTableName, kDictName,
-                                                    kSchemaName};
-  DIR* directory = ::opendir(".");
-  if (directory == nullptr) Fail("opendir failed");
-  while (const dirent* entry = ::readdir(directory)) {
-    std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    Check(kKnown.count(name) != 0, [&] { return "a file left behind: " + std::string(name); });
-  }
-  ::closedir(directory);
-}
 
 void CheckFailure(const TProgramInput& input, const TProgramRun& run, const TReport& report,
                   bool must_fail) {
@@ -97,12 +61,7 @@ void CheckFailure(const TProgramInput& input, const TProgramRun& run, const TRep
   });
   Check(must_fail || report.findings.back().kind == "empty-table",
         [&] { return "a run that the converter gets through failed: " + Show(run.err); });
-  auto earlier = [&](const char* name, std::string_view text) {
-    std::optional<std::string> now = FileBytes(name);
-    return (input.target_bits & 1) != 0 ? now == std::string(text) : !now.has_value();
-  };
-  Check(earlier(kDictName, kEarlierDict) && earlier(kSchemaName, kEarlierSchema),
-        "a failed run changed the earlier files");
+  Check(kOutputs.AsEarlier((input.target_bits & 1) != 0), "a failed run changed the earlier files");
 }
 
 // The converter's entries as the dictionary writes them: (word, code) in UTF-8.
@@ -166,14 +125,14 @@ void Run(const TProgramInput& input) {
   static TInputFiles files;
   static TCapturedRun capture;
   files.Put(input);
-  PutEarlierFiles((input.target_bits & 1) != 0);
+  kOutputs.PutEarlier((input.target_bits & 1) != 0);
   TConversion conversion = RunConversion(input, false);
   bool must_fail = !input.pv_present || !conversion.pv_read || !conversion.table_read ||
                    !conversion.has_mark || source::EntryList.Count() == 0;
   TProgramRun run = capture.Run(rime::RunRime, {"tabulor-rime", kTableName, "out"});
 
   Check(files.Unchanged(), "an input file changed");
-  CheckNoFileLeft();
+  kOutputs.CheckNothingElse();
   TReport report = ReadReport(run.err, kFiles, false);
   Check(report.problem.empty(),
         [&] { return "standard error: " + report.problem + "\n" + run.err; });

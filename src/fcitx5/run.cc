@@ -19,6 +19,9 @@ namespace {
 
 constexpr std::string_view kUsage = "usage: tabulor-fcitx5 InFileName OutBase";
 
+// What follows OutBase in the names of the text table and of the input-method file.
+constexpr std::string_view kExtensions[] = {".txt", ".conf"};
+
 constexpr std::string_view kHelp =
     "\n"
     "Converts an input-method code table (UTF-16 source table) into the text table of\n"
@@ -61,8 +64,8 @@ void Convert(const std::string& in_file_name, const std::string& out_base,
   }
   // The two files, only now that nothing can stop the run before them, each written beside its
   // place and put there once both are whole.
-  std::string text_path = out_base + ".txt";
-  std::string conf_path = out_base + ".conf";
+  std::string text_path = out_base + std::string(kExtensions[0]);
+  std::string conf_path = out_base + std::string(kExtensions[1]);
   place = writer::TExportPlace{text_path, 0};
   runtime::TAtomicFile text(text_path);
   WriteTableText(text.File(), table.entries, plan);
@@ -93,7 +96,6 @@ int RunFcitx5(int argc, char** argv) {
   exporter.name = "tabulor-fcitx5";
   exporter.usage = kUsage;
   exporter.help = kHelp;
-  static constexpr std::string_view kExtensions[] = {".txt", ".conf"};
   exporter.extensions = kExtensions;
   exporter.convert = Convert;
   return writer::RunExporter(argc, argv, exporter);

@@ -3,10 +3,12 @@
 namespace tabulor::rime {
 
 std::string DictionaryPath(std::string_view out_base) {
-  return std::string(out_base) + ".dict.yaml";
+  return std::string(out_base) + std::string(kOutputExtensions[0]);
 }
 
-std::string SchemaPath(std::string_view out_base) { return std::string(out_base) + ".schema.yaml"; }
+std::string SchemaPath(std::string_view out_base) {
+  return std::string(out_base) + std::string(kOutputExtensions[1]);
+}
 
 std::string SchemaId(std::string_view out_base) {
   std::size_t slash = out_base.rfind('/');

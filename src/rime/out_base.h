@@ -5,6 +5,9 @@
 
 namespace tabulor::rime {
 
+/// What follows OutBase in the names of the dictionary and of the schema.
+inline constexpr std::string_view kOutputExtensions[] = {".dict.yaml", ".schema.yaml"};
+
 /// The dictionary and the schema that OutBase names.
 std::string DictionaryPath(std::string_view out_base);
 std::string SchemaPath(std::string_view out_base);

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "rime/convert.h"
+#include "rime/out_base.h"
 #include "writer/export_run.h"
 
 namespace tabulor::rime {
@@ -34,8 +35,7 @@ int RunRime(int argc, char** argv) {
   exporter.name = "tabulor-rime";
   exporter.usage = kUsage;
   exporter.help = kHelp;
-  static constexpr std::string_view kExtensions[] = {".dict.yaml", ".schema.yaml"};
-  exporter.extensions = kExtensions;
+  exporter.extensions = kOutputExtensions;
   exporter.convert = ConvertForRime;
   return writer::RunExporter(argc, argv, exporter);
 }
