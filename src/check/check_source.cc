@@ -22,7 +22,6 @@ namespace tabulor::check {
 namespace {
 
 constexpr char16_t kLineFeed = 10;
-constexpr char16_t kCarriageReturn = 13;
 
 class TSourceCheck : public source::TSourceObserver {
  public:
