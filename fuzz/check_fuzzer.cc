@@ -169,11 +169,14 @@ void CheckStops(const TReport& report, const TTotals& totals, const TProgramRun&
   for (const auto& [kind, total] : totals) {
     says_stop = says_stop || (total > 0 && kStopKinds.count(kind) != 0);
   }
-  // pv.txt in UTF-16 says that the conversion stops where it is an error.
+  // pv.txt in UTF-16 says that the conversion stops where it is an error; where its findings
+  // are only counted (a cap of 0), the report cannot tell, and the exit status alone is held.
   for (const TReportFinding& finding : report.findings) {
     says_stop = says_stop || (finding.kind == "pv-utf16" && finding.severity == "error");
   }
-  Check(says_stop == conversion.stops, [&] {
+  auto utf16 = totals.find("pv-utf16");
+  bool untold = utf16 != totals.end() && utf16->second > 0 && report.Shown("pv-utf16") == 0;
+  Check(says_stop == conversion.stops || (untold && !says_stop), [&] {
     return std::string(conversion.stops ? "the conversion stops (" + conversion.stop + ")"
                                         : "the conversion goes through") +
            ", the report says otherwise:\n" + run.out;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <string>
 
 #include "check/columns.h"
@@ -93,12 +94,7 @@ namespace {
 
 // Whether the converter reads the line as a row: a word, and a number it can read.
 bool ReadsAsRow(std::string_view line) {
-  try {
-    runtime::ParseWholeNumber(freq::SplitFrequencyLine(line).number);
-    return true;
-  } catch (const runtime::Failure&) {
-    return false;
-  }
+  return runtime::ReadWholeNumber(freq::SplitFrequencyLine(line).number).has_value();
 }
 
 }  // namespace
@@ -147,25 +143,23 @@ void CheckFrequencies(TReporter& reporter, TFrequencyCheck& check) {
       continue;
     }
     freq::TFrequencyLine row = freq::SplitFrequencyLine(line);
-    std::int32_t value = 0;
-    try {
-      value = runtime::ParseWholeNumber(row.number);
-    } catch (const runtime::Failure& failure) {
+    std::optional<std::int32_t> value = runtime::ReadWholeNumber(row.number);
+    if (!value) {
       check.stops = true;
       std::size_t at = static_cast<std::size_t>(row.number.data() - line.data());
       reporter.Add(runtime::Severity::kError, "pv-invalid-number", runtime::kFrequencyFileName,
                    line_number, NarrowColumn(line, at), [&] {
-                     return "the conversion stops with \"" + failure.message() + "\"; " +
-                            NumberHint(line, row.number);
+                     return "the conversion stops with \"" + runtime::ConvertMessage(row.number) +
+                            "\"; " + NumberHint(line, row.number);
                    });
       continue;
     }
-    CheckValue(reporter, line_number, row.word, value);
+    CheckValue(reporter, line_number, row.word, *value);
     if (check.InOrder() && !check.list.empty() &&
         row.word < check.list.Word(check.list.size() - 1)) {
       check.first_out_of_order = check.list.size();
     }
-    check.list.Add(row.word, value);
+    check.list.Add(row.word, *value);
     check.row_lines.push_back(static_cast<std::uint32_t>(line_number));
   }
   runtime::TextClose(file);

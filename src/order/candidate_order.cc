@@ -181,6 +181,7 @@ std::vector<std::uint32_t> ArrangeCandidates(const source::TEntryList& list,
   for (std::size_t bucket = 0; bucket < kBuckets; ++bucket) {
     const TBucketEntry* entries = bucketed.data() + bucket_starts[bucket];
     std::size_t size = bucket_starts[bucket + 1] - bucket_starts[bucket];
+    if (size == 0) continue;  // most buckets of a small table
     index.Reset(size);
     group_keys.clear();
     std::vector<std::uint32_t>& group_of = work.GroupOf(size);

@@ -59,13 +59,15 @@ void ThrowInOut(int code) {
   throw Failure(FailureKind::kInOut, InOutMessage(code), __builtin_return_address(0), code);
 }
 
-void ThrowConvert(const std::string& text) {
+std::string ConvertMessage(std::string_view text) {
   // The report shows at most 1,023 bytes, so a longer text is quoted only as far as it can be
   // seen; a huge line then costs no second copy.
   constexpr std::size_t kShown = 1024;
-  std::string_view quoted(text.data(), std::min(text.size(), kShown));
-  throw Failure(FailureKind::kConvert, "'" + std::string(quoted) + "' is not a valid integer value",
-                __builtin_return_address(0));
+  return "'" + std::string(text.substr(0, kShown)) + "' is not a valid integer value";
+}
+
+void ThrowConvert(const std::string& text) {
+  throw Failure(FailureKind::kConvert, ConvertMessage(text), __builtin_return_address(0));
 }
 
 void ThrowListIndex(long long position) {

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace tabulor::runtime {
 
@@ -52,6 +53,8 @@ class Failure : public std::runtime_error {
 [[noreturn, gnu::noinline]] void ThrowInOut(int code);
 /// A number-conversion failure for the text that was to be parsed.
 [[noreturn, gnu::noinline]] void ThrowConvert(const std::string& text);
+/// The message of that failure.
+std::string ConvertMessage(std::string_view text);
 /// A list-index failure for the position asked for.
 [[noreturn, gnu::noinline]] void ThrowListIndex(long long position);
 /// A codeset conversion failure.

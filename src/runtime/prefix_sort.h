@@ -21,6 +21,17 @@ struct TPrefixed {
 template <typename Item, typename Key>
 void SortByKeyBytes(std::vector<Item>& items, Key key, unsigned bytes = 8) {
   const unsigned passes = std::min(bytes, 8u);
+  // A few items are ordered sooner by comparing them than by counting 256 buckets a pass.
+  constexpr std::size_t kFew = 64;
+  if (items.size() <= kFew) {
+    const std::uint64_t mask =
+        passes == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * passes)) - 1;
+    std::stable_sort(items.begin(), items.end(),
+                     [&key, mask](const Item& first, const Item& second) {
+                       return (key(first) & mask) < (key(second) & mask);
+                     });
+    return;
+  }
   std::vector<std::array<std::size_t, 256>> counts(passes);
   for (auto& count : counts) count.fill(0);
   for (const Item& item : items) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace tabulor::runtime {
@@ -10,5 +11,7 @@ namespace tabulor::runtime {
 /// fit 32 bits (hexadecimal: at most eight significant digits, read as signed). Anything else
 /// is the number-conversion failure.
 std::int32_t ParseWholeNumber(std::string_view text);
+/// The same reading, with nullopt where ParseWholeNumber fails: for callers that go on.
+std::optional<std::int32_t> ReadWholeNumber(std::string_view text);
 
 }  // namespace tabulor::runtime

@@ -27,9 +27,10 @@ TCChar& TEntryList::AppendSlowly() {
   if (count_ / kBlockSize == blocks_.size()) {  // a block kept by Clear is used again
     // Entry numbers are 32 bits: a block is begun only where every number in it fits.
     if (count_ > std::size_t{UINT32_MAX} + 1 - kBlockSize) throw std::bad_alloc();
-    blocks_.push_back(std::make_unique<TCChar[]>(kBlockSize));
+    std::unique_ptr<TCChar, TBlockRelease> block(std::allocator<TCChar>().allocate(kBlockSize));
+    blocks_.push_back(std::move(block));
   }
-  TCChar* record = Added(count_);
+  TCChar* record = std::construct_at(Added(count_));
   if (!order_.empty()) order_.push_back(static_cast<std::uint32_t>(count_));
   ++count_;
   return *record;
@@ -50,11 +51,8 @@ std::vector<std::uint32_t>& TEntryList::Order() {
 
 void TEntryList::Clear() {
   order_ = std::vector<std::uint32_t>();
-  // The first block is kept, its records back at their defaults, for the entries of a next run.
-  if (!blocks_.empty()) {
-    blocks_.resize(1);
-    std::fill_n(blocks_[0].get(), std::min(count_, kBlockSize), TCChar{});
-  }
+  // The first block is kept for the entries of a next run.
+  if (!blocks_.empty()) blocks_.resize(1);
   count_ = 0;
   words_.Clear();
   texts_.Reset();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "runtime/short_text.h"
@@ -56,7 +57,7 @@ class TEntryList {
   /// Appends an entry with every field at its default and returns it, to be filled in place.
   TCChar& Append() {
     if (count_ % kBlockSize == 0 || !order_.empty()) return AppendSlowly();
-    return *Added(count_++);
+    return *std::construct_at(Added(count_++));
   }
   std::size_t Count() const { return count_; }
 
@@ -75,7 +76,7 @@ class TEntryList {
   }
   /// The record of the entry added `number`-th (from 0), wherever the list's order puts it.
   TCChar* Added(std::size_t number) const {
-    return &blocks_[number / kBlockSize][number % kBlockSize];
+    return blocks_[number / kBlockSize].get() + number % kBlockSize;
   }
   /// The numbers of the entries in list order, for sorting.
   std::vector<std::uint32_t>& Order();
@@ -107,7 +108,15 @@ class TEntryList {
   TCChar& AppendSlowly();
 
   static constexpr std::size_t kBlockSize = 16 * 1024;
-  std::vector<std::unique_ptr<TCChar[]>> blocks_;
+  // A block is room for kBlockSize records, each made as it is appended: a small table touches
+  // only the records it uses, not the whole block.
+  struct TBlockRelease {
+    void operator()(TCChar* records) const {
+      std::allocator<TCChar>().deallocate(records, kBlockSize);
+    }
+  };
+  static_assert(std::is_trivially_destructible_v<TCChar>, "records are never destroyed one by one");
+  std::vector<std::unique_ptr<TCChar, TBlockRelease>> blocks_;
   std::size_t count_ = 0;
   // Empty while the list is in the order of addition, which then needs no table.
   std::vector<std::uint32_t> order_;

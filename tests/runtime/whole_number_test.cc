@@ -54,6 +54,7 @@ TEST(WholeNumber, ValuesAndRefusals) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("'" + c.text + "'");
+    EXPECT_EQ(ReadWholeNumber(c.text), c.value);  // the reading that does not throw
     if (c.value) {
       EXPECT_EQ(ParseWholeNumber(c.text), *c.value);
       continue;
