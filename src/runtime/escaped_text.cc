@@ -55,16 +55,22 @@ std::size_t AppendEscapedUpTo(std::string_view utf8, std::size_t limit, bool esc
   return at;
 }
 
-std::string EscapedControls(std::string_view utf8) {
+void AppendEscapedControls(std::string_view utf8, std::string& out) {
   // Most messages hold no control character and are well-formed: they are kept as they are.
   bool clean = std::none_of(utf8.begin(), utf8.end(), [](char c) {
     auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7F || byte == 0xC2;  // the C1 controls begin with C2
   });
-  if (clean && runtime::utf8::IsValid(utf8)) return std::string(utf8);
-  std::string out;
-  out.reserve(utf8.size() + 8);
+  if (clean && runtime::utf8::IsValid(utf8)) {
+    out.append(utf8);
+    return;
+  }
   AppendEscapedUpTo(utf8, utf8.size(), false, out);
+}
+
+std::string EscapedControls(std::string_view utf8) {
+  std::string out;
+  AppendEscapedControls(utf8, out);
   return out;
 }
 

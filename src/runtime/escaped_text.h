@@ -13,8 +13,11 @@ namespace tabulor::runtime {
 /// `utf8`.
 std::size_t AppendEscapedUpTo(std::string_view utf8, std::size_t limit, bool escape_backslash,
                               std::string& out);
-/// Every control character and ill-formed byte of a message written as AppendEscapedUpTo writes
-/// it, a backslash left as it is: so that a finding is one line, whatever its text quotes.
+/// Appends a message with every control character and ill-formed byte written as
+/// AppendEscapedUpTo writes it, a backslash left as it is: so that a finding is one line,
+/// whatever its text quotes.
+void AppendEscapedControls(std::string_view utf8, std::string& out);
+/// The same, as a string of its own.
 std::string EscapedControls(std::string_view utf8);
 
 }  // namespace tabulor::runtime

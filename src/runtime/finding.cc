@@ -1,5 +1,8 @@
 #include "runtime/finding.h"
 
+#include <charconv>
+#include <iterator>
+
 #include "runtime/escaped_text.h"
 
 namespace tabulor::runtime {
@@ -16,13 +19,34 @@ std::string_view SeverityName(Severity severity) {
   return "note";
 }
 
+namespace {
+
+void AppendNumber(std::size_t number, std::string& out) {
+  char digits[24];
+  auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), number);
+  (void)error;  // 24 digits hold every size_t
+  out.append(digits, end);
+}
+
+}  // namespace
+
 std::string FormatFinding(const TFinding& finding) {
   // A file name or a message may hold what a table holds, a line break among it: escaped, so
-  // that every finding is one line.
-  std::string line = EscapedControls(finding.file);
-  line += ':' + std::to_string(finding.line) + ':' + std::to_string(finding.column) + ": ";
+  // that every finding is one line. The line is made in one string: a report may hold many.
+  std::string line;
+  line.reserve(finding.file.size() + finding.message.size() + finding.kind.size() + 48);
+  AppendEscapedControls(finding.file, line);
+  line += ':';
+  AppendNumber(finding.line, line);
+  line += ':';
+  AppendNumber(finding.column, line);
+  line += ": ";
   line += SeverityName(finding.severity);
-  line += ": " + EscapedControls(finding.message) + " [" + finding.kind + "]";
+  line += ": ";
+  AppendEscapedControls(finding.message, line);
+  line += " [";
+  line += finding.kind;
+  line += ']';
   return line;
 }
 

@@ -64,8 +64,11 @@ void TWordTable::Place(const TSlot& slot) {
   slots_[at] = slot;
 }
 
+// The index of a small table starts small: it grows as words come.
+constexpr unsigned kFewestSlotBits = 6;
+
 unsigned TWordTable::BitsFor(std::size_t words) {
-  unsigned bits = 10;
+  unsigned bits = kFewestSlotBits;
   while ((std::size_t{1} << bits) * 7 < (words + 1) * 10) ++bits;
   return bits;
 }
@@ -89,7 +92,7 @@ void TWordTable::Reindex() {
 
 void TWordTable::Grow() {
   std::vector<TSlot> old = std::move(slots_);
-  slot_bits_ = old.empty() ? 10 : slot_bits_ + 1;
+  slot_bits_ = old.empty() ? kFewestSlotBits : slot_bits_ + 1;
   if (slot_bits_ > 32) throw std::bad_alloc();
   slots_.assign(std::size_t{1} << slot_bits_, TSlot{});
   for (const TSlot& slot : old) {
