@@ -94,9 +94,11 @@ inline bool ReadHead(std::string_view line, std::span<const std::string_view> fi
 // The kind in brackets that ends a line: " [kind]" with kind of a-z, 0-9 and "-".
 inline std::string_view KindAtEnd(std::string_view line) {
   if (!line.ends_with("]")) return {};
-  std::size_t open = line.rfind(" [");
-  if (open == std::string_view::npos) return {};
-  std::string_view kind = line.substr(open + 2, line.size() - open - 3);
+  // The last "[" (a kind holds none), found a character at a time: a search for " [" compares
+  // at every place, which the fuzzer traces as a memcmp each.
+  std::size_t open = line.rfind('[');
+  if (open == std::string_view::npos || open == 0 || line[open - 1] != ' ') return {};
+  std::string_view kind = line.substr(open + 1, line.size() - open - 2);
   if (kind.empty()) return {};
   for (char c : kind) {
     if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return {};
