@@ -34,12 +34,6 @@
 namespace tabulor::fuzz {
 namespace {
 
-// Off until findings escape the text they quote (issue 21, point 3): an LF inside a line of the
-// source table then shows in every finding that quotes the line, its word or key, which breaks
-// the finding over two lines. While off, that is allowed for a table that holds such an LF, and
-// for no other.
-constexpr bool kQuotedTextHasNoLineBreak = true;
-
 // The kinds whose finding says that the conversion stops.
 const std::set<std::string_view> kStopKinds = {
     "missing-file",    "read-failure",        "source-encoding",
@@ -213,8 +207,7 @@ void Run(const TProgramInput& input) {
 
   Check(run.err.empty(), [&] { return "standard error: " + Show(run.err); });
   Check(files.Unchanged(), "an input file changed");
-  bool breaks_allowed = !kQuotedTextHasNoLineBreak && TableHoldsLineFeed(input.table);
-  TReport report = ReadReport(run.out, kFiles, breaks_allowed);
+  TReport report = ReadReport(run.out, kFiles);
   TTotals totals = report.Totals();
   CheckLinesAndCaps(report, totals, run, cap.per_kind);
   CheckSeverities(report, totals, run);

@@ -44,15 +44,6 @@
 namespace tabulor::fuzz {
 namespace {
 
-// Off until findings escape the text they quote (issue 21, point 3): a warning quotes the word
-// or the rule it leaves out, and an LF inside a line of the source table breaks it over two
-// lines. While off, that is allowed for a table that holds such an LF, and for no other.
-constexpr bool kQuotedTextHasNoLineBreak = true;
-// Off until words that libime would cut or merge are left out with a warning (issue 23, point
-// 7): libime cuts a word at a NUL, and two words that differ only in lone surrogates are both
-// written with "?" in their place, which libime takes as one.
-constexpr bool kWordsReadBackWhole = true;
-
 constexpr std::string_view kOutBase = "out";
 constexpr const char* kTextName = "out.txt";
 constexpr const char* kConfName = "out.conf";
@@ -316,13 +307,13 @@ void CheckTable(const TLibimeTable& table, const TExpectedTable& expected, std::
     return std::to_string(table.rules.size()) + " rules written and " + std::to_string(refused) +
            " refused, of " + std::to_string(expected.rules_given);
   });
-  if (kWordsReadBackWhole) {
-    for (std::size_t i = 0; i < data.size(); ++i) {
-      Check(data[i].second.find('\0') == std::string::npos, "a word holds a NUL");
-      Check(i == 0 || data[i] != data[i - 1], [&] {
-        return "a data line written twice: " + Show(data[i].first + " " + data[i].second);
-      });
-    }
+  // libime cuts a word at a NUL, and takes two words that differ only in lone surrogates
+  // (both written with "?" in their place) as one: no such word may be written.
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    Check(data[i].second.find('\0') == std::string::npos, "a word holds a NUL");
+    Check(i == 0 || data[i] != data[i - 1], [&] {
+      return "a data line written twice: " + Show(data[i].first + " " + data[i].second);
+    });
   }
 }
 
@@ -376,8 +367,6 @@ void CheckConf(std::string_view conf) {
                                                       {"OrderPolicy", "No"}};
   if (wild_char > u' ')
     expected["MatchingKey"] = runtime::WideToUtf8(std::u16string_view(&wild_char, 1));
-  // fcitx5 cuts a value at a NUL, which no escape writes (issue 23, point 7, for words).
-  bool comparable = kWordsReadBackWhole || name.find('\0') == std::string::npos;
   std::set<std::string_view> seen;
   Check(conf.ends_with('\n'), [&] { return "out.conf " + Show(conf); });
   for (std::size_t start = 0; start < conf.size();) {
@@ -390,7 +379,6 @@ void CheckConf(std::string_view conf) {
     auto wanted = expected.find(key);
     Check(wanted != expected.end() && seen.insert(key).second,
           [&] { return "out.conf does not read back at " + Show(line) + ": " + Show(conf); });
-    if (!comparable) continue;
     std::optional<std::string> value = ReadConfValue(line.substr(equals + 1));
     Check(value == wanted->second, [&] {
       return "out.conf: " + Show(line) + " reads back as " + Show(value.value_or("(nothing)")) +
@@ -439,8 +427,7 @@ void Run(const TProgramInput& input) {
 
   Check(files.Unchanged(), "an input file changed");
   kOutputs.CheckNothingElse();
-  bool breaks_allowed = !kQuotedTextHasNoLineBreak && TableHoldsLineFeed(input.table);
-  TReport report = ReadReport(run.err, kFiles, breaks_allowed);
+  TReport report = ReadReport(run.err, kFiles);
   Check(report.problem.empty(),
         [&] { return "standard error: " + report.problem + "\n" + run.err; });
   if (fails) {

@@ -99,21 +99,6 @@ int RunOnInput(const std::uint8_t* data, std::size_t size, Run run) {
   return 0;
 }
 
-/// Whether the source table holds an LF inside a line, as the reader forms lines (a line ends
-/// at a CR and the unit after it): text that a report quotes may then hold a line break.
-inline bool TableHoldsLineFeed(std::string_view table) {
-  std::u16string units = UnitsOf(table);
-  if (units.empty() || units[0] != u'\xFEFF') return false;
-  for (std::size_t i = 1; i < units.size(); ++i) {
-    if (units[i] == u'\r') {
-      ++i;
-    } else if (units[i] == u'\n') {
-      return true;
-    }
-  }
-  return false;
-}
-
 /// The three input files in the private directory, made once.
 class TInputFiles {
  public:

@@ -27,7 +27,6 @@ struct TReport {
   std::vector<TReportFinding> findings;
   std::map<std::string, std::size_t, std::less<>> more;  ///< the overflow lines' counts, by kind
   std::vector<std::string_view> others;  ///< lines that are neither findings nor overflow
-  std::size_t continued = 0;             ///< findings that run over more than one line
   std::string problem;                   ///< what is malformed, or ""
 
   /// The findings of each kind, those counted in overflow lines included.
@@ -118,12 +117,11 @@ inline bool ReadMore(std::string_view line, std::string_view& kind, std::size_t&
 }  // namespace report_detail
 
 /// Reads `text` line by line. A finding begins with its head for one of `files` and ends with
-/// the line that ends in its kind; lines between the two continue it, which is malformed
-/// unless `breaks_allowed` (a message that quotes text with a line break). Every other line,
+/// the line that ends in its kind; lines between the two continue it, which is malformed: a
+/// message escapes the line breaks of the text it quotes. Every other line,
 /// the overflow lines aside, goes to `others` for the program to judge. Text that does not end
 /// with a line end is malformed too.
-inline TReport ReadReport(std::string_view text, std::span<const std::string_view> files,
-                          bool breaks_allowed) {
+inline TReport ReadReport(std::string_view text, std::span<const std::string_view> files) {
   using namespace report_detail;
   TReport report;
   if (!text.empty() && text.back() != '\n') report.problem = "the text does not end with LF";
@@ -155,12 +153,9 @@ inline TReport ReadReport(std::string_view text, std::span<const std::string_vie
     TReportFinding& finding = report.findings.back();
     finding.kind = kind;
     open = false;
-    if (finding.text_lines > 1) {
-      ++report.continued;
-      if (!breaks_allowed && report.problem.empty()) {
-        report.problem = "a finding runs over " + std::to_string(finding.text_lines) +
-                         " lines, up to " + Show(line);
-      }
+    if (finding.text_lines > 1 && report.problem.empty()) {
+      report.problem = "a finding runs over " + std::to_string(finding.text_lines) +
+                       " lines, up to " + Show(line);
     }
   }
   if (open && report.problem.empty()) report.problem = "a finding without its [kind]";

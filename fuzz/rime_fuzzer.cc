@@ -133,7 +133,7 @@ void Run(const TProgramInput& input) {
 
   Check(files.Unchanged(), "an input file changed");
   kOutputs.CheckNothingElse();
-  TReport report = ReadReport(run.err, kFiles, false);
+  TReport report = ReadReport(run.err, kFiles);
   Check(report.problem.empty(),
         [&] { return "standard error: " + report.problem + "\n" + run.err; });
   if (must_fail || run.status != 0) {
