@@ -66,7 +66,7 @@ std::string ConvertMessage(std::string_view text) {
   return "'" + std::string(text.substr(0, kShown)) + "' is not a valid integer value";
 }
 
-void ThrowConvert(const std::string& text) {
+void ThrowConvert(std::string_view text) {
   throw Failure(FailureKind::kConvert, ConvertMessage(text), __builtin_return_address(0));
 }
 

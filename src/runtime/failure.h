@@ -52,7 +52,7 @@ class Failure : public std::runtime_error {
 /// An input/output failure with a system error number or kReadBeyondEnd.
 [[noreturn, gnu::noinline]] void ThrowInOut(int code);
 /// A number-conversion failure for the text that was to be parsed.
-[[noreturn, gnu::noinline]] void ThrowConvert(const std::string& text);
+[[noreturn, gnu::noinline]] void ThrowConvert(std::string_view text);
 /// The message of that failure.
 std::string ConvertMessage(std::string_view text);
 /// A list-index failure for the position asked for.

@@ -1,7 +1,6 @@
 #include "runtime/whole_number.h"
 
 #include <optional>
-#include <string>
 
 #include "runtime/failure.h"
 
@@ -66,7 +65,7 @@ std::optional<std::int32_t> ReadWholeNumber(std::string_view text) {
 
 std::int32_t ParseWholeNumber(std::string_view text) {
   std::optional<std::int32_t> value = ReadWholeNumber(text);
-  if (!value) ThrowConvert(std::string(text));
+  if (!value) ThrowConvert(text);
   return *value;
 }
 
