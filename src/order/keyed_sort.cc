@@ -37,8 +37,9 @@ namespace {
 // range tree.
 template <bool kCounting>
 void SortKeys(std::vector<TSortKey>& keys, const source::TEntryList& list, std::uint64_t& steps) {
-  // Every result has the sign CompareEntriesConverted gives for the two entries.
-  auto compare = [&list, &steps](const TSortKey& a, const TSortKey& b) -> std::int32_t {
+  // Every result has the sign CompareEntriesConverted gives for the two entries. (A capture of
+  // `steps` by name would go unused where nothing is counted.)
+  auto compare = [&](const TSortKey& a, const TSortKey& b) -> std::int32_t {
     if constexpr (kCounting) ++steps;
     // The length sits above the folded bytes, so this compares lengths first.
     std::uint64_t folded_a = a.code >> kCaseBits;
