@@ -53,8 +53,9 @@ std::uint32_t EntryHash(std::uint64_t word_hash, std::string_view code) {
 
 }  // namespace
 
-TEntryCheck::TEntryCheck(TReporter& reporter, const std::string& path, const TKeyRules& rules,
-                         const TFrequencyCheck& frequencies, TSummary& summary)
+TEntryCheck::TEntryCheck(TReporter& reporter, const std::string& path,
+                         const ime::scim::TKeyRules& rules, const TFrequencyCheck& frequencies,
+                         TSummary& summary)
     : reporter_(reporter),
       path_(path),
       rules_(rules),
@@ -68,7 +69,7 @@ TEntryCheck::TWordCheck TEntryCheck::FactsOf(std::uint32_t index, std::u16string
   facts.blank = word.find_first_of(u" \t") != std::u16string_view::npos;
   facts.lone_surrogate = runtime::utf16::HasLoneSurrogate(word);
   facts.unmappable = !LocaleHolds(word);
-  facts.breaks_rime_line = writer::RimeWordBreaksLine(word);
+  facts.breaks_rime_line = ime::rime::RimeWordBreaksLine(word);
   std::string converted;
   std::string_view utf8 = list_.Words().Narrow(index);
   if (!narrow_is_utf8_) {
@@ -185,7 +186,7 @@ void TEntryCheck::CheckWord(const TWordCheck& facts, std::u16string_view word) {
              "reads the rest as its frequency; IBus drops an entry whose word holds a tab";
     });
   }
-  if (facts.utf8_size > kScimMaxWordBytes) {
+  if (facts.utf8_size > ime::scim::kScimMaxWordBytes) {
     Warn("word-too-long", 1, [&] {
       return "the word takes " + std::to_string(facts.utf8_size) +
              " bytes in UTF-8: SCIM cuts it to 255 bytes";
@@ -215,24 +216,25 @@ void TEntryCheck::CheckKey(const TKey& key_at, TWordCheck& facts, std::string_vi
   if (summary_.key_lengths.size() <= length) summary_.key_lengths.resize(length + 1);
   ++summary_.key_lengths[length];
   // With a frequency that fits; CountFrequencies adds what the real one changes.
-  TScimOutcome scim = ScimReads(code_utf8, word_utf8, 0, rules_);
+  ime::scim::TScimOutcome scim = ime::scim::ScimReads(code_utf8, word_utf8, 0, rules_);
   if (scim.dropped) {
     ++summary_.scim_dropped;
-  } else if (scim.reading == ScimReading::kKeyCut || scim.reading == ScimReading::kWordCut) {
+  } else if (scim.reading == ime::scim::ScimReading::kKeyCut ||
+             scim.reading == ime::scim::ScimReading::kWordCut) {
     ++summary_.scim_cut;
-  } else if (scim.reading != ScimReading::kKept) {
+  } else if (scim.reading != ime::scim::ScimReading::kKept) {
     ++summary_.scim_changed;
   } else {
     ++facts.scim_clean;
   }
-  switch (IbusReads(code_utf8, word_utf8, 0)) {
-    case IbusReading::kKept:
+  switch (ime::scim::IbusReads(code_utf8, word_utf8, 0)) {
+    case ime::scim::IbusReading::kKept:
       ++facts.ibus_kept;
       break;
-    case IbusReading::kChanged:
+    case ime::scim::IbusReading::kChanged:
       ++facts.ibus_changed;
       break;
-    case IbusReading::kDropped:
+    case ime::scim::IbusReading::kDropped:
       ++summary_.ibus_dropped;
       break;
   }
@@ -254,7 +256,7 @@ void TEntryCheck::CheckKey(const TKey& key_at, TWordCheck& facts, std::string_vi
              "the rest as the word, IBus drops the entry; separate keys with one space";
     });
   }
-  if (scim.reading == ScimReading::kKeyCut) {
+  if (scim.reading == ime::scim::ScimReading::kKeyCut) {
     Warn("key-too-long", column, [&] {
       return "the key " + Quoted(key) + " is longer than MAX_KEY_LENGTH (" +
              std::to_string(rules_.max_key_length) + "): SCIM cuts it to " +
@@ -262,7 +264,7 @@ void TEntryCheck::CheckKey(const TKey& key_at, TWordCheck& facts, std::string_vi
              (scim.dropped ? " and then drops it" : "");
     });
   }
-  if (scim.invalid_at != std::string::npos && scim.reading != ScimReading::kKeySplit) {
+  if (scim.invalid_at != std::string::npos && scim.reading != ime::scim::ScimReading::kKeySplit) {
     Warn("key-invalid-char", column + scim.invalid_at, [&] {
       return "the key " + Quoted(key) + " holds '" + std::string(1, code_utf8[scim.invalid_at]) +
              "', which is not in VALID_INPUT_CHARS: SCIM drops this entry without a word (IBus "
@@ -278,16 +280,16 @@ void TEntryCheck::CheckKey(const TKey& key_at, TWordCheck& facts, std::string_vi
 }
 
 void TEntryCheck::CheckRime(const TKey& key, const TWordCheck& facts, std::u16string_view word) {
-  writer::RimeFate fate =
-      writer::RimeEntryFate(writer::RimeCodeFate(key.utf8, max_codes_), facts.breaks_rime_line);
-  if (writer::LeavesOut(fate)) {
+  ime::rime::RimeFate fate = ime::rime::RimeEntryFate(ime::rime::RimeCodeFate(key.utf8, max_codes_),
+                                                      facts.breaks_rime_line);
+  if (ime::rime::LeavesOut(fate)) {
     ++summary_.rime_left_out;
     ReportRimeLeftOut(fate, key, word);
     return;
   }
   std::uint32_t hash = EntryHash(facts.written_hash, key.code);
   rime_repeats_.Add(hash, key.entry, static_cast<std::uint32_t>(line_number_));
-  if (fate != writer::RimeFate::kKept && !RepeatsUntypable(hash, key.entry)) {
+  if (fate != ime::rime::RimeFate::kKept && !RepeatsUntypable(hash, key.entry)) {
     ++summary_.rime_not_typable;
     ReportRimeNotTypable(fate, key);
   }
@@ -302,22 +304,22 @@ bool TEntryCheck::RepeatsUntypable(std::uint32_t hash, std::uint32_t entry) {
   return false;
 }
 
-void TEntryCheck::ReportRimeLeftOut(writer::RimeFate fate, const TKey& key,
+void TEntryCheck::ReportRimeLeftOut(ime::rime::RimeFate fate, const TKey& key,
                                     std::u16string_view word) {
   if (rime_left_out_line_ == line_number_) return;
   rime_left_out_line_ = line_number_;
   std::size_t column = key.column;
-  if (fate == writer::RimeFate::kWordBreaksColumns) {
-    auto breaks = std::find_if(word.begin(), word.end(), writer::BreaksRimeLine);
+  if (fate == ime::rime::RimeFate::kWordBreaksColumns) {
+    auto breaks = std::find_if(word.begin(), word.end(), ime::rime::BreaksRimeLine);
     column = WideColumn(word, static_cast<std::size_t>(breaks - word.begin()));
   }
   Warn("rime-left-out", column, [&] {
     switch (fate) {
-      case writer::RimeFate::kEmptyCode:
+      case ime::rime::RimeFate::kEmptyCode:
         return std::string(
             "an empty key gives an entry that Rime cannot hold (its compiler would make the code "
             "from the phrase rules, or fail): tabulor-rime leaves it out");
-      case writer::RimeFate::kWordBreaksColumns:
+      case ime::rime::RimeFate::kWordBreaksColumns:
         return "the word " + Quoted(word) +
                " holds a tab, a line break or a zero character, which would break its line in "
                "Rime's dictionary: tabulor-rime leaves the entry out";
@@ -330,10 +332,10 @@ void TEntryCheck::ReportRimeLeftOut(writer::RimeFate fate, const TKey& key,
   });
 }
 
-void TEntryCheck::ReportRimeNotTypable(writer::RimeFate fate, const TKey& key) {
+void TEntryCheck::ReportRimeNotTypable(ime::rime::RimeFate fate, const TKey& key) {
   if (rime_not_typable_line_ == line_number_) return;
   rime_not_typable_line_ = line_number_;
-  if (fate == writer::RimeFate::kCodeTooLong) {
+  if (fate == ime::rime::RimeFate::kCodeTooLong) {
     Warn("rime-not-typable", key.column, [&] {
       return "the key " + Quoted(key.text) + " is longer than MaxCodes (" +
              std::to_string(max_codes_) +
@@ -344,7 +346,7 @@ void TEntryCheck::ReportRimeNotTypable(writer::RimeFate fate, const TKey& key) {
   }
   std::size_t at = static_cast<std::size_t>(
       std::find_if(key.text.begin(), key.text.end(),
-                   [](char16_t unit) { return !writer::IsRimeKey(unit); }) -
+                   [](char16_t unit) { return !ime::rime::IsRimeKey(unit); }) -
       key.text.begin());
   Warn("rime-not-typable", key.column + WideColumn(key.text, at) - 1, [&] {
     return "the key " + Quoted(key.text) + " holds " + Quoted(key.text.substr(at, 1)) +
@@ -402,7 +404,8 @@ void TEntryCheck::CountFrequencies() {
   const source::TWordTable& words = list_.Words();
   for (std::uint32_t index = 0; index < facts_.size(); ++index) {
     std::int32_t freq = words.Freq(index);
-    if (freq < 0 || freq > kScimMaxFrequency) summary_.scim_changed += facts_[index].scim_clean;
+    if (freq < 0 || freq > ime::scim::kScimMaxFrequency)
+      summary_.scim_changed += facts_[index].scim_clean;
     // A negative frequency is no digits, which IBus needs on every line it takes.
     if (freq < 0) {
       summary_.ibus_dropped += facts_[index].ibus_kept + facts_[index].ibus_changed;
@@ -460,7 +463,7 @@ void TEntryCheck::CheckPromptLines(std::u16string_view prompt, Note& note) {
     std::size_t end = std::min(text.find('\n', start), text.size());
     std::string_view line = std::string_view(text).substr(start, end - start);
     start = end + 1;
-    if (ScimRefusesPromptLine(line)) {
+    if (ime::scim::ScimRefusesPromptLine(line)) {
       note(runtime::Severity::kError, "prompt-refused",
            "the key prompt line " + Quoted(line) +
                " has no character after its key, or no one-character key (its word is blank, "
@@ -468,7 +471,7 @@ void TEntryCheck::CheckPromptLines(std::u16string_view prompt, Note& note) {
                "load failed!'); give the entry a word that shows, or another key");
     }
     if (rules_.ibus_definition_open &&
-        IbusReadsDefinitionLine(line) == IbusDefinitionLine::kStops) {
+        ime::scim::IbusReadsDefinitionLine(line) == ime::scim::IbusDefinitionLine::kStops) {
       note(runtime::Severity::kError, "prompt-refused",
            "the key prompt line " + Quoted(line) +
                " holds '=' more than once, and IBus reads the key prompts as definition lines: "

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "check/check_frequencies.h"
-#include "check/consumers.h"
 #include "check/line_repeats.h"
 #include "check/reporter.h"
 #include "check/rime_repeats.h"
 #include "check/summary.h"
+#include "ime/rime/rime_reading.h"
+#include "ime/scim/table_reading.h"
 #include "source/description.h"
 #include "source/entry.h"
-#include "writer/rime_reading.h"
 
 namespace tabulor::check {
 
@@ -24,7 +24,7 @@ namespace tabulor::check {
 /// found once all are read: the words' frequencies and the key prompts.
 class TEntryCheck {
  public:
-  TEntryCheck(TReporter& reporter, const std::string& path, const TKeyRules& rules,
+  TEntryCheck(TReporter& reporter, const std::string& path, const ime::scim::TKeyRules& rules,
               const TFrequencyCheck& frequencies, TSummary& summary);
 
   /// The entries that the reader makes of the entry lines.
@@ -77,8 +77,8 @@ class TEntryCheck {
                 std::u16string_view word);
   /// What Rime makes of the key's entry by itself; the repeats are found once all are read.
   void CheckRime(const TKey& key, const TWordCheck& facts, std::u16string_view word);
-  void ReportRimeLeftOut(writer::RimeFate fate, const TKey& key, std::u16string_view word);
-  void ReportRimeNotTypable(writer::RimeFate fate, const TKey& key);
+  void ReportRimeLeftOut(ime::rime::RimeFate fate, const TKey& key, std::u16string_view word);
+  void ReportRimeNotTypable(ime::rime::RimeFate fate, const TKey& key);
   void ReportRimeRepeats();
   /// Whether an entry that Rime cannot type repeats an earlier one, so that Rime does not keep
   /// it at all; notes it where it does not.
@@ -103,7 +103,7 @@ class TEntryCheck {
 
   TReporter& reporter_;
   const std::string& path_;
-  const TKeyRules& rules_;
+  const ime::scim::TKeyRules& rules_;
   const TFrequencyCheck& frequencies_;
   TSummary& summary_;
   bool narrow_is_utf8_;

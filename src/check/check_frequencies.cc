@@ -6,10 +6,10 @@
 #include <string>
 
 #include "check/columns.h"
-#include "check/consumers.h"
 #include "check/narrow_form.h"
 #include "check/quote.h"
 #include "check/summary.h"
+#include "ime/scim/table_reading.h"
 #include "runtime/byte_order_marks.h"
 #include "runtime/companion_files.h"
 #include "runtime/failure.h"
@@ -40,7 +40,7 @@ void CheckValue(TReporter& reporter, std::size_t line_number, std::string_view w
                           ": IBus drops every entry of this word and SCIM stores another value; "
                           "use 0 to 65535";
                  });
-  } else if (value > kScimMaxFrequency) {
+  } else if (value > ime::scim::kScimMaxFrequency) {
     reporter.Add(runtime::Severity::kWarning, "pv-frequency-range", runtime::kFrequencyFileName,
                  line_number, 1, [&] {
                    return Quoted(word) + " has the frequency " + std::to_string(value) +

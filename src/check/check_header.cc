@@ -89,7 +89,7 @@ class THeaderCheck {
  public:
   explicit THeaderCheck(TReporter& reporter) : reporter_(reporter) {}
 
-  TKeyRules Run() {
+  ime::scim::TKeyRules Run() {
     ReadLines();
     if (utf16_) return rules_;
     // A file of fewer than two lines lacks the ones it does not have.
@@ -202,7 +202,7 @@ class THeaderCheck {
         Error("header-max-key-length", line_number_, 1, [&] {
           return "MAX_KEY_LENGTH is " + Quoted(field.value) +
                  "; SCIM refuses the whole table unless it is a number from 1 to 63" +
-                 (PythonReadsInt(field.value)
+                 (ime::scim::PythonReadsInt(field.value)
                       ? std::string()
                       : ", and ibus-table-createdb, which needs a whole number, stops with a "
                         "Python ValueError");
@@ -239,8 +239,8 @@ class THeaderCheck {
       ibus_in_definition_ = false;
       return;
     }
-    switch (IbusReadsDefinitionLine(line)) {
-      case IbusDefinitionLine::kStops:
+    switch (ime::scim::IbusReadsDefinitionLine(line)) {
+      case ime::scim::IbusDefinitionLine::kStops:
         Error("header-value-equals", line_number_,
               NarrowColumn(line, line.find('=', line.find('=') + 1)), [&] {
                 return "the line holds '=' more than once: ibus-table-createdb stops with a Python "
@@ -248,7 +248,7 @@ class THeaderCheck {
                        "cannot be offered to IBus)";
               });
         break;
-      case IbusDefinitionLine::kMisread: {
+      case ime::scim::IbusDefinitionLine::kMisread: {
         std::size_t pair = stripped.find("==");
         reporter_.Add(
             runtime::Severity::kWarning, "header-ibus-misread", runtime::kHeaderFileName,
@@ -262,8 +262,8 @@ class THeaderCheck {
             });
         break;
       }
-      case IbusDefinitionLine::kAttribute:
-      case IbusDefinitionLine::kOther:
+      case ime::scim::IbusDefinitionLine::kAttribute:
+      case ime::scim::IbusDefinitionLine::kOther:
         break;
     }
   }
@@ -300,7 +300,7 @@ class THeaderCheck {
   }
 
   TReporter& reporter_;
-  TKeyRules rules_;
+  ime::scim::TKeyRules rules_;
   std::size_t line_number_ = 0;
   std::string last_line_;
   bool in_definition_ = false;
@@ -317,6 +317,6 @@ class THeaderCheck {
 
 }  // namespace
 
-TKeyRules CheckHeader(TReporter& reporter) { return THeaderCheck(reporter).Run(); }
+ime::scim::TKeyRules CheckHeader(TReporter& reporter) { return THeaderCheck(reporter).Run(); }
 
 }  // namespace tabulor::check

@@ -25,7 +25,7 @@ constexpr char16_t kLineFeed = 10;
 
 class TSourceCheck : public source::TSourceObserver {
  public:
-  TSourceCheck(TReporter& reporter, const std::string& path, const TKeyRules& rules,
+  TSourceCheck(TReporter& reporter, const std::string& path, const ime::scim::TKeyRules& rules,
                const TFrequencyCheck& frequencies, TSummary& summary)
       : reporter_(reporter),
         path_(path),
@@ -333,7 +333,7 @@ class TSourceCheck : public source::TSourceObserver {
 
 }  // namespace
 
-void CheckSource(TReporter& reporter, const std::string& path, const TKeyRules& rules,
+void CheckSource(TReporter& reporter, const std::string& path, const ime::scim::TKeyRules& rules,
                  const TFrequencyCheck& frequencies, TSummary& summary) {
   TSourceCheck(reporter, path, rules, frequencies, summary).Run();
 }

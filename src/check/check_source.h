@@ -3,16 +3,16 @@
 #include <string>
 
 #include "check/check_frequencies.h"
-#include "check/consumers.h"
 #include "check/reporter.h"
 #include "check/summary.h"
+#include "ime/scim/table_reading.h"
 
 namespace tabulor::check {
 
 /// Reads the source table line by line with the converter's readers and reports, for each line,
 /// what the converter, SCIM, IBus and Rime will make of it; fills `summary` with the counts, the
 /// key prompts included.
-void CheckSource(TReporter& reporter, const std::string& path, const TKeyRules& rules,
+void CheckSource(TReporter& reporter, const std::string& path, const ime::scim::TKeyRules& rules,
                  const TFrequencyCheck& frequencies, TSummary& summary);
 
 }  // namespace tabulor::check

@@ -71,7 +71,7 @@ bool CheckReadable(TReporter& reporter, const std::string& path, CheckOne check)
 // The checks in the order in which the converter meets the files.
 void CheckFiles(TReporter& reporter, const std::string& path, TSummary& summary) {
   CheckLocale(reporter, path);
-  TKeyRules rules;
+  ime::scim::TKeyRules rules;
   if (runtime::Exists(runtime::kHeaderFileName)) {
     CheckReadable(reporter, runtime::kHeaderFileName, [&] { rules = CheckHeader(reporter); });
   } else {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "fcitx5/text_forms.h"
+#include "ime/libime/text_forms.h"
 #include "order/sort_entries.h"
 #include "runtime/encoding.h"
 #include "writer/header.h"
@@ -26,7 +26,8 @@ void CopyOneKeyEntries(const source::TEntryList& list, source::TEntryList& one_k
 
 }  // namespace
 
-std::vector<TCharPrompt> CharPrompts(const source::TEntryList& list, const TKeySet& keys) {
+std::vector<TCharPrompt> CharPrompts(const source::TEntryList& list,
+                                     const ime::libime::TKeySet& keys) {
   source::TEntryList one_key;
   CopyOneKeyEntries(list, one_key);
   std::vector<TCharPrompt> prompts;
@@ -37,7 +38,7 @@ std::vector<TCharPrompt> CharPrompts(const source::TEntryList& list, const TKeyS
     const source::TCChar& entry = one_key.Listed(position);
     std::string scratch;
     TCharPrompt prompt{std::string(runtime::NarrowAsUtf8(one_key.Code(entry), scratch)),
-                       runtime::WideToUtf8(TrimLineSpace(one_key.Word(entry)))};
+                       runtime::WideToUtf8(ime::libime::TrimLineSpace(one_key.Word(entry)))};
     // A word with a line break inside would end its line early; libime cuts one at a NUL.
     if (prompt.word.empty() ||
         prompt.word.find_first_of(std::string_view("\n\0", 2)) != std::string::npos) {

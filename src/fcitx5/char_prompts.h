@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "fcitx5/key_set.h"
+#include "ime/libime/key_set.h"
 #include "source/entry.h"
 
 namespace tabulor::fcitx5 {
@@ -17,6 +17,7 @@ struct TCharPrompt {
 /// The key prompts of the SCIM table, one for each one-key code, taken from the one-key
 /// entries of `list` (in table order) as the converter sorts them. Keys outside `keys`, which
 /// libime would drop, are left out.
-std::vector<TCharPrompt> CharPrompts(const source::TEntryList& list, const TKeySet& keys);
+std::vector<TCharPrompt> CharPrompts(const source::TEntryList& list,
+                                     const ime::libime::TKeySet& keys);
 
 }  // namespace tabulor::fcitx5

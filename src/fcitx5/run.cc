@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "exporter/export_run.h"
 #include "fcitx5/input_method_conf.h"
 #include "fcitx5/table_plan.h"
 #include "fcitx5/table_text.h"
@@ -12,7 +13,6 @@
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
 #include "source/located_table.h"
-#include "writer/export_run.h"
 
 namespace tabulor::fcitx5 {
 namespace {
@@ -43,14 +43,14 @@ constexpr std::string_view kHelp =
 // Warnings and the report of a failure: where standard error cannot take them, the run goes on
 // without them, and its exit status tells the rest.
 void Convert(const std::string& in_file_name, const std::string& out_base,
-             writer::TExportPlace& place) {
+             exporter::TExportPlace& place) {
   freq::TFrequencyList frequencies;
   // pv.txt, then the source table with every entry's frequency and source line.
-  writer::LoadFrequencies(frequencies, place);
+  exporter::LoadFrequencies(frequencies, place);
   source::TLocatedTable table;
-  writer::ReadTable(in_file_name, frequencies, table, place);
+  exporter::ReadTable(in_file_name, frequencies, table, place);
   frequencies.clear();
-  place = writer::TExportPlace{in_file_name, 0};
+  place = exporter::TExportPlace{in_file_name, 0};
   if (table.entries.Count() == 0)
     throw runtime::Failure(runtime::FailureKind::kListIndex, "the table has no entries");
   // What the text table holds, and the warnings about what it leaves out.
@@ -60,45 +60,45 @@ void Convert(const std::string& in_file_name, const std::string& out_base,
                            "no key characters: UsedCodes is empty and the codes hold none");
   }
   for (const std::string& warning : PlanWarnings(in_file_name, table, plan)) {
-    writer::WriteWarning(warning);
+    exporter::WriteWarning(warning);
   }
   // The two files, only now that nothing can stop the run before them, each written beside its
   // place and put there once both are whole.
   std::string text_path = out_base + std::string(kExtensions[0]);
   std::string conf_path = out_base + std::string(kExtensions[1]);
-  place = writer::TExportPlace{text_path, 0};
+  place = exporter::TExportPlace{text_path, 0};
   runtime::TAtomicFile text(text_path);
   WriteTableText(text.File(), table.entries, plan);
   text.Close();
-  place = writer::TExportPlace{conf_path, 0};
+  place = exporter::TExportPlace{conf_path, 0};
   runtime::TAtomicFile conf(conf_path);
   std::string name;
   runtime::AppendNarrowToUtf8(table.info.Name, name);
   WriteInputMethodConf(conf.File(), InputMethodFor(name, out_base, table.info.WildChar));
   conf.Close();
-  place = writer::TExportPlace{text_path, 0};
+  place = exporter::TExportPlace{text_path, 0};
   text.Commit();
-  place = writer::TExportPlace{conf_path, 0};
+  place = exporter::TExportPlace{conf_path, 0};
   conf.Commit();
-  place = writer::TExportPlace{};
-  writer::WriteSummary(text_path + ": " + std::to_string(plan.data.size()) + " data lines, " +
-                       std::to_string(plan.prompts.size()) + " prompts, " +
-                       std::to_string(plan.rules.size()) + " rules; " +
-                       std::to_string(plan.dropped.size()) + " entries and " +
-                       std::to_string(plan.refused_rules.size()) + " rules left out");
-  writer::WriteSummary(conf_path + ": the input method for fcitx5");
+  place = exporter::TExportPlace{};
+  exporter::WriteSummary(text_path + ": " + std::to_string(plan.data.size()) + " data lines, " +
+                         std::to_string(plan.prompts.size()) + " prompts, " +
+                         std::to_string(plan.rules.size()) + " rules; " +
+                         std::to_string(plan.dropped.size()) + " entries and " +
+                         std::to_string(plan.refused_rules.size()) + " rules left out");
+  exporter::WriteSummary(conf_path + ": the input method for fcitx5");
 }
 
 }  // namespace
 
 int RunFcitx5(int argc, char** argv) {
-  writer::TExporter exporter;
+  exporter::TExporter exporter;
   exporter.name = "tabulor-fcitx5";
   exporter.usage = kUsage;
   exporter.help = kHelp;
   exporter.extensions = kExtensions;
   exporter.convert = Convert;
-  return writer::RunExporter(argc, argv, exporter);
+  return exporter::RunExporter(argc, argv, exporter);
 }
 
 }  // namespace tabulor::fcitx5

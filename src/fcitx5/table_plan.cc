@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "fcitx5/entry_filter.h"
-#include "fcitx5/text_forms.h"
+#include "ime/libime/entry_filter.h"
+#include "ime/libime/text_forms.h"
 #include "order/candidate_order.h"
 #include "runtime/encoding.h"
 
@@ -23,19 +23,20 @@ class TCodePlan {
   }
 
   /// Why all entries of a code (in the locale's character set) are dropped, if they are.
-  std::optional<DropReason> Judge(std::string_view narrow_code) {
+  std::optional<ime::libime::DropReason> Judge(std::string_view narrow_code) {
     if (!narrow_code.empty() && plan_.keys.HoldsAsAscii(narrow_code)) {
       // ASCII, the same in every character set, and of known keys: only its length is news.
       if (!length_given_) plan_.max_length = std::max(plan_.max_length, narrow_code.size());
-      if (narrow_code.size() > plan_.max_length) return DropReason::kCodeTooLong;
+      if (narrow_code.size() > plan_.max_length) return ime::libime::DropReason::kCodeTooLong;
       return std::nullopt;
     }
     std::string_view code = runtime::NarrowAsUtf8(narrow_code, scratch_);
     if (!keys_given_) plan_.keys.Add(code);
-    std::size_t length = Utf8CharacterCount(code);
+    std::size_t length = ime::libime::Utf8CharacterCount(code);
     if (!length_given_) plan_.max_length = std::max(plan_.max_length, length);
     // A length found from the codes holds every code, so only a given one is checked.
-    return CodeDrop(code, length, plan_.keys, length_given_ ? plan_.max_length : length);
+    return ime::libime::CodeDrop(code, length, plan_.keys,
+                                 length_given_ ? plan_.max_length : length);
   }
 
   /// Once every code has been judged.
@@ -67,9 +68,9 @@ void PlanRules(const source::TLocatedTable& table, TTablePlan& plan) {
   };
   std::string scratch;
   for (const TSourceRule& rule : source_rules) {
-    std::string items(TrimRuleValue(runtime::NarrowAsUtf8(rule.value, scratch)));
+    std::string items(source::TrimRuleValue(runtime::NarrowAsUtf8(rule.value, scratch)));
     if (items.empty()) continue;  // not given
-    std::string reason = RuleRefusal(rule.phrase_length, items, plan.max_length);
+    std::string reason = ime::libime::RuleRefusal(rule.phrase_length, items, plan.max_length);
     if (reason.empty()) {
       plan.rules.push_back({rule.name, items});
     } else {
@@ -79,7 +80,7 @@ void PlanRules(const source::TLocatedTable& table, TTablePlan& plan) {
 }
 
 // The first of a few ASCII marks that is no key: libime refuses a prompt mark among the keys.
-char PromptMarkFor(const TKeySet& keys) {
+char PromptMarkFor(const ime::libime::TKeySet& keys) {
   for (char mark : std::string_view("&%#@!~")) {
     if (!keys.Holds(static_cast<char32_t>(mark))) return mark;
   }
@@ -91,13 +92,14 @@ char PromptMarkFor(const TKeySet& keys) {
 TTablePlan PlanTable(const source::TLocatedTable& table) {
   TTablePlan plan;
   const source::TEntryList& list = table.entries;
-  plan.word_facts = TWordFacts(list.Words());
+  plan.word_facts = ime::libime::TWordFacts(list.Words());
   TCodePlan codes(table, plan);
-  TCandidateFilter filter(list.Words(), plan.word_facts);
+  ime::libime::TCandidateFilter filter(list.Words(), plan.word_facts);
   plan.data = order::ArrangeCandidates(
-      list, [&](std::string_view code, TCandidate* begin, TCandidate* end) -> std::size_t {
+      list,
+      [&](std::string_view code, order::TCandidate* begin, order::TCandidate* end) -> std::size_t {
         if (auto reason = codes.Judge(code)) {
-          for (TCandidate* member = begin; member != end; ++member) {
+          for (order::TCandidate* member = begin; member != end; ++member) {
             plan.dropped.push_back({member->entry, *reason, 0});
           }
           return 0;
@@ -106,7 +108,9 @@ TTablePlan PlanTable(const source::TLocatedTable& table) {
       });
   codes.Finish();
   std::sort(plan.dropped.begin(), plan.dropped.end(),
-            [](const TDroppedEntry& a, const TDroppedEntry& b) { return a.entry < b.entry; });
+            [](const ime::libime::TDroppedEntry& a, const ime::libime::TDroppedEntry& b) {
+              return a.entry < b.entry;
+            });
   PlanRules(table, plan);
   plan.prompt_mark = PromptMarkFor(plan.keys);
   if (plan.prompt_mark != 0) plan.prompts = CharPrompts(list, plan.keys);

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "fcitx5/char_prompts.h"
-#include "fcitx5/dropped_entry.h"
-#include "fcitx5/key_set.h"
-#include "fcitx5/phrase_rule.h"
-#include "fcitx5/word_facts.h"
+#include "ime/libime/dropped_entry.h"
+#include "ime/libime/key_set.h"
+#include "ime/libime/phrase_rule.h"
+#include "ime/libime/word_facts.h"
 #include "source/located_table.h"
 
 namespace tabulor::fcitx5 {
@@ -23,15 +23,15 @@ struct TRefusedRule {
 
 /// Everything the text table holds, and what was left out of it.
 struct TTablePlan {
-  TKeySet keys;
+  ime::libime::TKeySet keys;
   std::size_t max_length = 0;
-  std::vector<TPhraseRule> rules;
+  std::vector<ime::libime::TPhraseRule> rules;
   char prompt_mark = 0;  ///< the prefix of prompt lines; 0 when no mark can be used
   std::vector<TCharPrompt> prompts;
-  std::vector<std::uint32_t> data;  ///< entry numbers, in the order of the data lines
-  TWordFacts word_facts;            ///< of the entries' words
+  std::vector<std::uint32_t> data;     ///< entry numbers, in the order of the data lines
+  ime::libime::TWordFacts word_facts;  ///< of the entries' words
   std::vector<TRefusedRule> refused_rules;
-  std::vector<TDroppedEntry> dropped;  ///< in the order of their entries
+  std::vector<ime::libime::TDroppedEntry> dropped;  ///< in the order of their entries
 };
 
 /// Works out the text table for `table`: KeyCode is UsedCodes, or the characters the codes

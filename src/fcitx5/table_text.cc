@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fcitx5/text_forms.h"
+#include "ime/libime/text_forms.h"
 #include "runtime/encoding.h"
 #include "runtime/prefetch.h"
 #include "runtime/text_file.h"
@@ -21,7 +21,8 @@ std::string TableHead(const TTablePlan& plan) {
   }
   if (!plan.rules.empty()) {
     head += "[Rule]\n";
-    for (const TPhraseRule& rule : plan.rules) head += rule.name + "=" + rule.items + "\n";
+    for (const ime::libime::TPhraseRule& rule : plan.rules)
+      head += rule.name + "=" + rule.items + "\n";
   }
   return head;
 }
@@ -97,11 +98,11 @@ void WriteTableText(runtime::TextFile& file, const source::TEntryList& list,
     const source::TCChar& entry = *list.Added(data[i]);
     if (narrow_is_utf8) {
       std::string_view word = list.NarrowWord(entry);
-      if (plan.word_facts.NeedsTrim(entry.Chars.index)) word = TrimLineSpace(word);
+      if (plan.word_facts.NeedsTrim(entry.Chars.index)) word = ime::libime::TrimLineSpace(word);
       block.Put(list.Code(entry), word);
     } else {
       word_scratch.clear();
-      runtime::AppendWideToUtf8(TrimLineSpace(list.Word(entry)), word_scratch);
+      runtime::AppendWideToUtf8(ime::libime::TrimLineSpace(list.Word(entry)), word_scratch);
       block.Put(runtime::NarrowAsUtf8(list.Code(entry), code_scratch), word_scratch);
     }
   }

@@ -22,15 +22,15 @@ std::vector<std::string> PlanWarnings(const std::string& file, const source::TLo
   }
   const source::TEntryList& list = table.entries;
   auto line_of = [&](std::uint32_t entry) { return table.LineOf(entry); };
-  for (const TDroppedEntry& dropped : plan.dropped) {
+  for (const ime::libime::TDroppedEntry& dropped : plan.dropped) {
     const source::TCChar& entry = *list.Added(dropped.entry);
     std::string shown = std::string(list.Code(entry)) + " " + std::string(list.NarrowWord(entry));
     std::size_t original_line =
-        dropped.reason == DropReason::kDuplicate ? line_of(dropped.original) : 0;
+        dropped.reason == ime::libime::DropReason::kDuplicate ? line_of(dropped.original) : 0;
     add(line_of(dropped.entry),
-        "entry '" + shown +
-            "' left out: " + DropMessage(dropped.reason, plan.max_length, original_line),
-        std::string(DropKind(dropped.reason)));
+        "entry '" + shown + "' left out: " +
+            ime::libime::DropMessage(dropped.reason, plan.max_length, original_line),
+        std::string(ime::libime::DropKind(dropped.reason)));
   }
   for (std::string& more : report.Overflow()) lines.push_back(std::move(more));
   return lines;

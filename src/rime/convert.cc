@@ -38,15 +38,15 @@ TValueLines ValueLinesOf(const source::TLocatedTable& table) {
 }  // namespace
 
 void ConvertForRime(const std::string& in_file_name, const std::string& out_base,
-                    writer::TExportPlace& place) {
+                    exporter::TExportPlace& place) {
   // pv.txt, then the source table with every entry's frequency and source line.
   source::TLocatedTable table;
   {
     freq::TFrequencyList frequencies;
-    writer::LoadFrequencies(frequencies, place);
-    writer::ReadTable(in_file_name, frequencies, table, place);
+    exporter::LoadFrequencies(frequencies, place);
+    exporter::ReadTable(in_file_name, frequencies, table, place);
   }
-  place = writer::TExportPlace{in_file_name, 0};
+  place = exporter::TExportPlace{in_file_name, 0};
   if (table.entries.Count() == 0) {
     throw runtime::Failure(runtime::FailureKind::kListIndex, "the table has no entries");
   }
@@ -55,7 +55,7 @@ void ConvertForRime(const std::string& in_file_name, const std::string& out_base
   auto line_of = [&table](std::size_t entry) { return table.LineOf(entry); };
   for (const std::string& warning :
        PlanWarnings(in_file_name, table.info, ValueLinesOf(table), table.entries, plan, line_of)) {
-    writer::WriteWarning(warning);
+    exporter::WriteWarning(warning);
   }
   if (plan.keys.Alphabet().empty()) {
     throw runtime::Failure(runtime::FailureKind::kListIndex,
@@ -65,24 +65,24 @@ void ConvertForRime(const std::string& in_file_name, const std::string& out_base
   // The two files, each written whole under a temporary name and renamed into place once both
   // are complete.
   std::string id = SchemaId(out_base);
-  place = writer::TExportPlace{DictionaryPath(out_base), 0};
+  place = exporter::TExportPlace{DictionaryPath(out_base), 0};
   runtime::TAtomicFile dictionary(place.file);
   WriteDictionary(dictionary.File(), id, table.entries, plan);
   dictionary.Close();
-  place = writer::TExportPlace{SchemaPath(out_base), 0};
+  place = exporter::TExportPlace{SchemaPath(out_base), 0};
   runtime::TAtomicFile schema(place.file);
   runtime::TextWrite(schema.File(), SchemaText(SchemaSettingsFor(table.info, out_base, plan)));
   schema.Close();
-  place = writer::TExportPlace{dictionary.Target(), 0};
+  place = exporter::TExportPlace{dictionary.Target(), 0};
   dictionary.Commit();
-  place = writer::TExportPlace{schema.Target(), 0};
+  place = exporter::TExportPlace{schema.Target(), 0};
   schema.Commit();
-  place = writer::TExportPlace{};
-  writer::WriteSummary(dictionary.Target() + ": " + std::to_string(plan.lines.size()) +
-                       " entries, " + std::to_string(plan.rules.size()) + " rules; " +
-                       std::to_string(plan.left_out) + " entries and " +
-                       std::to_string(plan.refused_rules.size()) + " rules left out");
-  writer::WriteSummary(schema.Target() + ": the schema \"" + id + "\" for Rime");
+  place = exporter::TExportPlace{};
+  exporter::WriteSummary(dictionary.Target() + ": " + std::to_string(plan.lines.size()) +
+                         " entries, " + std::to_string(plan.rules.size()) + " rules; " +
+                         std::to_string(plan.left_out) + " entries and " +
+                         std::to_string(plan.refused_rules.size()) + " rules left out");
+  exporter::WriteSummary(schema.Target() + ": the schema \"" + id + "\" for Rime");
 }
 
 }  // namespace tabulor::rime

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "writer/export_run.h"
+#include "exporter/export_run.h"
 
 namespace tabulor::rime {
 
@@ -11,6 +11,6 @@ namespace tabulor::rime {
 /// written whole, and a line about each on standard output. `place` names the file (and line)
 /// being read or written, for the report of a failure.
 void ConvertForRime(const std::string& in_file_name, const std::string& out_base,
-                    writer::TExportPlace& place);
+                    exporter::TExportPlace& place);
 
 }  // namespace tabulor::rime

@@ -17,7 +17,7 @@ using order::TCandidate;
 // earlier one's: Rime drops such a line as a "duplicate word definition".
 class TRepeatFinder {
  public:
-  explicit TRepeatFinder(const TWordForms& forms) : forms_(forms) {}
+  explicit TRepeatFinder(const ime::rime::TWordForms& forms) : forms_(forms) {}
 
   /// Starts on the candidates of one code.
   void Start(const TCandidate* begin, const TCandidate* end) {
@@ -51,7 +51,7 @@ class TRepeatFinder {
   // Most codes have a few candidates, compared one by one; more are sorted by word.
   static constexpr std::ptrdiff_t kFew = 16;
 
-  const TWordForms& forms_;
+  const ime::rime::TWordForms& forms_;
   const TCandidate* begin_ = nullptr;
   order::TRepeatsByNumber repeats_;
   const std::vector<std::uint32_t>* sorted_repeats_ = nullptr;  // for a code of many
@@ -72,8 +72,8 @@ class TCodeKeeper {
   std::size_t Keep(std::string_view narrow_code, TCandidate* begin, TCandidate* end) {
     std::string_view code =
         narrow_is_utf8_ ? narrow_code : runtime::NarrowAsUtf8(narrow_code, scratch_);
-    writer::RimeFate fate = writer::RimeCodeFate(code, max_codes_);
-    if (writer::LeavesOut(fate)) {
+    ime::rime::RimeFate fate = ime::rime::RimeCodeFate(code, max_codes_);
+    if (ime::rime::LeavesOut(fate)) {
       for (TCandidate* member = begin; member != end; ++member) Note(member->entry, fate);
       return 0;
     }
@@ -85,15 +85,15 @@ class TCodeKeeper {
       // A word that breaks its line is no earlier candidate that a later one repeats: it comes
       // first, as it did when the line was left out.
       if (plan_.word_forms.BreaksLine(candidate->word)) {
-        Note(candidate->entry, writer::RimeFate::kWordBreaksColumns);
+        Note(candidate->entry, ime::rime::RimeFate::kWordBreaksColumns);
         continue;
       }
       std::uint32_t repeated = repeats_.RepeatOf(candidate, begin, kept_end);
       if (repeated != TRepeatFinder::kNone) {
-        Note(candidate->entry, writer::RimeFate::kDuplicate, repeated);
+        Note(candidate->entry, ime::rime::RimeFate::kDuplicate, repeated);
         continue;
       }
-      if (fate != writer::RimeFate::kKept) Note(candidate->entry, fate);
+      if (fate != ime::rime::RimeFate::kKept) Note(candidate->entry, fate);
       if (plan_.word_forms.IsCharacter(candidate->word)) OfferStem(*candidate, code.size());
       *kept_end++ = *candidate;
     }
@@ -108,9 +108,9 @@ class TCodeKeeper {
   }
 
  private:
-  void Note(std::uint32_t entry, writer::RimeFate fate, std::uint32_t original = 0) {
+  void Note(std::uint32_t entry, ime::rime::RimeFate fate, std::uint32_t original = 0) {
     plan_.notes.push_back({entry, fate, original});
-    if (writer::LeavesOut(fate)) ++plan_.left_out;
+    if (ime::rime::LeavesOut(fate)) ++plan_.left_out;
   }
 
   // A word's stem is its longest code, the first in the table among the longest.
@@ -138,7 +138,7 @@ class TCodeKeeper {
 TDictPlan PlanDictionary(const source::TMBInfo& info, const source::TMBRule& rule,
                          const source::TEntryList& list) {
   TDictPlan plan;
-  plan.word_forms = TWordForms(list.Words());
+  plan.word_forms = ime::rime::TWordForms(list.Words());
   plan.stems.assign(list.Words().size(), kNoStem);
   TCodeKeeper keeper(info, plan);
   plan.lines = order::ArrangeCandidates(
@@ -150,7 +150,7 @@ TDictPlan PlanDictionary(const source::TMBInfo& info, const source::TMBRule& rul
   runtime::AppendNarrowToUtf8(rule.ce2, ce2);
   runtime::AppendNarrowToUtf8(rule.ce3, ce3);
   runtime::AppendNarrowToUtf8(rule.ca4, ca4);
-  plan.rules = EncoderRules(ce2, ce3, ca4, plan.refused_rules);
+  plan.rules = ime::rime::EncoderRules(ce2, ce3, ca4, plan.refused_rules);
   return plan;
 }
 

@@ -4,30 +4,30 @@
 #include <cstdint>
 #include <vector>
 
-#include "rime/encoder_rule.h"
-#include "rime/speller_keys.h"
-#include "rime/word_forms.h"
+#include "ime/rime/encoder_rule.h"
+#include "ime/rime/rime_reading.h"
+#include "ime/rime/speller_keys.h"
+#include "ime/rime/word_forms.h"
 #include "source/description.h"
 #include "source/entry.h"
-#include "writer/rime_reading.h"
 
 namespace tabulor::rime {
 
 /// An entry that the dictionary leaves out, or holds but Rime cannot type.
 struct TEntryNote {
   std::uint32_t entry = 0;
-  writer::RimeFate fate = writer::RimeFate::kKept;
+  ime::rime::RimeFate fate = ime::rime::RimeFate::kKept;
   std::uint32_t original = 0;  ///< for a duplicate, the entry it repeats
 };
 
 /// Everything the dictionary and the schema hold, and what they leave out.
 struct TDictPlan {
-  TSpellerKeys keys;
+  ime::rime::TSpellerKeys keys;
   std::size_t max_code_length = 0;  ///< MaxCodes, or the longest code where that is 0
-  std::vector<TEncoderRule> rules;
-  std::vector<TRefusedRule> refused_rules;
+  std::vector<ime::rime::TEncoderRule> rules;
+  std::vector<ime::rime::TRefusedRule> refused_rules;
   std::vector<std::uint32_t> lines;  ///< entry numbers, in the order of the dictionary's lines
-  TWordForms word_forms;             ///< of the entries' words
+  ime::rime::TWordForms word_forms;  ///< of the entries' words
   /// By word: the entry whose code is the word's stem (its longest), for words of one character;
   /// kNoStem for the others.
   std::vector<std::uint32_t> stems;

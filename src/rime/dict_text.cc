@@ -9,7 +9,8 @@
 
 namespace tabulor::rime {
 
-std::string DictionaryHead(std::string_view name, const std::vector<TEncoderRule>& rules) {
+std::string DictionaryHead(std::string_view name,
+                           const std::vector<ime::rime::TEncoderRule>& rules) {
   std::string head = "# Rime dictionary, written by tabulor-rime\n---\n";
   head += "name: " + YamlQuoted(name) + "\n";
   head += "version: \"1\"\n";
@@ -19,7 +20,7 @@ std::string DictionaryHead(std::string_view name, const std::vector<TEncoderRule
   head += "columns:\n  - text\n  - code\n  - weight\n  - stem\n";
   if (!rules.empty()) {
     head += "encoder:\n  rules:\n";
-    for (const TEncoderRule& rule : rules) {
+    for (const ime::rime::TEncoderRule& rule : rules) {
       if (rule.min_length == rule.max_length) {
         head += "    - length_equal: " + std::to_string(rule.min_length) + "\n";
       } else {

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
+#include "exporter/export_run.h"
 #include "rime/convert.h"
 #include "rime/out_base.h"
-#include "writer/export_run.h"
 
 namespace tabulor::rime {
 namespace {
@@ -31,13 +31,13 @@ constexpr std::string_view kHelp =
 }  // namespace
 
 int RunRime(int argc, char** argv) {
-  writer::TExporter exporter;
+  exporter::TExporter exporter;
   exporter.name = "tabulor-rime";
   exporter.usage = kUsage;
   exporter.help = kHelp;
   exporter.extensions = kOutputExtensions;
   exporter.convert = ConvertForRime;
-  return writer::RunExporter(argc, argv, exporter);
+  return exporter::RunExporter(argc, argv, exporter);
 }
 
 }  // namespace tabulor::rime

@@ -30,40 +30,41 @@ std::string Shown(std::string_view text) {
   return shown;
 }
 
-std::string_view KindOf(writer::RimeFate fate) {
+std::string_view KindOf(ime::rime::RimeFate fate) {
   switch (fate) {
-    case writer::RimeFate::kEmptyCode:
+    case ime::rime::RimeFate::kEmptyCode:
       return "empty-code";
-    case writer::RimeFate::kCodeBreaksColumns:
+    case ime::rime::RimeFate::kCodeBreaksColumns:
       return "code-breaks-line";
-    case writer::RimeFate::kWordBreaksColumns:
+    case ime::rime::RimeFate::kWordBreaksColumns:
       return "word-breaks-line";
-    case writer::RimeFate::kDuplicate:
+    case ime::rime::RimeFate::kDuplicate:
       return "duplicate-entry";
-    case writer::RimeFate::kCodeTooLong:
+    case ime::rime::RimeFate::kCodeTooLong:
       return "code-too-long";
-    case writer::RimeFate::kCodeNotTypable:
-    case writer::RimeFate::kKept:
+    case ime::rime::RimeFate::kCodeNotTypable:
+    case ime::rime::RimeFate::kKept:
       break;
   }
   return "code-not-typable";
 }
 
-std::string WhatOf(writer::RimeFate fate, std::size_t max_code_length, std::size_t original_line) {
+std::string WhatOf(ime::rime::RimeFate fate, std::size_t max_code_length,
+                   std::size_t original_line) {
   switch (fate) {
-    case writer::RimeFate::kEmptyCode:
+    case ime::rime::RimeFate::kEmptyCode:
       return "left out: its code is empty";
-    case writer::RimeFate::kCodeBreaksColumns:
+    case ime::rime::RimeFate::kCodeBreaksColumns:
       return "left out: its code holds a space, a tab or a line break, which would split it";
-    case writer::RimeFate::kWordBreaksColumns:
+    case ime::rime::RimeFate::kWordBreaksColumns:
       return "left out: its word holds a tab or a line break, which would break its line";
-    case writer::RimeFate::kDuplicate:
+    case ime::rime::RimeFate::kDuplicate:
       return "left out: it repeats the entry of line " + std::to_string(original_line);
-    case writer::RimeFate::kCodeTooLong:
+    case ime::rime::RimeFate::kCodeTooLong:
       return "kept, but Rime cannot type it: its code is longer than MaxCodes (" +
              std::to_string(max_code_length) + "), at which Rime's speller commits";
-    case writer::RimeFate::kCodeNotTypable:
-    case writer::RimeFate::kKept:
+    case ime::rime::RimeFate::kCodeNotTypable:
+    case ime::rime::RimeFate::kKept:
       break;
   }
   return "kept, but Rime cannot type it: its code holds a character that Rime's speller does "
@@ -90,7 +91,7 @@ std::vector<std::string> PlanWarnings(const std::string& file, const source::TMB
             "' is not carried over: Rime's table translator has no wildcard",
         "wild-char");
   }
-  for (const TRefusedRule& rule : plan.refused_rules) {
+  for (const ime::rime::TRefusedRule& rule : plan.refused_rules) {
     std::size_t line = rule.name == "ce2"   ? value_lines.ce2
                        : rule.name == "ce3" ? value_lines.ce3
                                             : value_lines.ca4;
@@ -103,7 +104,7 @@ std::vector<std::string> PlanWarnings(const std::string& file, const source::TMB
     const source::TCChar& entry = *list.Added(note.entry);
     std::string shown = Shown(list.Code(entry)) + " " + Shown(list.NarrowWord(entry));
     std::size_t original_line =
-        note.fate == writer::RimeFate::kDuplicate ? line_of(note.original) : 0;
+        note.fate == ime::rime::RimeFate::kDuplicate ? line_of(note.original) : 0;
     add(line_of(note.entry),
         "entry '" + shown + "' " + WhatOf(note.fate, plan.max_code_length, original_line),
         KindOf(note.fate));

@@ -37,8 +37,9 @@ struct TableFixture {
   /// The entries left out, as "entry number: kind".
   std::vector<std::string> Dropped(const TTablePlan& plan) const {
     std::vector<std::string> lines;
-    for (const TDroppedEntry& dropped : plan.dropped) {
-      lines.push_back(std::to_string(dropped.entry) + ": " + std::string(DropKind(dropped.reason)));
+    for (const ime::libime::TDroppedEntry& dropped : plan.dropped) {
+      lines.push_back(std::to_string(dropped.entry) + ": " +
+                      std::string(ime::libime::DropKind(dropped.reason)));
     }
     return lines;
   }
@@ -117,7 +118,7 @@ TEST(TablePlanTest, FindsRepeatsAmongManyCandidatesOfACode) {
     ASSERT_EQ(plan.dropped.size(), 20u);
     for (std::size_t i = 0; i < 20; ++i) {
       EXPECT_EQ(plan.dropped[i].entry, 20 + i);
-      EXPECT_EQ(plan.dropped[i].reason, DropReason::kDuplicate);
+      EXPECT_EQ(plan.dropped[i].reason, ime::libime::DropReason::kDuplicate);
       EXPECT_EQ(plan.dropped[i].original, i);
     }
   }

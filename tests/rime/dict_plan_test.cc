@@ -41,7 +41,8 @@ struct PlanFixture {
     for (const TEntryNote& note : plan.notes) {
       std::string text =
           std::to_string(note.entry) + ": " + std::to_string(static_cast<int>(note.fate));
-      if (note.fate == writer::RimeFate::kDuplicate) text += " of " + std::to_string(note.original);
+      if (note.fate == ime::rime::RimeFate::kDuplicate)
+        text += " of " + std::to_string(note.original);
       notes.push_back(text);
     }
     return notes;
@@ -62,7 +63,7 @@ TEST(DictPlanTest, CandidatesOfACodeByFrequencyInTheirCodesPlaces) {
 
 TEST(DictPlanTest, LeavesOutWhatRimeWouldDropAndNotesWhatItCannotType) {
   ScopedLocale locale("C.UTF-8");
-  using writer::RimeFate;
+  using ime::rime::RimeFate;
   // Entries: 0 甲 ab, 1 甲 "" (two spaces), 2 乙 a\tb, 3 丙\t ab, 4 甲 ab, 5 丁 abcde, 6 戊 aé,
   // 7 \xD800 ab, 8 ? ab (written as the same word as 7).
   PlanFixture fixture({u"甲ab  ", u"乙a\tb", u"丙\tab", u"甲ab", u"丁abcde", u"戊a\u00E9",
@@ -118,7 +119,7 @@ TEST(DictPlanTest, EachCharacterHasItsFirstLongestCodeAsStem) {
 }
 
 TEST(DictPlanTest, HeadNamesTheColumnsAndTheRules) {
-  std::vector<TEncoderRule> rules = {{2, 2, "AaAbBaBb"}, {4, 32, "AaBaCaZa"}};
+  std::vector<ime::rime::TEncoderRule> rules = {{2, 2, "AaAbBaBb"}, {4, 32, "AaBaCaZa"}};
   EXPECT_EQ(DictionaryHead("wb", rules),
             "# Rime dictionary, written by tabulor-rime\n"
             "---\n"

@@ -2,8 +2,8 @@
 // settings, and the YAML text they are written in.
 #include <gtest/gtest.h>
 
-#include "rime/encoder_rule.h"
-#include "rime/speller_keys.h"
+#include "ime/rime/encoder_rule.h"
+#include "ime/rime/speller_keys.h"
 #include "rime/yaml_text.h"
 
 namespace tabulor::rime {
@@ -31,7 +31,7 @@ TEST(EncoderRuleTest, TranslatesItemsToRimeFormulasOrSaysWhyNot) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.items);
     std::string formula;
-    EXPECT_EQ(EncoderFormula(c.items, formula), c.refusal);
+    EXPECT_EQ(ime::rime::EncoderFormula(c.items, formula), c.refusal);
     if (*c.refusal == '\0') {
       EXPECT_EQ(formula, c.formula);
     }
@@ -39,23 +39,24 @@ TEST(EncoderRuleTest, TranslatesItemsToRimeFormulasOrSaysWhyNot) {
 }
 
 TEST(EncoderRuleTest, OneRulePerGivenValueForItsPhraseLengths) {
-  std::vector<TRefusedRule> refused;
-  std::vector<TEncoderRule> rules = EncoderRules(" p11+p12+p21+p22 ", "", "p11+n81", refused);
+  std::vector<ime::rime::TRefusedRule> refused;
+  std::vector<ime::rime::TEncoderRule> rules =
+      ime::rime::EncoderRules(" p11+p12+p21+p22 ", "", "p11+n81", refused);
   ASSERT_EQ(rules.size(), 1u);
   EXPECT_EQ(rules[0].min_length, 2u);
   EXPECT_EQ(rules[0].max_length, 2u);
   EXPECT_EQ(rules[0].formula, "AaAbBaBb");
   ASSERT_EQ(refused.size(), 1u);
   EXPECT_EQ(refused[0].name, "ca4");
-  rules = EncoderRules("", "p11+p21+p31", "p11+p21+p31+n11", refused);
+  rules = ime::rime::EncoderRules("", "p11+p21+p31", "p11+p21+p31+n11", refused);
   ASSERT_EQ(rules.size(), 2u);
   EXPECT_EQ(rules[0].min_length, 3u);
   EXPECT_EQ(rules[1].min_length, 4u);
-  EXPECT_EQ(rules[1].max_length, kLongestEncodedPhrase);
+  EXPECT_EQ(rules[1].max_length, ime::rime::kLongestEncodedPhrase);
 }
 
 TEST(SpellerKeysTest, GivenKeysFirstThenTheCodesOnesAndADelimiterOutsideThem) {
-  TSpellerKeys keys;
+  ime::rime::TSpellerKeys keys;
   keys.AddGiven("cba;\xC3\xA9 c\t");  // é, a space, a repeat and a tab are no keys
   keys.AddUsed("ad1");
   keys.AddUsed("\xC3\xA9-");
@@ -64,7 +65,7 @@ TEST(SpellerKeysTest, GivenKeysFirstThenTheCodesOnesAndADelimiterOutsideThem) {
   EXPECT_EQ(keys.Punctuation(), ";-");
   EXPECT_TRUE(keys.Holds('-'));
   EXPECT_FALSE(keys.Holds(' '));
-  TSpellerKeys letters;
+  ime::rime::TSpellerKeys letters;
   letters.AddGiven("abc");
   EXPECT_EQ(letters.Delimiter(), " ;'");
   EXPECT_EQ(letters.Punctuation(), "");

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tabulor::ime::libime {
+
+/// Why an entry is left out of the text table: libime would drop it without a word, or its
+/// line would not read back as the entry.
+enum class DropReason : std::uint8_t {
+  kEmptyCode,
+  kCodeOutsideKeys,
+  kCodeTooLong,
+  kDuplicate,
+  kEmptyWord,
+  kLineBreakInWord,
+  kNulInWord,
+};
+
+/// An entry left out: its number in the entry list, why, and for a duplicate the entry it
+/// repeats.
+struct TDroppedEntry {
+  std::uint32_t entry = 0;
+  DropReason reason = DropReason::kEmptyCode;
+  std::uint32_t original = 0;
+};
+
+/// The stable name of a reason, shown in brackets after the warning.
+std::string_view DropKind(DropReason reason);
+/// What the warning says about it, without the entry.
+std::string DropMessage(DropReason reason, std::size_t max_length, std::size_t original_line);
+
+}  // namespace tabulor::ime::libime

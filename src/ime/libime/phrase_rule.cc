@@ -1,0 +1,44 @@
+#include "ime/libime/phrase_rule.h"
+
+namespace tabulor::ime::libime {
+namespace {
+
+bool InRange(char digit, std::size_t max_length) {
+  return digit >= '1' && digit <= '9' && static_cast<std::size_t>(digit - '0') <= max_length;
+}
+
+// Why one item would be refused, or "".
+std::string ItemRefusal(std::string_view text, std::size_t max_length) {
+  source::TRuleItem item;
+  std::string refusal = source::ReadRuleItem(text, item);
+  if (!refusal.empty()) return refusal;
+  // libime takes an item whose two digits are both 0, which gives no key.
+  if (item.character == '0' && item.key == '0') return "";
+  if (!InRange(item.character, max_length) || !InRange(item.key, max_length)) {
+    return "item '" + std::string(text) + "' has a digit outside 1 to " +
+           std::to_string(max_length > 9 ? 9 : max_length);
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string RuleRefusal(std::size_t phrase_length, std::string_view items, std::size_t max_length) {
+  if (phrase_length > max_length) {
+    return "phrases of " + std::to_string(phrase_length) + " characters exceed the longest code (" +
+           std::to_string(max_length) + ")";
+  }
+  if (items.empty()) return "it has no items";
+  std::vector<std::string_view> pieces = source::SplitRuleItems(items);
+  for (std::string_view piece : pieces) {
+    std::string refusal = ItemRefusal(piece, max_length);
+    if (!refusal.empty()) return refusal;
+  }
+  if (pieces.size() > max_length) {
+    return std::to_string(pieces.size()) + " items exceed the longest code (" +
+           std::to_string(max_length) + ")";
+  }
+  return "";
+}
+
+}  // namespace tabulor::ime::libime

@@ -1,0 +1,65 @@
+#include "ime/rime/encoder_rule.h"
+
+#include "source/phrase_rule.h"
+
+namespace tabulor::ime::rime {
+namespace {
+
+constexpr bool IsDigit(char digit) { return digit >= '1' && digit <= '9'; }
+
+// Rime counts characters from the front with A to T and from the back with Z down to U.
+constexpr std::size_t kCountedFromBack = 6;
+
+}  // namespace
+
+std::string EncoderFormula(std::string_view items, std::string& formula) {
+  formula.clear();
+  if (items.empty()) return "it has no items";
+  for (std::string_view text : source::SplitRuleItems(items)) {
+    source::TRuleItem item;
+    std::string refusal = source::ReadRuleItem(text, item);
+    if (!refusal.empty()) return refusal;
+    if (!IsDigit(item.character) || !IsDigit(item.key)) {
+      return "item '" + std::string(text) + "' has a digit outside 1 to 9";
+    }
+    auto character = static_cast<std::size_t>(item.character - '1');
+    if (item.from_back && character >= kCountedFromBack) {
+      return "item '" + std::string(text) + "' counts more than " +
+             std::to_string(kCountedFromBack) + " characters from the back";
+    }
+    formula +=
+        item.from_back ? static_cast<char>('Z' - character) : static_cast<char>('A' + character);
+    formula += static_cast<char>('a' + (item.key - '1'));
+  }
+  return "";
+}
+
+std::vector<TEncoderRule> EncoderRules(const std::string& ce2, const std::string& ce3,
+                                       const std::string& ca4, std::vector<TRefusedRule>& refused) {
+  struct TSourceRule {
+    const char* name;
+    const std::string& value;
+    std::size_t min_length;
+    std::size_t max_length;
+  };
+  const TSourceRule source_rules[] = {
+      {"ce2", ce2, 2, 2},
+      {"ce3", ce3, 3, 3},
+      {"ca4", ca4, 4, kLongestEncodedPhrase},
+  };
+  std::vector<TEncoderRule> rules;
+  for (const TSourceRule& rule : source_rules) {
+    std::string_view items = source::TrimRuleValue(rule.value);
+    if (items.empty()) continue;  // not given
+    TEncoderRule encoder_rule{rule.min_length, rule.max_length, ""};
+    std::string reason = EncoderFormula(items, encoder_rule.formula);
+    if (reason.empty()) {
+      rules.push_back(std::move(encoder_rule));
+    } else {
+      refused.push_back({rule.name, rule.value, reason});
+    }
+  }
+  return rules;
+}
+
+}  // namespace tabulor::ime::rime

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "source/description.h"
+
+namespace tabulor::ime::rime {
+
+/// One rule of the dictionary's encoder: phrases of `min_length` to `max_length` characters
+/// (one length when they are equal) get the keys that `formula` names.
+struct TEncoderRule {
+  std::size_t min_length = 0;
+  std::size_t max_length = 0;
+  std::string formula;  ///< "AaAbBaBb": a character (A first, Z last), then a key (a first)
+};
+
+/// The longest phrase that the rule for four or more characters covers.
+inline constexpr std::size_t kLongestEncodedPhrase = 32;
+
+/// A source rule that Rime cannot express.
+struct TRefusedRule {
+  std::string name;   ///< "ce2", "ce3" or "ca4"
+  std::string value;  ///< as the source gives it (in UTF-8)
+  std::string reason;
+};
+
+/// The rule items of a source rule ("p11+p12+p21+p22", already trimmed) as a Rime formula; ""
+/// and `formula` set, or why Rime cannot express it: an item that is not "pXY" or "nXY", a digit
+/// outside 1 to 9, or a character counted from the back beyond the sixth (Rime names the last
+/// six characters U to Z).
+std::string EncoderFormula(std::string_view items, std::string& formula);
+
+/// The encoder rules for ce2, ce3 and ca4 (values in UTF-8, trimmed or not): phrases of two,
+/// of three, and of four to kLongestEncodedPhrase characters. Rules not given are skipped; those
+/// Rime cannot express are appended to `refused`.
+std::vector<TEncoderRule> EncoderRules(const std::string& ce2, const std::string& ce3,
+                                       const std::string& ca4, std::vector<TRefusedRule>& refused);
+
+}  // namespace tabulor::ime::rime

@@ -1,0 +1,64 @@
+#include "ime/rime/word_forms.h"
+
+#include <string>
+
+#include "ime/rime/rime_reading.h"
+#include "runtime/encoding.h"
+#include "runtime/utf16.h"
+
+namespace tabulor::ime::rime {
+namespace {
+
+bool HasLoneSurrogate(std::u16string_view word) {
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (!runtime::utf16::IsSurrogate(word[i])) continue;
+    if (!runtime::utf16::IsHighSurrogate(word[i]) || i + 1 == word.size() ||
+        !runtime::utf16::IsLowSurrogate(word[i + 1])) {
+      return true;
+    }
+    ++i;
+  }
+  return false;
+}
+
+bool IsOneCharacter(std::u16string_view word) {
+  if (word.size() == 1) return !runtime::utf16::IsSurrogate(word[0]);
+  return word.size() == 2 && runtime::utf16::IsHighSurrogate(word[0]) &&
+         runtime::utf16::IsLowSurrogate(word[1]);
+}
+
+}  // namespace
+
+TWordForms::TWordForms(const source::TWordTable& words) : facts_(words.size(), 0) {
+  std::vector<std::uint32_t> lone;
+  for (std::uint32_t word = 0; word < words.size(); ++word) {
+    std::u16string_view text = words.Wide(word);
+    std::uint8_t facts = 0;
+    if (RimeWordBreaksLine(text)) facts |= kBreaksLine;
+    if (IsOneCharacter(text)) facts |= kCharacter;
+    if (HasLoneSurrogate(text)) lone.push_back(word);
+    facts_[word] = facts;
+  }
+  if (lone.empty()) return;
+  // A lone half of a surrogate pair is written as "?": such a word may be written like another
+  // one that holds "?" or a lone half where it does. Each of them is written as the first.
+  std::unordered_map<std::string, std::uint32_t> first_written;
+  for (std::uint32_t word : lone)
+    first_written.emplace(runtime::WideToUtf8(words.Wide(word)), word);
+  std::vector<std::pair<std::uint32_t, std::uint32_t*>> alike;  // a word, the first written alike
+  for (std::uint32_t word = 0; word < words.size(); ++word) {
+    std::u16string_view text = words.Wide(word);
+    if (text.find(u'?') == std::u16string_view::npos && !HasLoneSurrogate(text)) continue;
+    auto found = first_written.find(runtime::WideToUtf8(text));
+    if (found == first_written.end()) continue;
+    if (word < found->second) found->second = word;
+    alike.emplace_back(word, &found->second);
+  }
+  for (const auto& [word, first] : alike) {
+    if (*first == word) continue;
+    facts_[word] |= kWrittenAsOther;
+    written_as_.emplace(word, *first);
+  }
+}
+
+}  // namespace tabulor::ime::rime
