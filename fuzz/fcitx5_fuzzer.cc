@@ -94,14 +94,11 @@ std::size_t CharacterCount(std::string_view text) {
   return count;
 }
 
-constexpr bool ime::libime::IsLineSpace(char32_t c) {
-  return c == U' ' || (c >= U'\t' && c <= U'\r');
-}
+constexpr bool IsLineSpace(char32_t c) { return c == U' ' || (c >= U'\t' && c <= U'\r'); }
 
 // A character that can be a key: neither whitespace, nor NUL, nor a stray byte.
 bool CanBeKey(const TCharacter& character) {
-  return character.valid && character.code_point != 0 &&
-         !ime::libime::IsLineSpace(character.code_point);
+  return character.valid && character.code_point != 0 && !IsLineSpace(character.code_point);
 }
 
 std::string Utf8OfNarrow(std::string_view narrow) {
@@ -111,8 +108,8 @@ std::string Utf8OfNarrow(std::string_view narrow) {
 }
 
 std::u16string_view TrimmedWord(std::u16string_view word) {
-  while (!word.empty() && ime::libime::IsLineSpace(word.front())) word.remove_prefix(1);
-  while (!word.empty() && ime::libime::IsLineSpace(word.back())) word.remove_suffix(1);
+  while (!word.empty() && IsLineSpace(word.front())) word.remove_prefix(1);
+  while (!word.empty() && IsLineSpace(word.back())) word.remove_suffix(1);
   return word;
 }
 
@@ -146,7 +143,7 @@ void FindKeys(const source::TEntryList& list, TExpectedTable& expected) {
 }
 
 // Why libime would drop every entry of a code, or nullptr.
-const char* ime::libime::CodeDrop(std::string_view code, const TExpectedTable& expected) {
+const char* CodeDrop(std::string_view code, const TExpectedTable& expected) {
   if (code.empty()) return "empty-code";
   bool held = true;
   std::size_t length = 0;
@@ -178,7 +175,7 @@ TExpectedTable ExpectTable(const source::TEntryList& list) {
     std::string code(list.Code(entry));
     std::string code_utf8 = Utf8OfNarrow(code);
     std::u16string_view word = TrimmedWord(list.Word(entry));
-    const char* drop = ime::libime::CodeDrop(code_utf8, expected);
+    const char* drop = CodeDrop(code_utf8, expected);
     if (drop == nullptr && word.empty()) drop = "empty-word";
     if (drop == nullptr && word.find(u'\n') != std::u16string_view::npos) {
       drop = "line-break-in-word";
@@ -328,7 +325,7 @@ std::optional<std::string> ReadConfValue(std::string_view value) {
   if (quoted) {
     value = value.substr(1, value.size() - 2);
   } else {
-    while (!value.empty() && ime::libime::IsLineSpace(static_cast<unsigned char>(value.back()))) {
+    while (!value.empty() && IsLineSpace(static_cast<unsigned char>(value.back()))) {
       value.remove_suffix(1);
     }
   }

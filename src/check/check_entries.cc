@@ -4,11 +4,11 @@
 #include <functional>
 
 #include "check/columns.h"
-#include "check/quote.h"
 #include "order/sort_entries.h"
 #include "runtime/ascii.h"
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
+#include "runtime/quoted_text.h"
 #include "runtime/utf16.h"
 #include "source/entry_line.h"
 #include "writer/header.h"
@@ -145,7 +145,7 @@ bool TEntryCheck::KeySeenOnLine(std::u16string_view key) {
 
 void TEntryCheck::ReportRepeatedKey(std::u16string_view key, std::size_t column) {
   reporter_.Add(runtime::Severity::kNote, "entry-repeated-key", path_, line_number_, column, [&] {
-    return "the key " + Quoted(key) +
+    return "the key " + runtime::Quoted(key) +
            " is given again on this line: the converter writes its entry twice (fcitx5 keeps "
            "one); remove the second";
   });
@@ -162,11 +162,11 @@ void TEntryCheck::ReportNoEntry(std::u16string_view line) {
   std::size_t joined = JoinedKeyAt(line);
   Warn(joined > 0 ? "entry-key-joins-word" : "entry-no-entry", WideColumn(line, joined), [&] {
     if (joined > 0) {
-      return Quoted(line.substr(joined, 1)) +
+      return runtime::Quoted(line.substr(joined, 1)) +
              " does not begin a key, because keys begin with a "
              "lower-case letter (a to z), so this line gives no entry";
     }
-    return Quoted(line) +
+    return runtime::Quoted(line) +
            " gives no entry: no lower-case letter (a to z) follows its first "
            "character to begin a key";
   });
@@ -175,13 +175,13 @@ void TEntryCheck::ReportNoEntry(std::u16string_view line) {
 void TEntryCheck::CheckWord(const TWordCheck& facts, std::u16string_view word) {
   if (facts.joined_at > 0) {
     Warn("entry-key-joins-word", WideColumn(word, facts.joined_at), [&] {
-      return Quoted(word.substr(facts.joined_at, 1)) + " is read as part of the word " +
-             Quoted(word) + ", not as a key: keys begin with a lower-case letter (a to z)";
+      return runtime::Quoted(word.substr(facts.joined_at, 1)) + " is read as part of the word " +
+             runtime::Quoted(word) + ", not as a key: keys begin with a lower-case letter (a to z)";
     });
   }
   if (facts.blank) {
     Warn("word-space", WideColumn(word, word.find_first_of(u" \t")), [&] {
-      return "the word " + Quoted(word) +
+      return "the word " + runtime::Quoted(word) +
              " holds a space or tab: SCIM cuts the word there and "
              "reads the rest as its frequency; IBus drops an entry whose word holds a tab";
     });
@@ -199,7 +199,7 @@ void TEntryCheck::CheckWord(const TWordCheck& facts, std::u16string_view word) {
   }
   if (facts.unmappable) {
     Warn("locale-unmappable", 1, [&] {
-      return "the locale's character set cannot hold the word " + Quoted(word) +
+      return "the locale's character set cannot hold the word " + runtime::Quoted(word) +
              ": it is looked up in pv.txt with '?' in its place; run in a UTF-8 locale "
              "(LC_ALL=C.UTF-8)";
     });
@@ -251,29 +251,30 @@ void TEntryCheck::CheckKey(const TKey& key_at, TWordCheck& facts, std::string_vi
   }
   if (key.find(u'\t') != std::u16string_view::npos) {
     Warn("key-tab", column, [&] {
-      return "the key " + Quoted(key) +
+      return "the key " + runtime::Quoted(key) +
              " holds a tab, which does not separate keys: SCIM reads "
              "the rest as the word, IBus drops the entry; separate keys with one space";
     });
   }
   if (scim.reading == ime::scim::ScimReading::kKeyCut) {
     Warn("key-too-long", column, [&] {
-      return "the key " + Quoted(key) + " is longer than MAX_KEY_LENGTH (" +
+      return "the key " + runtime::Quoted(key) + " is longer than MAX_KEY_LENGTH (" +
              std::to_string(rules_.max_key_length) + "): SCIM cuts it to " +
-             Quoted(key.substr(0, rules_.max_key_length)) +
+             runtime::Quoted(key.substr(0, rules_.max_key_length)) +
              (scim.dropped ? " and then drops it" : "");
     });
   }
   if (scim.invalid_at != std::string::npos && scim.reading != ime::scim::ScimReading::kKeySplit) {
     Warn("key-invalid-char", column + scim.invalid_at, [&] {
-      return "the key " + Quoted(key) + " holds '" + std::string(1, code_utf8[scim.invalid_at]) +
+      return "the key " + runtime::Quoted(key) + " holds '" +
+             std::string(1, code_utf8[scim.invalid_at]) +
              "', which is not in VALID_INPUT_CHARS: SCIM drops this entry without a word (IBus "
              "keeps it); add the character to VALID_INPUT_CHARS or change the key";
     });
   }
   if (!narrow_is_utf8_ && !LocaleHolds(key)) {
     Warn("locale-unmappable", column, [&] {
-      return "the locale's character set cannot hold the key " + Quoted(key) +
+      return "the locale's character set cannot hold the key " + runtime::Quoted(key) +
              ", which the converter writes with '?'; run in a UTF-8 locale (LC_ALL=C.UTF-8)";
     });
   }
@@ -320,11 +321,11 @@ void TEntryCheck::ReportRimeLeftOut(ime::rime::RimeFate fate, const TKey& key,
             "an empty key gives an entry that Rime cannot hold (its compiler would make the code "
             "from the phrase rules, or fail): tabulor-rime leaves it out");
       case ime::rime::RimeFate::kWordBreaksColumns:
-        return "the word " + Quoted(word) +
+        return "the word " + runtime::Quoted(word) +
                " holds a tab, a line break or a zero character, which would break its line in "
                "Rime's dictionary: tabulor-rime leaves the entry out";
       default:
-        return "the key " + Quoted(key.text) +
+        return "the key " + runtime::Quoted(key.text) +
                " holds a space, a tab, a line break or a zero character, which would split it in "
                "Rime's dictionary: tabulor-rime leaves the entry out; separate keys with one "
                "space";
@@ -337,7 +338,7 @@ void TEntryCheck::ReportRimeNotTypable(ime::rime::RimeFate fate, const TKey& key
   rime_not_typable_line_ = line_number_;
   if (fate == ime::rime::RimeFate::kCodeTooLong) {
     Warn("rime-not-typable", key.column, [&] {
-      return "the key " + Quoted(key.text) + " is longer than MaxCodes (" +
+      return "the key " + runtime::Quoted(key.text) + " is longer than MaxCodes (" +
              std::to_string(max_codes_) +
              "), at which Rime's speller commits: the entry is in Rime's dictionary but cannot "
              "be typed; raise MaxCodes or shorten the key";
@@ -349,7 +350,8 @@ void TEntryCheck::ReportRimeNotTypable(ime::rime::RimeFate fate, const TKey& key
                    [](char16_t unit) { return !ime::rime::IsRimeKey(unit); }) -
       key.text.begin());
   Warn("rime-not-typable", key.column + WideColumn(key.text, at) - 1, [&] {
-    return "the key " + Quoted(key.text) + " holds " + Quoted(key.text.substr(at, 1)) +
+    return "the key " + runtime::Quoted(key.text) + " holds " +
+           runtime::Quoted(key.text.substr(at, 1)) +
            ", which Rime's speller does not take as a key (it takes printable ASCII): the entry "
            "is in Rime's dictionary but cannot be typed; change the key";
   });
@@ -377,8 +379,8 @@ void TEntryCheck::ReportRimeRepeats() {
     if (repeat.line == last_line) continue;
     last_line = repeat.line;
     reporter_.Add(runtime::Severity::kNote, "rime-duplicate", path_, repeat.line, 1, [&] {
-      return "the entry of the word " + Quoted(list_.Word(entry)) + " and the key " +
-             Quoted(runtime::NarrowToWide(code)) + " repeats that of line " +
+      return "the entry of the word " + runtime::Quoted(list_.Word(entry)) + " and the key " +
+             runtime::Quoted(runtime::NarrowToWide(code)) + " repeats that of line " +
              std::to_string(repeat.first_line) +
              ": Rime keeps one, and tabulor-rime leaves this one out";
     });
@@ -465,7 +467,7 @@ void TEntryCheck::CheckPromptLines(std::u16string_view prompt, Note& note) {
     start = end + 1;
     if (ime::scim::ScimRefusesPromptLine(line)) {
       note(runtime::Severity::kError, "prompt-refused",
-           "the key prompt line " + Quoted(line) +
+           "the key prompt line " + runtime::Quoted(line) +
                " has no character after its key, or no one-character key (its word is blank, "
                "or an LF in it makes another line): SCIM refuses the whole table ('table file "
                "load failed!'); give the entry a word that shows, or another key");
@@ -473,7 +475,7 @@ void TEntryCheck::CheckPromptLines(std::u16string_view prompt, Note& note) {
     if (rules_.ibus_definition_open &&
         ime::scim::IbusReadsDefinitionLine(line) == ime::scim::IbusDefinitionLine::kStops) {
       note(runtime::Severity::kError, "prompt-refused",
-           "the key prompt line " + Quoted(line) +
+           "the key prompt line " + runtime::Quoted(line) +
                " holds '=' more than once, and IBus reads the key prompts as definition lines: "
                "ibus-table-createdb stops with a Python ValueError and imports nothing; give "
                "the entry a word without '=' or another key");
@@ -513,18 +515,18 @@ void TEntryCheck::CheckPrompts() {
     CheckPromptLines(prompt, note);
     if (rules_.have_valid && !rules_.valid[byte]) {
       note(runtime::Severity::kNote, "prompt-unused",
-           "the key prompt " + Quoted(prompt) +
+           "the key prompt " + runtime::Quoted(prompt) +
                " is for a key outside VALID_INPUT_CHARS, which "
                "SCIM and IBus never show");
     }
     if (keys_seen[byte]) {
       note(runtime::Severity::kNote, "prompt-unused",
-           "a second key prompt for " + Quoted(key) + ": IBus keeps only the last one");
+           "a second key prompt for " + runtime::Quoted(key) + ": IBus keeps only the last one");
     }
     keys_seen.set(byte);
     if (word.find_first_of(u" \t") != std::u16string_view::npos) {
       note(runtime::Severity::kNote, "prompt-unused",
-           "the key prompt " + Quoted(prompt) +
+           "the key prompt " + runtime::Quoted(prompt) +
                " holds a space: IBus shows only what comes before it");
     }
   }

@@ -7,12 +7,12 @@
 
 #include "check/columns.h"
 #include "check/narrow_form.h"
-#include "check/quote.h"
 #include "check/summary.h"
 #include "ime/scim/table_reading.h"
 #include "runtime/byte_order_marks.h"
 #include "runtime/companion_files.h"
 #include "runtime/failure.h"
+#include "runtime/quoted_text.h"
 #include "runtime/text_file.h"
 #include "runtime/whole_number.h"
 
@@ -36,14 +36,14 @@ void CheckValue(TReporter& reporter, std::size_t line_number, std::string_view w
   if (value < 0) {
     reporter.Add(runtime::Severity::kWarning, "pv-negative-frequency", runtime::kFrequencyFileName,
                  line_number, 1, [&] {
-                   return Quoted(word) + " has the frequency " + std::to_string(value) +
+                   return runtime::Quoted(word) + " has the frequency " + std::to_string(value) +
                           ": IBus drops every entry of this word and SCIM stores another value; "
                           "use 0 to 65535";
                  });
   } else if (value > ime::scim::kScimMaxFrequency) {
     reporter.Add(runtime::Severity::kWarning, "pv-frequency-range", runtime::kFrequencyFileName,
                  line_number, 1, [&] {
-                   return Quoted(word) + " has the frequency " + std::to_string(value) +
+                   return runtime::Quoted(word) + " has the frequency " + std::to_string(value) +
                           ", which SCIM stores as 65535; use 0 to 65535";
                  });
   }
@@ -62,7 +62,7 @@ void ReportRepeats(TReporter& reporter, const TFrequencyCheck& check) {
                  check.row_lines[row], 1, [&] {
                    std::string word(list.Word(row));
                    std::size_t found = list.LookupRow(word);
-                   std::string message = Quoted(word) + " is listed again (also on line " +
+                   std::string message = runtime::Quoted(word) + " is listed again (also on line " +
                                          std::to_string(check.row_lines[first]) + "); ";
                    if (found == freq::TFrequencyList::kNoRow)
                      return message + "the look-up finds neither row";
@@ -190,8 +190,8 @@ void ReportFrequencyCoverage(TReporter& reporter, const TFrequencyCheck& check, 
     std::size_t row = check.first_out_of_order;
     reporter.Add(runtime::Severity::kWarning, "pv-out-of-order", runtime::kFrequencyFileName,
                  check.row_lines[row], 1, [&] {
-                   return Quoted(check.list.Word(row)) + " comes before " +
-                          Quoted(check.list.Word(row - 1)) + " (line " +
+                   return runtime::Quoted(check.list.Word(row)) + " comes before " +
+                          runtime::Quoted(check.list.Word(row - 1)) + " (line " +
                           std::to_string(check.row_lines[row - 1]) +
                           ") in byte order: the look-up halves the list, so " +
                           Counted(missed, "table word", "table words") + " listed in pv.txt " +

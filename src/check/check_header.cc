@@ -6,12 +6,12 @@
 
 #include "check/columns.h"
 #include "check/narrow_form.h"
-#include "check/quote.h"
 #include "runtime/ascii.h"
 #include "runtime/byte_order_marks.h"
 #include "runtime/companion_files.h"
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
+#include "runtime/quoted_text.h"
 #include "runtime/text_file.h"
 #include "runtime/trim.h"
 
@@ -200,7 +200,7 @@ class THeaderCheck {
       rules_.max_key_length = MaxKeyLength(field.value);
       if (rules_.max_key_length == 0) {
         Error("header-max-key-length", line_number_, 1, [&] {
-          return "MAX_KEY_LENGTH is " + Quoted(field.value) +
+          return "MAX_KEY_LENGTH is " + runtime::Quoted(field.value) +
                  "; SCIM refuses the whole table unless it is a number from 1 to 63" +
                  (ime::scim::PythonReadsInt(field.value)
                       ? std::string()
@@ -255,9 +255,10 @@ class THeaderCheck {
             line_number_, NarrowColumn(line, line.find("==")), [&] {
               return "ibus-table-createdb splits this line at its '==', not at '=': it "
                      "stores the key " +
-                     Quoted(LowerCase(runtime::Trimmed(stripped.substr(0, pair), IsPythonSpace))) +
+                     runtime::Quoted(
+                         LowerCase(runtime::Trimmed(stripped.substr(0, pair), IsPythonSpace))) +
                      " with the value " +
-                     Quoted(runtime::Trimmed(stripped.substr(pair + 2), IsPythonSpace)) +
+                     runtime::Quoted(runtime::Trimmed(stripped.substr(pair + 2), IsPythonSpace)) +
                      ", so the field keeps IBus's default; drop an '='";
             });
         break;

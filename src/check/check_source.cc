@@ -6,13 +6,13 @@
 #include "check/check_entries.h"
 #include "check/columns.h"
 #include "check/encoding_stretches.h"
-#include "check/quote.h"
 #include "check/source_encoding.h"
 #include "check/source_mend.h"
 #include "check/summary.h"
 #include "runtime/byte_fold.h"
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
+#include "runtime/quoted_text.h"
 #include "runtime/trim.h"
 #include "runtime/whole_number.h"
 #include "source/description.h"
@@ -218,7 +218,7 @@ class TSourceCheck : public source::TSourceObserver {
     for (std::string_view known : source::kDescriptionKeys) {
       if (trimmed == known || runtime::EqualFolded(trimmed, known)) {
         Warn("description-key-not-read", 1, [&] {
-          return "the key " + Quoted(split.key) +
+          return "the key " + runtime::Quoted(split.key) +
                  " is not read, so its value is ignored: the key "
                  "must be '" +
                  std::string(known) + "' exactly, with no space before '='";
@@ -245,7 +245,7 @@ class TSourceCheck : public source::TSourceObserver {
     std::string trimmed = runtime::WideToNarrow(runtime::Trimmed(split.value, runtime::IsBlank));
     if (!runtime::EqualFolded(trimmed, "[Text]")) return;
     Warn("description-text-spelling", 1, [&] {
-      return Quoted(line_) +
+      return runtime::Quoted(line_) +
              " does not end the description: only '[Text]' exactly does, so the "
              "entry lines after it are read as description";
     });

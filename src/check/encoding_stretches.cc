@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "check/quote.h"
 #include "runtime/charset_guess.h"
+#include "runtime/quoted_text.h"
 
 namespace tabulor::check {
 namespace {
@@ -31,7 +31,7 @@ std::string Utf16Text(std::string_view bytes) {
     units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
                                    static_cast<unsigned char>(bytes[i + 1]) << 8);
   }
-  return Quoted(units);
+  return runtime::Quoted(units);
 }
 
 std::vector<TSwallowedLine> FindSwallowedLines(std::string_view bytes, bool ends_in_step) {
@@ -74,7 +74,7 @@ std::string SwallowedText(std::string_view bytes, const TSwallowedLine& line) {
   std::string readings;
   for (const runtime::TCharsetReading& reading : runtime::CharsetReadings(text)) {
     readings += (readings.empty() ? "as " : " or as ") + std::string(reading.charset) + " " +
-                Quoted(reading.utf8);
+                runtime::Quoted(reading.utf8);
   }
   return readings.empty() ? "bytes of no encoding known here" : readings;
 }

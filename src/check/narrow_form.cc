@@ -2,10 +2,10 @@
 
 #include <langinfo.h>
 
-#include "check/quote.h"
 #include "runtime/ascii.h"
 #include "runtime/charset_guess.h"
 #include "runtime/encoding.h"
+#include "runtime/quoted_text.h"
 #include "runtime/utf8.h"
 
 namespace tabulor::check {
@@ -45,7 +45,7 @@ bool FitsLocale(std::string_view line) {
 }
 
 std::string ConvertCommand(const char* file_name, const char* charset) {
-  std::string file = ShellWord(file_name);
+  std::string file = runtime::ShellWord(file_name);
   return "mv " + file + " " + file + ".orig && iconv -f " + charset + " -t " + TargetCharset() +
          " " + file + ".orig > " + file;
 }
@@ -80,7 +80,7 @@ void TNarrowFormCheck::CheckCharset(std::string_view line, std::size_t number) {
         std::string seems;
         for (const runtime::TCharsetReading& reading : readings)
           seems += (seems.empty() ? "" : ", or ") + std::string(reading.charset) + " " +
-                   Quoted(reading.utf8);
+                   runtime::Quoted(reading.utf8);
         message += "The line reads as " + seems + ". ";
         if (std::string_view(readings[0].charset) == "UTF-8")
           return message + "Run in a UTF-8 locale (LC_ALL=C.UTF-8)";

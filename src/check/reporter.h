@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "check/quote.h"
 #include "runtime/finding.h"
+#include "runtime/quoted_text.h"
 
 namespace tabulor::check {
 

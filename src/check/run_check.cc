@@ -1,6 +1,5 @@
 #include "check/run_check.h"
 
-#include <langinfo.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
 #include "runtime/file_exists.h"
+#include "runtime/locale_warning.h"
 #include "runtime/program_frame.h"
 #include "runtime/text_file.h"
 
@@ -31,16 +31,14 @@ void ReportMissing(TReporter& reporter, const std::string& path) {
 }
 
 void CheckLocale(TReporter& reporter, const std::string& path) {
-  if (runtime::encoding::NarrowIsUtf8()) return;
-  std::string charset = nl_langinfo(CODESET);
   // A note: what the character set loses is reported where it is lost (locale-unmappable,
   // pv-charset, header-charset).
-  reporter.Add(runtime::Severity::kNote, "locale-charset", path, 1, 1, [&] {
-    return "the locale's character set is " + charset +
-           ", not UTF-8: every character of header.txt, the keys and the words that " + charset +
-           " cannot hold becomes '?', and words are looked up in pv.txt that way; run with "
-           "LC_ALL=C.UTF-8";
-  });
+  std::string message = runtime::LocaleMessage(
+      "every character of header.txt, the keys and the words that it cannot hold becomes '?', "
+      "and words are looked up in pv.txt that way");
+  if (message.empty()) return;
+  reporter.Add(runtime::Severity::kNote, runtime::kLocaleCharsetKind, path, 1, 1,
+               [&] { return message; });
 }
 
 void ReportReadFailure(TReporter& reporter, const std::string& path,

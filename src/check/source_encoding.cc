@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "check/quote.h"
 #include "check/source_mend.h"
 #include "runtime/charset_guess.h"
+#include "runtime/quoted_text.h"
 #include "runtime/utf8.h"
 
 namespace tabulor::check {
@@ -49,7 +49,7 @@ Form FormOf(std::string_view bytes) {
 // (`has_mark`): through UTF-8, where awk ends every line in CR LF, and the mark (written in
 // UTF-8 where the file has none) becomes FF FE.
 std::string ConvertCommand(const std::string& path, const char* charset, bool has_mark) {
-  std::string file = ShellWord(path);
+  std::string file = runtime::ShellWord(path);
   std::string lines = std::string(kCrLfAwk) + " " + file;
   if (std::string_view(charset) != "UTF-8")
     lines = std::string("iconv -f ") + charset + " -t UTF-8 " + file + " | " + kCrLfAwk;

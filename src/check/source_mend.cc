@@ -1,11 +1,11 @@
 #include "check/source_mend.h"
 
-#include "check/quote.h"
+#include "runtime/quoted_text.h"
 
 namespace tabulor::check {
 
 std::string SourceMendCommand(const std::string& path, const TSourceMend& mend) {
-  std::string file = ShellWord(path);
+  std::string file = runtime::ShellWord(path);
   std::string bytes;  // a command that writes the file's bytes, the conversions made
   if (mend.conversions.empty()) {
     bytes = "cat " + file;

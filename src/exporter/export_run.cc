@@ -1,16 +1,18 @@
 #include "exporter/export_run.h"
 
-#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <new>
+#include <memory>
+#include <vector>
 
+#include "exporter/warnings.h"
+#include "runtime/atomic_file.h"
 #include "runtime/companion_files.h"
-#include "runtime/encoding.h"
 #include "runtime/escaped_text.h"
 #include "runtime/failure.h"
 #include "runtime/finding.h"
+#include "runtime/locale_warning.h"
 #include "runtime/program_frame.h"
 #include "runtime/same_file.h"
 #include "runtime/text_file.h"
@@ -19,46 +21,107 @@
 namespace tabulor::exporter {
 namespace {
 
-// The stable name of a failure, shown in brackets after it.
-std::string_view FailureName(runtime::FailureKind kind) {
-  switch (kind) {
-    case runtime::FailureKind::kInOut:
-      return "input-output";
-    case runtime::FailureKind::kConvert:
-      return "invalid-number";
-    case runtime::FailureKind::kListIndex:
-      return "empty-table";
-    case runtime::FailureKind::kCodesetConversion:
-      return "codeset";
-    case runtime::FailureKind::kControlC:
-    case runtime::FailureKind::kQuit:
-      return "interrupted";
-    case runtime::FailureKind::kOutOfMemory:
-      break;
-  }
-  return "out-of-memory";
-}
-
 // A failure as an error at the place where it happened: "FILE:LINE:1: error: ..." where a line
 // is known, "FILE: error: ..." for the file as a whole.
 std::string FailureText(std::string_view program, const TExportPlace& place,
                         const runtime::Failure& failure) {
-  runtime::TFinding finding{place.file,
-                            place.line,
-                            1,
-                            runtime::Severity::kError,
-                            failure.message(),
-                            std::string(FailureName(failure.kind()))};
-  if (place.line != 0) return runtime::FormatFinding(finding);
+  std::string kind(runtime::FindingKindName(failure.kind()));
+  if (place.line != 0) {
+    return runtime::FormatFinding(
+        {place.file, place.line, 1, runtime::Severity::kError, failure.message(), kind});
+  }
   std::string text = place.file.empty() ? std::string(program) : place.file;
-  return runtime::EscapedControls(text + ": error: " + failure.message()) + " [" + finding.kind +
-         "]";
+  return runtime::EscapedControls(text + ": error: " + failure.message()) + " [" + kind + "]";
 }
 
 bool IsFolder(const std::string& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
+
+// Warns, naming the source table, where the locale's character set is not UTF-8: the words are
+// then looked up in pv.txt in it, and those it cannot hold are missed.
+void WarnOfTheLocale(const std::string& in_file_name) {
+  std::string message = runtime::LocaleMessage(
+      "words are looked up in pv.txt in it, and those it cannot hold get the frequency 0, so "
+      "their candidates keep the table's order");
+  if (message.empty()) return;
+  WriteWarning(
+      runtime::FormatFinding({in_file_name, 1, 1, runtime::Severity::kWarning, std::move(message),
+                              std::string(runtime::kLocaleCharsetKind)}));
+}
+
+// The table with its frequencies, the plan, its warnings, then the files: each written beside
+// its place and put there once all are whole.
+void Export(const TFormat& format, const std::string& in_file_name, const std::string& out_base,
+            TExportPlace& place) {
+  source::TLocatedTable table;
+  {
+    freq::TFrequencyList frequencies;
+    LoadFrequencies(frequencies, place);
+    ReadTable(in_file_name, frequencies, table, place);
+  }
+  place = TExportPlace{in_file_name, 0};
+  if (table.entries.Count() == 0) {
+    throw runtime::Failure(runtime::FailureKind::kListIndex, "the table has no entries");
+  }
+  std::unique_ptr<TPlannedFiles> plan = format.plan({table, in_file_name, out_base});
+  TWarnings warnings(in_file_name);
+  plan->Warn(warnings);
+  warnings.Finish();
+  if (std::string refusal = plan->Refusal(); !refusal.empty()) {
+    throw runtime::Failure(runtime::FailureKind::kListIndex, refusal);
+  }
+  std::vector<std::string> paths;
+  for (std::string_view extension : format.extensions)
+    paths.push_back(out_base + std::string(extension));
+  std::vector<std::unique_ptr<runtime::TAtomicFile>> files;
+  for (std::size_t index = 0; index < paths.size(); ++index) {
+    place = TExportPlace{paths[index], 0};
+    files.push_back(std::make_unique<runtime::TAtomicFile>(paths[index]));
+    plan->Write(index, files.back()->File());
+    files.back()->Close();
+  }
+  for (std::size_t index = 0; index < paths.size(); ++index) {
+    place = TExportPlace{paths[index], 0};
+    files[index]->Commit();
+  }
+  place = TExportPlace{};
+  for (std::size_t index = 0; index < paths.size(); ++index) {
+    WriteSummary(plan->Summary(index, paths[index]));
+  }
+}
+
+// One exporter's run: what the frame's handlers reach through a single pointer, so that making
+// them allocates nothing.
+struct TExportRun {
+  const TFormat& format;
+  runtime::TProgram program;
+  TExportPlace place;
+
+  int Run(const runtime::TCommandLine& command) {
+    const std::vector<std::string>& operands = command.operands;
+    if (operands.size() != 2) {
+      return runtime::RefuseCommandLine(
+          program, "expected two arguments, got " + std::to_string(operands.size()));
+    }
+    if (operands[0].empty() || operands[1].empty()) {
+      return runtime::RefuseCommandLine(program, "a file name is empty");
+    }
+    std::string refused = RefusedOutBase(operands[0], operands[1], format.extensions);
+    if (!refused.empty()) {
+      WriteWarning(std::string(format.name) + ": " + refused);
+      return int{runtime::kExitSevere};
+    }
+    WarnOfTheLocale(operands[0]);
+    Export(format, operands[0], operands[1], place);
+    return int{runtime::kExitSuccess};
+  }
+
+  void Report(const runtime::Failure& failure) const {
+    WriteWarning(FailureText(format.name, place, failure));
+  }
+};
 
 }  // namespace
 
@@ -107,52 +170,18 @@ void ReadTable(const std::string& in_file_name, const freq::TFrequencyList& freq
   reader.Close();
 }
 
-void WriteWarning(std::string_view text) { runtime::TryWriteAll(STDERR_FILENO, text, "\n"); }
-
-void WriteSummary(std::string_view text) { runtime::TryWriteAll(STDOUT_FILENO, text, "\n"); }
-
-void WarnOfTheLocale(const std::string& in_file_name) {
-  if (runtime::encoding::NarrowIsUtf8()) return;
-  std::string charset = nl_langinfo(CODESET);
-  WriteWarning(runtime::FormatFinding(
-      {in_file_name, 1, 1, runtime::Severity::kWarning,
-       "the locale's character set is " + charset +
-           ", not UTF-8: words are looked up in pv.txt in it, and those it cannot hold get the "
-           "frequency 0, so their candidates keep the table's order; run with LC_ALL=C.UTF-8",
-       "locale-charset"}));
-}
-
-int RunExporter(int argc, char** argv, const TExporter& exporter) try {
-  TExportPlace place;
-  runtime::TProgram program;
-  program.name = exporter.name;
-  program.usage = exporter.usage;
-  program.help = exporter.help;
-  program.run = [&](const runtime::TCommandLine& command) {
-    const std::vector<std::string>& operands = command.operands;
-    if (operands.size() != 2) {
-      return runtime::RefuseCommandLine(
-          program, "expected two arguments, got " + std::to_string(operands.size()));
-    }
-    if (operands[0].empty() || operands[1].empty()) {
-      return runtime::RefuseCommandLine(program, "a file name is empty");
-    }
-    std::string refused = RefusedOutBase(operands[0], operands[1], exporter.extensions);
-    if (!refused.empty()) {
-      WriteWarning(std::string(exporter.name) + ": " + refused);
-      return int{runtime::kExitSevere};
-    }
-    WarnOfTheLocale(operands[0]);
-    exporter.convert(operands[0], operands[1], place);
-    return int{runtime::kExitSuccess};
+int RunExporter(int argc, char** argv, const TFormat& format) {
+  TExportRun run{format, {}, {}};
+  run.program.name = format.name;
+  run.program.usage = format.usage;
+  run.program.help = format.help;
+  run.program.run = [state = &run](const runtime::TCommandLine& command) {
+    return state->Run(command);
   };
-  program.report_failure = [&](const runtime::Failure& failure) {
-    WriteWarning(FailureText(exporter.name, place, failure));
+  run.program.report_failure = [state = &run](const runtime::Failure& failure) {
+    state->Report(failure);
   };
-  return runtime::RunProgram(argc, argv, program);
-} catch (const std::bad_alloc&) {  // before the frame could catch it
-  runtime::TryWriteAll(STDERR_FILENO, exporter.name, ": error: Out of memory [out-of-memory]\n");
-  return runtime::kExitFailure;
+  return runtime::RunProgram(argc, argv, run.program);
 }
 
 }  // namespace tabulor::exporter

@@ -1,5 +1,6 @@
 #include "fcitx5/run.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -7,12 +8,8 @@
 #include "fcitx5/input_method_conf.h"
 #include "fcitx5/table_plan.h"
 #include "fcitx5/table_text.h"
-#include "fcitx5/warnings.h"
-#include "freq/frequency_list.h"
-#include "runtime/atomic_file.h"
 #include "runtime/encoding.h"
-#include "runtime/failure.h"
-#include "source/located_table.h"
+#include "runtime/quoted_text.h"
 
 namespace tabulor::fcitx5 {
 namespace {
@@ -27,8 +24,9 @@ constexpr std::string_view kHelp =
     "Converts an input-method code table (UTF-16 source table) into the text table of\n"
     "libime, which fcitx5's table engine loads once libime_tabledict has compiled it.\n"
     "\n"
-    "Reads InFileName and pv.txt from the current directory, and writes\n"
-    "  OutBase.txt   the table, to compile with: libime_tabledict OutBase.txt OutBase.main.dict\n"
+    "Reads InFileName, and pv.txt from the current directory, and writes\n"
+    "  OutBase.txt   the table, to compile with\n"
+    "                libime_tabledict OutBase.txt OutBase.main.dict\n"
     "  OutBase.conf  the input-method file for fcitx5\n"
     "\n"
     "Entries that libime would drop and phrase rules it would refuse are left out, each with a\n"
@@ -37,68 +35,86 @@ constexpr std::string_view kHelp =
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
     "\n"
-    "Exit status: 0 the files were written (warnings or not), 1 a failure, 2 a bad command "
+    "Exit status: 0 the files were written (warnings or not), 1 a failure, 2 a bad command\n"
     "line.\n";
 
-// Warnings and the report of a failure: where standard error cannot take them, the run goes on
-// without them, and its exit status tells the rest.
-void Convert(const std::string& in_file_name, const std::string& out_base,
-             exporter::TExportPlace& place) {
-  freq::TFrequencyList frequencies;
-  // pv.txt, then the source table with every entry's frequency and source line.
-  exporter::LoadFrequencies(frequencies, place);
-  source::TLocatedTable table;
-  exporter::ReadTable(in_file_name, frequencies, table, place);
-  frequencies.clear();
-  place = exporter::TExportPlace{in_file_name, 0};
-  if (table.entries.Count() == 0)
-    throw runtime::Failure(runtime::FailureKind::kListIndex, "the table has no entries");
-  // What the text table holds, and the warnings about what it leaves out.
-  TTablePlan plan = PlanTable(table);
-  if (plan.keys.empty()) {
-    throw runtime::Failure(runtime::FailureKind::kListIndex,
-                           "no key characters: UsedCodes is empty and the codes hold none");
+// libime's text table and fcitx5's input-method file for one table.
+class TFcitx5Files : public exporter::TPlannedFiles {
+ public:
+  explicit TFcitx5Files(const exporter::TPlanInput& input)
+      : table_(input.table), out_base_(input.out_base), plan_(PlanTable(input.table)) {}
+
+  void Warn(exporter::TWarnings& warnings) const override {
+    for (const ime::TRefusedRule& rule : plan_.refused_rules) {
+      warnings.Warn(
+          rule.line,
+          "rule " + rule.name + "=" + rule.value + " left out: libime refuses it: " + rule.reason,
+          "refused-rule");
+    }
+    const source::TEntryList& list = table_.entries;
+    for (const ime::libime::TDroppedEntry& dropped : plan_.dropped) {
+      const source::TCChar& entry = *list.Added(dropped.entry);
+      std::string shown;
+      runtime::AppendNarrowToUtf8(list.Code(entry), shown);
+      shown += ' ';
+      runtime::AppendNarrowToUtf8(list.NarrowWord(entry), shown);
+      bool repeat = dropped.reason == ime::libime::DropReason::kDuplicate;
+      std::string message = "entry " + runtime::Quoted(shown) + " left out: " +
+                            ime::libime::DropMessage(dropped.reason, plan_.max_length,
+                                                     repeat ? table_.LineOf(dropped.original) : 0);
+      std::string_view kind = ime::libime::DropKind(dropped.reason);
+      // A repeat of the same word and code loses nothing; one of a word written alike does.
+      if (repeat && entry.Chars.index == list.Added(dropped.original)->Chars.index) {
+        warnings.Note(table_.LineOf(dropped.entry), std::move(message), kind);
+      } else {
+        warnings.Warn(table_.LineOf(dropped.entry), std::move(message), kind);
+      }
+    }
   }
-  for (const std::string& warning : PlanWarnings(in_file_name, table, plan)) {
-    exporter::WriteWarning(warning);
+
+  std::string Refusal() const override {
+    if (!plan_.keys.empty()) return {};
+    return "no key characters: UsedCodes is empty and the codes hold none";
   }
-  // The two files, only now that nothing can stop the run before them, each written beside its
-  // place and put there once both are whole.
-  std::string text_path = out_base + std::string(kExtensions[0]);
-  std::string conf_path = out_base + std::string(kExtensions[1]);
-  place = exporter::TExportPlace{text_path, 0};
-  runtime::TAtomicFile text(text_path);
-  WriteTableText(text.File(), table.entries, plan);
-  text.Close();
-  place = exporter::TExportPlace{conf_path, 0};
-  runtime::TAtomicFile conf(conf_path);
-  std::string name;
-  runtime::AppendNarrowToUtf8(table.info.Name, name);
-  WriteInputMethodConf(conf.File(), InputMethodFor(name, out_base, table.info.WildChar));
-  conf.Close();
-  place = exporter::TExportPlace{text_path, 0};
-  text.Commit();
-  place = exporter::TExportPlace{conf_path, 0};
-  conf.Commit();
-  place = exporter::TExportPlace{};
-  exporter::WriteSummary(text_path + ": " + std::to_string(plan.data.size()) + " data lines, " +
-                         std::to_string(plan.prompts.size()) + " prompts, " +
-                         std::to_string(plan.rules.size()) + " rules; " +
-                         std::to_string(plan.dropped.size()) + " entries and " +
-                         std::to_string(plan.refused_rules.size()) + " rules left out");
-  exporter::WriteSummary(conf_path + ": the input method for fcitx5");
+
+  void Write(std::size_t index, runtime::TextFile& file) const override {
+    if (index == 0) {
+      WriteTableText(file, table_.entries, plan_);
+      return;
+    }
+    std::string name;
+    runtime::AppendNarrowToUtf8(table_.info.Name, name);
+    WriteInputMethodConf(file, InputMethodFor(name, out_base_, table_.info.WildChar));
+  }
+
+  std::string Summary(std::size_t index, const std::string& path) const override {
+    if (index != 0) return path + ": the input method for fcitx5";
+    return path + ": " + std::to_string(plan_.data.size()) + " data lines, " +
+           std::to_string(plan_.prompts.size()) + " prompts, " +
+           std::to_string(plan_.rules.size()) + " rules; " + std::to_string(plan_.dropped.size()) +
+           " entries and " + std::to_string(plan_.refused_rules.size()) + " rules left out";
+  }
+
+ private:
+  const source::TLocatedTable& table_;
+  std::string out_base_;
+  TTablePlan plan_;
+};
+
+std::unique_ptr<exporter::TPlannedFiles> PlanFiles(const exporter::TPlanInput& input) {
+  return std::make_unique<TFcitx5Files>(input);
 }
 
 }  // namespace
 
 int RunFcitx5(int argc, char** argv) {
-  exporter::TExporter exporter;
-  exporter.name = "tabulor-fcitx5";
-  exporter.usage = kUsage;
-  exporter.help = kHelp;
-  exporter.extensions = kExtensions;
-  exporter.convert = Convert;
-  return exporter::RunExporter(argc, argv, exporter);
+  exporter::TFormat format;
+  format.name = "tabulor-fcitx5";
+  format.usage = kUsage;
+  format.help = kHelp;
+  format.extensions = kExtensions;
+  format.plan = PlanFiles;
+  return exporter::RunExporter(argc, argv, format);
 }
 
 }  // namespace tabulor::fcitx5

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fcitx5/char_prompts.h"
+#include "ime/entry_note.h"
 #include "ime/libime/dropped_entry.h"
 #include "ime/libime/key_set.h"
 #include "ime/libime/phrase_rule.h"
@@ -12,14 +13,6 @@
 #include "source/located_table.h"
 
 namespace tabulor::fcitx5 {
-
-/// A rule of the source that libime would refuse.
-struct TRefusedRule {
-  std::string name;  ///< "ce2", "ce3" or "ca4"
-  std::string value;
-  std::size_t line = 0;
-  std::string reason;
-};
 
 /// Everything the text table holds, and what was left out of it.
 struct TTablePlan {
@@ -30,7 +23,7 @@ struct TTablePlan {
   std::vector<TCharPrompt> prompts;
   std::vector<std::uint32_t> data;     ///< entry numbers, in the order of the data lines
   ime::libime::TWordFacts word_facts;  ///< of the entries' words
-  std::vector<TRefusedRule> refused_rules;
+  std::vector<ime::TRefusedRule> refused_rules;
   std::vector<ime::libime::TDroppedEntry> dropped;  ///< in the order of their entries
 };
 

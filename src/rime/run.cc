@@ -1,10 +1,17 @@
 #include "rime/run.h"
 
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "exporter/export_run.h"
-#include "rime/convert.h"
+#include "rime/dict_plan.h"
+#include "rime/dict_text.h"
 #include "rime/out_base.h"
+#include "rime/schema_text.h"
+#include "runtime/encoding.h"
+#include "runtime/quoted_text.h"
+#include "runtime/text_file.h"
 
 namespace tabulor::rime {
 namespace {
@@ -15,7 +22,7 @@ constexpr std::string_view kHelp =
     "Converts an input-method code table (UTF-16 source table) into a dictionary and a\n"
     "schema for Rime, which every Rime front end compiles when it deploys.\n"
     "\n"
-    "Reads InFileName and pv.txt from the current directory, and writes\n"
+    "Reads InFileName, and pv.txt from the current directory, and writes\n"
     "  OutBase.dict.yaml    the dictionary: every entry, its frequency as weight\n"
     "  OutBase.schema.yaml  the schema, whose id is OutBase's last part\n"
     "\n"
@@ -25,19 +32,148 @@ constexpr std::string_view kHelp =
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
     "\n"
-    "Exit status: 0 the files were written (warnings or not), 1 a failure, 2 a bad command "
+    "Exit status: 0 the files were written (warnings or not), 1 a failure, 2 a bad command\n"
     "line.\n";
+
+using ime::rime::RimeFate;
+
+std::string_view KindOf(RimeFate fate) {
+  switch (fate) {
+    case RimeFate::kEmptyCode:
+      return "empty-code";
+    case RimeFate::kCodeBreaksColumns:
+      return "code-breaks-line";
+    case RimeFate::kWordBreaksColumns:
+      return "word-breaks-line";
+    case RimeFate::kDuplicate:
+      return "duplicate-entry";
+    case RimeFate::kCodeTooLong:
+      return "code-too-long";
+    case RimeFate::kCodeNotTypable:
+    case RimeFate::kKept:
+      break;
+  }
+  return "code-not-typable";
+}
+
+std::string WhatOf(RimeFate fate, std::size_t max_code_length, std::size_t original_line) {
+  switch (fate) {
+    case RimeFate::kEmptyCode:
+      return "left out: its code is empty";
+    case RimeFate::kCodeBreaksColumns:
+      return "left out: its code holds a space, a tab or a line break, which would split it";
+    case RimeFate::kWordBreaksColumns:
+      return "left out: its word holds a tab or a line break, which would break its line";
+    case RimeFate::kDuplicate:
+      return "left out: it repeats the entry of line " + std::to_string(original_line);
+    case RimeFate::kCodeTooLong:
+      return "kept, but Rime cannot type it: its code is longer than MaxCodes (" +
+             std::to_string(max_code_length) + "), at which Rime's speller commits";
+    case RimeFate::kCodeNotTypable:
+    case RimeFate::kKept:
+      break;
+  }
+  return "kept, but Rime cannot type it: its code holds a character that Rime's speller does "
+         "not take (only printable ASCII)";
+}
+
+// Rime's dictionary and schema for one table.
+class TRimeFiles : public exporter::TPlannedFiles {
+ public:
+  explicit TRimeFiles(const exporter::TPlanInput& input)
+      : table_(input.table), out_base_(input.out_base), plan_(PlanDictionary(input.table)) {}
+
+  void Warn(exporter::TWarnings& warnings) const override {
+    const source::TMBInfo& info = table_.info;
+    if (info.WildChar != 0) {
+      std::string wild_char;
+      runtime::AppendNarrowToUtf8(runtime::WideToNarrow(std::u16string_view(&info.WildChar, 1)),
+                                  wild_char);
+      warnings.Warn(table_.LineOfKey("WildChar"),
+                    "WildChar " + runtime::Quoted(wild_char) +
+                        " is not carried over: Rime's table translator has no wildcard",
+                    "wild-char");
+    }
+    for (const ime::TRefusedRule& rule : plan_.refused_rules) {
+      std::string message = "rule " + rule.name + "=";
+      runtime::AppendEscaped(rule.value, message);
+      warnings.Warn(rule.line, message + " left out: Rime cannot express it: " + rule.reason,
+                    "refused-rule");
+    }
+    const source::TEntryList& list = table_.entries;
+    for (const ime::rime::TRimeNote& note : plan_.notes) {
+      const source::TCChar& entry = *list.Added(note.entry);
+      std::string shown;
+      runtime::AppendNarrowToUtf8(list.Code(entry), shown);
+      shown += ' ';
+      runtime::AppendNarrowToUtf8(list.NarrowWord(entry), shown);
+      bool repeat = note.reason == RimeFate::kDuplicate;
+      std::string message =
+          "entry " + runtime::Quoted(shown) + " " +
+          WhatOf(note.reason, plan_.max_code_length, repeat ? table_.LineOf(note.original) : 0);
+      // A repeat of the same word and code loses nothing; one of a word written alike does.
+      if (repeat && entry.Chars.index == list.Added(note.original)->Chars.index) {
+        warnings.Note(table_.LineOf(note.entry), std::move(message), KindOf(note.reason));
+      } else {
+        warnings.Warn(table_.LineOf(note.entry), std::move(message), KindOf(note.reason));
+      }
+    }
+  }
+
+  std::string Refusal() const override {
+    if (!plan_.keys.Alphabet().empty()) return {};
+    return "no key characters: UsedCodes and the codes left in hold none that Rime's speller "
+           "takes (printable ASCII)";
+  }
+
+  void Write(std::size_t index, runtime::TextFile& file) const override {
+    if (index == 0) {
+      WriteDictionary(file, SchemaId(out_base_), table_.entries, plan_);
+      return;
+    }
+    runtime::TextWrite(file, SchemaText(Settings()));
+  }
+
+  std::string Summary(std::size_t index, const std::string& path) const override {
+    if (index != 0) return path + ": the schema \"" + SchemaId(out_base_) + "\" for Rime";
+    return path + ": " + std::to_string(plan_.lines.size()) + " entries, " +
+           std::to_string(plan_.rules.size()) + " rules; " + std::to_string(plan_.left_out) +
+           " entries and " + std::to_string(plan_.refused_rules.size()) + " rules left out";
+  }
+
+ private:
+  TSchemaSettings Settings() const {
+    TSchemaSettings settings;
+    settings.id = SchemaId(out_base_);
+    runtime::AppendNarrowToUtf8(table_.info.Name, settings.name);
+    if (settings.name.empty()) settings.name = settings.id;
+    settings.alphabet = plan_.keys.Alphabet();
+    settings.delimiter = plan_.keys.Delimiter();
+    settings.punctuation = plan_.keys.Punctuation();
+    settings.max_code_length = plan_.max_code_length;
+    settings.encoder = !plan_.rules.empty();
+    return settings;
+  }
+
+  const source::TLocatedTable& table_;
+  std::string out_base_;
+  TDictPlan plan_;
+};
+
+std::unique_ptr<exporter::TPlannedFiles> PlanFiles(const exporter::TPlanInput& input) {
+  return std::make_unique<TRimeFiles>(input);
+}
 
 }  // namespace
 
 int RunRime(int argc, char** argv) {
-  exporter::TExporter exporter;
-  exporter.name = "tabulor-rime";
-  exporter.usage = kUsage;
-  exporter.help = kHelp;
-  exporter.extensions = kOutputExtensions;
-  exporter.convert = ConvertForRime;
-  return exporter::RunExporter(argc, argv, exporter);
+  exporter::TFormat format;
+  format.name = "tabulor-rime";
+  format.usage = kUsage;
+  format.help = kHelp;
+  format.extensions = kOutputExtensions;
+  format.plan = PlanFiles;
+  return exporter::RunExporter(argc, argv, format);
 }
 
 }  // namespace tabulor::rime

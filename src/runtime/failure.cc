@@ -25,6 +25,25 @@ const char* KindName(FailureKind kind) {
   return "Exception";
 }
 
+std::string_view FindingKindName(FailureKind kind) {
+  switch (kind) {
+    case FailureKind::kInOut:
+      return "input-output";
+    case FailureKind::kConvert:
+      return "invalid-number";
+    case FailureKind::kListIndex:
+      return "empty-table";
+    case FailureKind::kCodesetConversion:
+      return "codeset";
+    case FailureKind::kControlC:
+    case FailureKind::kQuit:
+      return "interrupted";
+    case FailureKind::kOutOfMemory:
+      break;
+  }
+  return "out-of-memory";
+}
+
 std::string InOutMessage(int code) {
   switch (code) {
     case 2:

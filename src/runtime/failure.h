@@ -19,6 +19,8 @@ enum class FailureKind {
 
 /// The name under which a failure kind appears in the fatal report.
 const char* KindName(FailureKind kind);
+/// The stable name under which the companions report a failure kind, in brackets after it.
+std::string_view FindingKindName(FailureKind kind);
 
 /// The message of an input/output failure with the given code.
 std::string InOutMessage(int code);

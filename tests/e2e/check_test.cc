@@ -398,7 +398,7 @@ TEST_F(CheckTest, RareCharactersAreNoOtherEncoding) {
   EXPECT_EQ(result.status, 0) << result.out;
 }
 
-// Quoted text shows on one line, control characters escaped, and is cut to 60 characters.
+// runtime::Quoted text shows on one line, control characters escaped, and is cut to 60 characters.
 TEST_F(CheckTest, QuotedTextIsOneLineAndBounded) {
   PutClean();
   std::u16string long_word(200, u'中');

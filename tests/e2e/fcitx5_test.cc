@@ -214,7 +214,7 @@ TEST_F(Fcitx5Test, WarnsOfARefusedRuleAndOfEntriesLibimeWouldDrop) {
             "(2) [code-too-long]\n"
             "table.txt:9:1: warning: entry 'ac 丙' left out: its code holds a character outside "
             "KeyCode [code-outside-keys]\n"
-            "table.txt:10:1: warning: entry 'ab 甲' left out: it repeats the entry of line 7 "
+            "table.txt:10:1: note: entry 'ab 甲' left out: it repeats the entry of line 7 "
             "[duplicate-entry]\n");
   EXPECT_EQ(Get("out.txt"), "KeyCode=ab\nLength=2\n[Data]\nab 甲\nba 丁\n");
   if (!FindTabledict()) GTEST_SKIP() << "libime_tabledict is not installed (Debian libime-bin)";

@@ -218,7 +218,7 @@ TEST_F(RimeTest, WarnsOfWhatRimeCannotHoldOrType) {
             "line break, which would split it [code-breaks-line]\n"
             "table.txt:9:1: warning: entry 'ab 丙\\t' left out: its word holds a tab or a line "
             "break, which would break its line [word-breaks-line]\n"
-            "table.txt:10:1: warning: entry 'ab 甲' left out: it repeats the entry of line 7 "
+            "table.txt:10:1: note: entry 'ab 甲' left out: it repeats the entry of line 7 "
             "[duplicate-entry]\n"
             "table.txt:11:1: warning: entry 'abb 丁' kept, but Rime cannot type it: its code is "
             "longer than MaxCodes (2), at which Rime's speller commits [code-too-long]\n"
@@ -253,7 +253,7 @@ TEST_F(RimeTest, CapsTheWarningsOfAKind) {
   std::vector<std::string> warnings = Lines(result.err);
   ASSERT_EQ(warnings.size(), 11u);
   EXPECT_EQ(warnings[0],
-            "table.txt:3:1: warning: entry 'ab 甲' left out: it repeats the entry of line 2 "
+            "table.txt:3:1: note: entry 'ab 甲' left out: it repeats the entry of line 2 "
             "[duplicate-entry]");
   EXPECT_EQ(warnings[10], "... and 1 more [duplicate-entry]");
 }

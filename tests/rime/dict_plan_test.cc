@@ -13,9 +13,10 @@ using testing::ScopedLocale;
 
 // Entries read from entry lines, with the words' values given in byte order.
 struct PlanFixture {
-  source::TEntryList list;
-  source::TMBInfo info;
-  source::TMBRule rule;
+  source::TLocatedTable table;
+  source::TEntryList& list = table.entries;
+  source::TMBInfo& info = table.info;
+  source::TMBRule& rule = table.rule;
 
   PlanFixture(const std::vector<std::u16string>& lines,
               const std::vector<std::pair<std::string, int>>& values = {}) {
@@ -38,10 +39,10 @@ struct PlanFixture {
   /// The notes as "entry: fate", with the repeated entry for a duplicate.
   std::vector<std::string> Notes(const TDictPlan& plan) const {
     std::vector<std::string> notes;
-    for (const TEntryNote& note : plan.notes) {
+    for (const ime::rime::TRimeNote& note : plan.notes) {
       std::string text =
-          std::to_string(note.entry) + ": " + std::to_string(static_cast<int>(note.fate));
-      if (note.fate == ime::rime::RimeFate::kDuplicate)
+          std::to_string(note.entry) + ": " + std::to_string(static_cast<int>(note.reason));
+      if (note.reason == ime::rime::RimeFate::kDuplicate)
         text += " of " + std::to_string(note.original);
       notes.push_back(text);
     }
@@ -53,7 +54,7 @@ TEST(DictPlanTest, CandidatesOfACodeByFrequencyInTheirCodesPlaces) {
   ScopedLocale locale("C.UTF-8");
   PlanFixture fixture({u"甲ab", u"乙cd", u"丙ab", u"丁ef", u"戊ab", u"己cd"},
                       {{"丙", 5}, {"己", 3}, {"戊", 5}});
-  TDictPlan plan = PlanDictionary(fixture.info, fixture.rule, fixture.list);
+  TDictPlan plan = PlanDictionary(fixture.table);
   EXPECT_EQ(fixture.Lines(plan),
             (std::vector<std::string>{"ab 丙", "cd 己", "ab 戊", "ef 丁", "ab 甲", "cd 乙"}));
   EXPECT_TRUE(plan.notes.empty());
@@ -71,7 +72,7 @@ TEST(DictPlanTest, LeavesOutWhatRimeWouldDropAndNotesWhatItCannotType) {
                        u"ab",
                        u"?ab"});
   fixture.info.MaxCodes = 4;
-  TDictPlan plan = PlanDictionary(fixture.info, fixture.rule, fixture.list);
+  TDictPlan plan = PlanDictionary(fixture.table);
   auto note = [](int entry, RimeFate fate) {
     return std::to_string(entry) + ": " + std::to_string(static_cast<int>(fate));
   };
@@ -99,7 +100,7 @@ TEST(DictPlanTest, FindsRepeatsAmongManyCandidatesOfACode) {
       u"\xDC00"
       u"ab");
   PlanFixture fixture(lines);
-  TDictPlan plan = PlanDictionary(fixture.info, fixture.rule, fixture.list);
+  TDictPlan plan = PlanDictionary(fixture.table);
   EXPECT_EQ(fixture.Notes(plan), (std::vector<std::string>{"21: 4 of 5", "22: 4 of 0"}));
   EXPECT_EQ(plan.lines.size(), 21u);
 }
@@ -107,7 +108,7 @@ TEST(DictPlanTest, FindsRepeatsAmongManyCandidatesOfACode) {
 TEST(DictPlanTest, EachCharacterHasItsFirstLongestCodeAsStem) {
   ScopedLocale locale("C.UTF-8");
   PlanFixture fixture({u"甲a abc", u"乙ab", u"甲abd", u"甲乙ab", u"\U00020000ab abcd"});
-  TDictPlan plan = PlanDictionary(fixture.info, fixture.rule, fixture.list);
+  TDictPlan plan = PlanDictionary(fixture.table);
   auto stem_of = [&](std::u16string_view word) -> std::string {
     std::uint32_t stem = plan.stems[fixture.list.Words().Intern(word)];
     return stem == kNoStem ? "none" : fixture.Shown(stem);

@@ -41,14 +41,14 @@ TEST(EncoderRuleTest, TranslatesItemsToRimeFormulasOrSaysWhyNot) {
 TEST(EncoderRuleTest, OneRulePerGivenValueForItsPhraseLengths) {
   std::vector<ime::rime::TRefusedRule> refused;
   std::vector<ime::rime::TEncoderRule> rules =
-      ime::rime::EncoderRules(" p11+p12+p21+p22 ", "", "p11+n81", refused);
+      ime::rime::EncoderRules(" p11+p12+p21+p22 ", "", "p11+n81", {}, refused);
   ASSERT_EQ(rules.size(), 1u);
   EXPECT_EQ(rules[0].min_length, 2u);
   EXPECT_EQ(rules[0].max_length, 2u);
   EXPECT_EQ(rules[0].formula, "AaAbBaBb");
   ASSERT_EQ(refused.size(), 1u);
   EXPECT_EQ(refused[0].name, "ca4");
-  rules = ime::rime::EncoderRules("", "p11+p21+p31", "p11+p21+p31+n11", refused);
+  rules = ime::rime::EncoderRules("", "p11+p21+p31", "p11+p21+p31+n11", {}, refused);
   ASSERT_EQ(rules.size(), 2u);
   EXPECT_EQ(rules[0].min_length, 3u);
   EXPECT_EQ(rules[1].min_length, 4u);

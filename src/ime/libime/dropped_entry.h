@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "ime/entry_note.h"
+
 namespace tabulor::ime::libime {
 
 /// Why an entry is left out of the text table: libime would drop it without a word, or its
@@ -18,13 +20,8 @@ enum class DropReason : std::uint8_t {
   kNulInWord,
 };
 
-/// An entry left out: its number in the entry list, why, and for a duplicate the entry it
-/// repeats.
-struct TDroppedEntry {
-  std::uint32_t entry = 0;
-  DropReason reason = DropReason::kEmptyCode;
-  std::uint32_t original = 0;
-};
+/// An entry left out, and for a duplicate the entry it repeats.
+using TDroppedEntry = TEntryNote<DropReason>;
 
 /// The stable name of a reason, shown in brackets after the warning.
 std::string_view DropKind(DropReason reason);

@@ -1,5 +1,7 @@
 #include "ime/libime/phrase_rule.h"
 
+#include "runtime/encoding.h"
+
 namespace tabulor::ime::libime {
 namespace {
 
@@ -39,6 +41,37 @@ std::string RuleRefusal(std::size_t phrase_length, std::string_view items, std::
            std::to_string(max_length) + ")";
   }
   return "";
+}
+
+std::vector<TPhraseRule> PhraseRules(const source::TMBRule& rule, const TRuleLines& lines,
+                                     std::size_t max_length, std::vector<TRefusedRule>& refused) {
+  struct TSourceRule {
+    const char* source_name;
+    const char* name;
+    std::size_t phrase_length;
+    const std::string& value;
+    std::size_t line;
+  };
+  const TSourceRule source_rules[] = {
+      {"ce2", "e2", 2, rule.ce2, lines.ce2},
+      {"ce3", "e3", 3, rule.ce3, lines.ce3},
+      {"ca4", "a4", 4, rule.ca4, lines.ca4},
+  };
+  std::vector<TPhraseRule> rules;
+  std::string value;
+  for (const TSourceRule& source_rule : source_rules) {
+    value.clear();
+    runtime::AppendNarrowToUtf8(source_rule.value, value);
+    std::string items(source::TrimRuleValue(value));
+    if (items.empty()) continue;  // not given
+    std::string reason = RuleRefusal(source_rule.phrase_length, items, max_length);
+    if (reason.empty()) {
+      rules.push_back({source_rule.name, items});
+    } else {
+      refused.push_back({source_rule.source_name, value, source_rule.line, reason});
+    }
+  }
+  return rules;
 }
 
 }  // namespace tabulor::ime::libime

@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "ime/entry_note.h"
+#include "source/description.h"
 #include "source/phrase_rule.h"
 
 namespace tabulor::ime::libime {
@@ -21,5 +24,10 @@ std::string RuleRefusal(std::size_t phrase_length, std::string_view items, std::
 
 /// The source's rule value with the spaces around it dropped, which libime also drops.
 using source::TrimRuleValue;
+
+/// The rules of libime's text table for ce2, ce3 and ca4 (e2, e3, a4), with `max_length` keys
+/// to a code; those not given are passed over, those libime refuses appended to `refused`.
+std::vector<TPhraseRule> PhraseRules(const source::TMBRule& rule, const TRuleLines& lines,
+                                     std::size_t max_length, std::vector<TRefusedRule>& refused);
 
 }  // namespace tabulor::ime::libime

@@ -35,17 +35,19 @@ std::string EncoderFormula(std::string_view items, std::string& formula) {
 }
 
 std::vector<TEncoderRule> EncoderRules(const std::string& ce2, const std::string& ce3,
-                                       const std::string& ca4, std::vector<TRefusedRule>& refused) {
+                                       const std::string& ca4, const TRuleLines& lines,
+                                       std::vector<TRefusedRule>& refused) {
   struct TSourceRule {
     const char* name;
     const std::string& value;
     std::size_t min_length;
     std::size_t max_length;
+    std::size_t line;
   };
   const TSourceRule source_rules[] = {
-      {"ce2", ce2, 2, 2},
-      {"ce3", ce3, 3, 3},
-      {"ca4", ca4, 4, kLongestEncodedPhrase},
+      {"ce2", ce2, 2, 2, lines.ce2},
+      {"ce3", ce3, 3, 3, lines.ce3},
+      {"ca4", ca4, 4, kLongestEncodedPhrase, lines.ca4},
   };
   std::vector<TEncoderRule> rules;
   for (const TSourceRule& rule : source_rules) {
@@ -56,7 +58,7 @@ std::vector<TEncoderRule> EncoderRules(const std::string& ce2, const std::string
     if (reason.empty()) {
       rules.push_back(std::move(encoder_rule));
     } else {
-      refused.push_back({rule.name, rule.value, reason});
+      refused.push_back({rule.name, rule.value, rule.line, reason});
     }
   }
   return rules;

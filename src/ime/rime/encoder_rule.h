@@ -5,9 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "ime/entry_note.h"
 #include "source/description.h"
 
 namespace tabulor::ime::rime {
+
+using ime::TRefusedRule;
+using ime::TRuleLines;
 
 /// One rule of the dictionary's encoder: phrases of `min_length` to `max_length` characters
 /// (one length when they are equal) get the keys that `formula` names.
@@ -20,13 +24,6 @@ struct TEncoderRule {
 /// The longest phrase that the rule for four or more characters covers.
 inline constexpr std::size_t kLongestEncodedPhrase = 32;
 
-/// A source rule that Rime cannot express.
-struct TRefusedRule {
-  std::string name;   ///< "ce2", "ce3" or "ca4"
-  std::string value;  ///< as the source gives it (in UTF-8)
-  std::string reason;
-};
-
 /// The rule items of a source rule ("p11+p12+p21+p22", already trimmed) as a Rime formula; ""
 /// and `formula` set, or why Rime cannot express it: an item that is not "pXY" or "nXY", a digit
 /// outside 1 to 9, or a character counted from the back beyond the sixth (Rime names the last
@@ -37,6 +34,7 @@ std::string EncoderFormula(std::string_view items, std::string& formula);
 /// of three, and of four to kLongestEncodedPhrase characters. Rules not given are skipped; those
 /// Rime cannot express are appended to `refused`.
 std::vector<TEncoderRule> EncoderRules(const std::string& ce2, const std::string& ce3,
-                                       const std::string& ca4, std::vector<TRefusedRule>& refused);
+                                       const std::string& ca4, const TRuleLines& lines,
+                                       std::vector<TRefusedRule>& refused);
 
 }  // namespace tabulor::ime::rime

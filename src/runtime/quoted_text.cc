@@ -1,4 +1,4 @@
-#include "check/quote.h"
+#include "runtime/quoted_text.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "runtime/escaped_text.h"
 #include "runtime/utf8.h"
 
-namespace tabulor::check {
+namespace tabulor::runtime {
 namespace {
 
 bool IsShellSafe(char c) {
@@ -53,4 +53,4 @@ std::string ShellWord(std::string_view text) {
   return word + "'";
 }
 
-}  // namespace tabulor::check
+}  // namespace tabulor::runtime

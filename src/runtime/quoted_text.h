@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tabulor::check {
+namespace tabulor::runtime {
 
 /// The longest quoted text, in characters; a longer one is cut there and ends in "...".
 inline constexpr std::size_t kQuotedCharacters = 60;
@@ -25,4 +25,4 @@ std::string Quoted(std::u16string_view text);
 /// nothing to the shell, else between single quotes.
 std::string ShellWord(std::string_view text);
 
-}  // namespace tabulor::check
+}  // namespace tabulor::runtime

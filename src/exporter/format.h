@@ -1,0 +1,50 @@
+// An output format of the exporters: its name, the files it writes, and how it plans them.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "exporter/warnings.h"
+#include "runtime/text_file.h"
+#include "source/located_table.h"
+
+namespace tabulor::exporter {
+
+/// What a format makes of one table, worked out before any file is written: the frame asks it
+/// for its warnings, then has it write each file, then for a line about each.
+class TPlannedFiles {
+ public:
+  virtual ~TPlannedFiles() = default;
+
+  /// Gives the warnings about what the files leave out, change or cannot type, in order.
+  virtual void Warn(TWarnings& warnings) const = 0;
+  /// Why no file can be written at all, once the warnings are out; "" when they can.
+  virtual std::string Refusal() const { return {}; }
+  /// Writes the file of the format's `index`-th extension.
+  virtual void Write(std::size_t index, runtime::TextFile& file) const = 0;
+  /// The summary's line about that file, written at `path`.
+  virtual std::string Summary(std::size_t index, const std::string& path) const = 0;
+};
+
+/// What a plan is made from: the table read, and the names the run was given.
+struct TPlanInput {
+  const source::TLocatedTable& table;
+  const std::string& in_file_name;
+  const std::string& out_base;
+};
+
+/// A format, as its program tells the frame.
+struct TFormat {
+  std::string_view name;  ///< the program's name
+  std::string_view usage;
+  std::string_view help;
+  /// What follows OutBase in the names of the files written, such as ".txt", in the order of
+  /// TPlannedFiles::Write.
+  std::span<const std::string_view> extensions;
+  std::unique_ptr<TPlannedFiles> (*plan)(const TPlanInput& input) = nullptr;
+};
+
+}  // namespace tabulor::exporter
