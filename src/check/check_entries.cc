@@ -43,14 +43,6 @@ bool LocaleHolds(std::u16string_view text) {
   return runtime::NarrowToWide(runtime::WideToNarrow(text)) == text;
 }
 
-// One hash of an entry's word, by the hash of the word as it is written, and of its code: the
-// code's few bytes go into the word's hash one by one (FNV-1a), cheaper than a hash of its own.
-std::uint32_t EntryHash(std::uint64_t word_hash, std::string_view code) {
-  std::uint64_t hash = word_hash;
-  for (char byte : code) hash = (hash ^ static_cast<unsigned char>(byte)) * 0x100000001B3u;
-  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
-}
-
 }  // namespace
 
 TEntryCheck::TEntryCheck(TReporter& reporter, const std::string& path,
@@ -78,9 +70,6 @@ TEntryCheck::TWordCheck TEntryCheck::FactsOf(std::uint32_t index, std::u16string
   }
   facts.utf8_size = static_cast<std::uint32_t>(utf8.size());
   facts.joined_at = static_cast<std::uint32_t>(JoinedKeyAt(word));
-  // A lone half of a surrogate pair is written as '?', so that such a word may be written like
-  // another: the hash is of the text written.
-  facts.written_hash = std::hash<std::string_view>{}(utf8);
   return facts;
 }
 
@@ -88,6 +77,7 @@ void TEntryCheck::CheckLine(std::u16string_view line, std::size_t number, std::s
                             std::size_t entry_count) {
   line_number_ = number;
   line_ = line;
+  table_.entry_lines.Add(number, entry_count);
   repeats_.Add(line, static_cast<std::uint32_t>(number));
   if (entry_count == 0) {
     ReportNoEntry(line);
@@ -284,25 +274,19 @@ void TEntryCheck::CheckRime(const TKey& key, const TWordCheck& facts, std::u16st
   ime::rime::RimeFate fate = ime::rime::RimeEntryFate(ime::rime::RimeCodeFate(key.utf8, max_codes_),
                                                       facts.breaks_rime_line);
   if (ime::rime::LeavesOut(fate)) {
-    ++summary_.rime_left_out;
     ReportRimeLeftOut(fate, key, word);
     return;
   }
-  std::uint32_t hash = EntryHash(facts.written_hash, key.code);
-  rime_repeats_.Add(hash, key.entry, static_cast<std::uint32_t>(line_number_));
-  if (fate != ime::rime::RimeFate::kKept && !RepeatsUntypable(hash, key.entry)) {
-    ++summary_.rime_not_typable;
-    ReportRimeNotTypable(fate, key);
+  if (fate == ime::rime::RimeFate::kKept) return;
+  std::size_t column = key.column;
+  if (fate == ime::rime::RimeFate::kCodeNotTypable) {
+    auto at = static_cast<std::size_t>(
+        std::find_if(key.text.begin(), key.text.end(),
+                     [](char16_t unit) { return !ime::rime::IsRimeKey(unit); }) -
+        key.text.begin());
+    column = key.column + WideColumn(key.text, at) - 1;
   }
-}
-
-bool TEntryCheck::RepeatsUntypable(std::uint32_t hash, std::uint32_t entry) {
-  auto [begin, end] = untypable_.equal_range(hash);
-  for (auto earlier = begin; earlier != end; ++earlier) {
-    if (SameRimeEntry(earlier->second, entry)) return true;
-  }
-  untypable_.emplace(hash, entry);
-  return false;
+  untypable_.push_back({key.entry, static_cast<std::uint32_t>(column)});
 }
 
 void TEntryCheck::ReportRimeLeftOut(ime::rime::RimeFate fate, const TKey& key,
@@ -331,60 +315,6 @@ void TEntryCheck::ReportRimeLeftOut(ime::rime::RimeFate fate, const TKey& key,
                "space";
     }
   });
-}
-
-void TEntryCheck::ReportRimeNotTypable(ime::rime::RimeFate fate, const TKey& key) {
-  if (rime_not_typable_line_ == line_number_) return;
-  rime_not_typable_line_ = line_number_;
-  if (fate == ime::rime::RimeFate::kCodeTooLong) {
-    Warn("rime-not-typable", key.column, [&] {
-      return "the key " + runtime::Quoted(key.text) + " is longer than MaxCodes (" +
-             std::to_string(max_codes_) +
-             "), at which Rime's speller commits: the entry is in Rime's dictionary but cannot "
-             "be typed; raise MaxCodes or shorten the key";
-    });
-    return;
-  }
-  std::size_t at = static_cast<std::size_t>(
-      std::find_if(key.text.begin(), key.text.end(),
-                   [](char16_t unit) { return !ime::rime::IsRimeKey(unit); }) -
-      key.text.begin());
-  Warn("rime-not-typable", key.column + WideColumn(key.text, at) - 1, [&] {
-    return "the key " + runtime::Quoted(key.text) + " holds " +
-           runtime::Quoted(key.text.substr(at, 1)) +
-           ", which Rime's speller does not take as a key (it takes printable ASCII): the entry "
-           "is in Rime's dictionary but cannot be typed; change the key";
-  });
-}
-
-bool TEntryCheck::SameRimeEntry(std::uint32_t first, std::uint32_t second) const {
-  const source::TCChar& one = *list_.Added(first);
-  const source::TCChar& other = *list_.Added(second);
-  if (list_.Code(one) != list_.Code(other)) return false;
-  if (one.Chars.index == other.Chars.index) return true;
-  const source::TWordTable& words = list_.Words();
-  if (narrow_is_utf8_) return words.Narrow(one.Chars.index) == words.Narrow(other.Chars.index);
-  return runtime::WideToUtf8(words.Wide(one.Chars.index)) ==
-         runtime::WideToUtf8(words.Wide(other.Chars.index));
-}
-
-void TEntryCheck::ReportRimeRepeats() {
-  std::vector<TRimeRepeats::TRepeat> repeats = rime_repeats_.TakeRepeats(
-      [this](std::uint32_t first, std::uint32_t second) { return SameRimeEntry(first, second); });
-  std::size_t last_line = 0;
-  for (const TRimeRepeats::TRepeat& repeat : repeats) {
-    const source::TCChar& entry = *list_.Added(repeat.entry);
-    std::string_view code = list_.Code(entry);
-    ++summary_.rime_left_out;
-    if (repeat.line == last_line) continue;
-    last_line = repeat.line;
-    reporter_.Add(runtime::Severity::kNote, "rime-duplicate", path_, repeat.line, 1, [&] {
-      return "the entry of the word " + runtime::Quoted(list_.Word(entry)) + " and the key " +
-             runtime::Quoted(runtime::NarrowToWide(code)) + " repeats that of line " +
-             std::to_string(repeat.first_line) +
-             ": Rime keeps one, and tabulor-rime leaves this one out";
-    });
-  }
 }
 
 void TEntryCheck::KeepForPrompts(std::string_view code, std::u16string_view word) {
@@ -428,7 +358,6 @@ void TEntryCheck::ReportRepeats() {
 
 void TEntryCheck::Finish(bool read_whole) {
   ReportRepeats();
-  ReportRimeRepeats();
   source::TWordTable& words = list_.Words();
   if (!read_whole) {
     words.ReleaseIndex();
@@ -454,7 +383,9 @@ void TEntryCheck::Finish(bool read_whole) {
     }
   }
   ReportFrequencyCoverage(reporter_, frequencies_, missed, absent, first_absent, words.size());
-  if (read_whole) CheckPrompts();
+  if (!read_whole) return;
+  CheckPrompts();
+  CheckModels(reporter_, path_, table_, untypable_, summary_);
 }
 
 template <typename Note>

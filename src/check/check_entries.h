@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "check/check_frequencies.h"
+#include "check/check_models.h"
 #include "check/line_repeats.h"
 #include "check/reporter.h"
-#include "check/rime_repeats.h"
 #include "check/summary.h"
 #include "ime/rime/rime_reading.h"
 #include "ime/scim/table_reading.h"
 #include "source/description.h"
 #include "source/entry.h"
+#include "source/located_table.h"
 
 namespace tabulor::check {
 
@@ -29,9 +30,16 @@ class TEntryCheck {
 
   /// The entries that the reader makes of the entry lines.
   source::TEntryList& List() { return list_; }
-  /// What the description tells the checks of the entries: MaxCodes, at which Rime's speller
-  /// commits.
-  void Describe(const source::TMBInfo& info) { max_codes_ = info.MaxCodes; }
+  /// What the description tells the checks of the entries: the values, and the rules.
+  void Describe(const source::TMBInfo& info, const source::TMBRule& rule) {
+    table_.info = info;
+    table_.rule = rule;
+    max_codes_ = info.MaxCodes;
+  }
+  /// Description line `line` gave the value kept for `kept_key`.
+  void KeepValueLine(std::string_view kept_key, std::uint64_t line) {
+    table_.KeepKeyLine(kept_key, line);
+  }
   /// One line after "[Text]", numbered from 1 in the file, whose entries the list has from
   /// `first_entry` on, `entry_count` of them.
   void CheckLine(std::u16string_view line, std::size_t number, std::size_t first_entry,
@@ -54,8 +62,7 @@ class TEntryCheck {
     bool unmappable = false;        ///< the locale's character set cannot hold it
     bool breaks_rime_line = false;  ///< a tab, a line break or a zero unit
     std::uint32_t utf8_size = 0;
-    std::uint32_t joined_at = 0;     ///< where a key-like character joins the word, or 0
-    std::uint64_t written_hash = 0;  ///< of the word as a dictionary holds it, in UTF-8
+    std::uint32_t joined_at = 0;  ///< where a key-like character joins the word, or 0
   };
 
   /// One key of a line and its entry.
@@ -75,17 +82,11 @@ class TEntryCheck {
   /// One key of the line.
   void CheckKey(const TKey& key, TWordCheck& facts, std::string_view word_utf8,
                 std::u16string_view word);
-  /// What Rime makes of the key's entry by itself; the repeats are found once all are read.
+  /// What Rime makes of the key's entry by itself: what leaves it out is reported here, where
+  /// the column is known; a key it cannot type is kept for the report of the models, which
+  /// knows whether the entry repeats another.
   void CheckRime(const TKey& key, const TWordCheck& facts, std::u16string_view word);
   void ReportRimeLeftOut(ime::rime::RimeFate fate, const TKey& key, std::u16string_view word);
-  void ReportRimeNotTypable(ime::rime::RimeFate fate, const TKey& key);
-  void ReportRimeRepeats();
-  /// Whether an entry that Rime cannot type repeats an earlier one, so that Rime does not keep
-  /// it at all; notes it where it does not.
-  bool RepeatsUntypable(std::uint32_t hash, std::uint32_t entry);
-  /// Whether two entries, by number, have the same word as a dictionary holds it, and the same
-  /// code.
-  bool SameRimeEntry(std::uint32_t first, std::uint32_t second) const;
   void ReportNoEntry(std::u16string_view line);
   /// Whether the line being checked gave `key` before; keeps it otherwise.
   bool KeySeenOnLine(std::u16string_view key);
@@ -110,16 +111,14 @@ class TEntryCheck {
   bool ascii_in_process_;
   std::size_t line_number_ = 0;
   std::u16string_view line_;
-  source::TEntryList list_;
+  source::TLocatedTable table_;  // the entries, with the lines of the values and entries
+  source::TEntryList& list_ = table_.entries;
   std::vector<TWordCheck> facts_;  // by word index
   TLineRepeats repeats_;
-  TRimeRepeats rime_repeats_;
   std::size_t max_codes_ = 0;
-  // The entries that Rime keeps but cannot type, by their hash, the first of each word and code.
-  std::unordered_multimap<std::uint32_t, std::uint32_t> untypable_;
+  std::vector<TUntypableKey> untypable_;  // in entry order
   // The last lines given a finding of these kinds, which a line gets once.
   std::size_t rime_left_out_line_ = 0;
-  std::size_t rime_not_typable_line_ = 0;
   // The keys of the line being checked: a few in a list, more in a set as well.
   std::vector<std::u16string_view> keys_on_line_;
   std::unordered_set<std::u16string_view> many_keys_on_line_;

@@ -45,7 +45,7 @@ class TSourceCheck : public source::TSourceObserver {
       source::TMBRule rule;
       reader.ReadDescription(info, rule, this);
       in_description_ = false;
-      entries_.Describe(info);
+      entries_.Describe(info, rule);
       reader.ReadEntries(info, frequencies_.list, entries_.List(), this);
     } catch (const runtime::Failure& failure) {
       // Any other failure to read is the file's read failure, reported by the caller.
@@ -70,6 +70,7 @@ class TSourceCheck : public source::TSourceObserver {
     if (!value_failed_) {  // else GoesOnAfter has seen the line and its value
       Start(line);
       if (!split.key.empty()) CheckDescriptionValue(split, kept_key);
+      if (!kept_key.empty()) entries_.KeepValueLine(kept_key, line.number);
     }
     value_failed_ = false;
     if (!source::EndsDescription(split)) CheckTextSpelling(split);

@@ -6,6 +6,16 @@ std::string Counted(std::size_t count, std::string_view one, std::string_view mo
   return std::to_string(count) + ' ' + std::string(count == 1 ? one : more);
 }
 
+namespace {
+
+// "; refuses N rules" where phrase rules are refused too.
+std::string RulesLeftOut(std::size_t rules) {
+  if (rules == 0) return "";
+  return "; refuses " + Counted(rules, "rule", "rules");
+}
+
+}  // namespace
+
 std::vector<std::string> SummaryLines(const TSummary& summary) {
   auto number = [](std::size_t n) { return std::to_string(n); };
   std::vector<std::string> lines;
@@ -31,7 +41,11 @@ std::vector<std::string> SummaryLines(const TSummary& summary) {
                   number(summary.ibus_dropped) + " and changes " +
                   Counted(summary.ibus_changed, "entry", "entries"));
   lines.push_back("summary: Rime leaves out " + number(summary.rime_left_out) +
-                  " and cannot type " + Counted(summary.rime_not_typable, "entry", "entries"));
+                  " and cannot type " + Counted(summary.rime_not_typable, "entry", "entries") +
+                  RulesLeftOut(summary.rime_refused_rules));
+  lines.push_back("summary: fcitx5 (libime) leaves out " +
+                  Counted(summary.fcitx5_left_out, "entry", "entries") +
+                  RulesLeftOut(summary.fcitx5_refused_rules));
   return lines;
 }
 

@@ -23,6 +23,9 @@ struct TSummary {
   std::size_t ibus_changed = 0;      ///< imported otherwise than written (split at an LF)
   std::size_t rime_left_out = 0;     ///< not in a dictionary written for Rime
   std::size_t rime_not_typable = 0;  ///< in it, but the speller cannot type the code
+  std::size_t rime_refused_rules = 0;
+  std::size_t fcitx5_left_out = 0;  ///< not in a text table written for libime
+  std::size_t fcitx5_refused_rules = 0;
 };
 
 /// "1 entry", "2 entries": the count and the noun that agrees with it.

@@ -13,9 +13,7 @@ class TLineKeeper final : public TSourceObserver {
   explicit TLineKeeper(TLocatedTable& table) : table_(table) {}
 
   void DescriptionLine(const TSourceLine& line, std::string_view kept_key) override {
-    if (kept_key.empty()) return;
-    auto known = std::find(kDescriptionKeys.begin(), kDescriptionKeys.end(), kept_key);
-    table_.key_lines[static_cast<std::size_t>(known - kDescriptionKeys.begin())] = line.number;
+    if (!kept_key.empty()) table_.KeepKeyLine(kept_key, line.number);
   }
 
   void EntryLine(const TSourceLine& line, const TEntryList&, std::size_t,
@@ -34,6 +32,12 @@ std::uint64_t TLocatedTable::LineOfKey(std::string_view key) const {
   return known == kDescriptionKeys.end()
              ? 0
              : key_lines[static_cast<std::size_t>(known - kDescriptionKeys.begin())];
+}
+
+void TLocatedTable::KeepKeyLine(std::string_view key, std::uint64_t line) {
+  auto known = std::find(kDescriptionKeys.begin(), kDescriptionKeys.end(), key);
+  if (known != kDescriptionKeys.end())
+    key_lines[static_cast<std::size_t>(known - kDescriptionKeys.begin())] = line;
 }
 
 void ReadLocatedTable(TSourceReader& reader, const freq::TFrequencyList& frequencies,

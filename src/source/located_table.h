@@ -29,6 +29,8 @@ struct TLocatedTable {
   std::size_t LineOf(std::size_t number) const { return entry_lines.LineOf(number); }
   /// The line that gave the value of `key`, one of kDescriptionKeys; 0 where none did.
   std::uint64_t LineOfKey(std::string_view key) const;
+  /// Notes that `line` gave the value kept for `key`, one of kDescriptionKeys.
+  void KeepKeyLine(std::string_view key, std::uint64_t line);
 };
 
 /// Reads the whole table through `reader` into `table`. A file without the byte-order mark is

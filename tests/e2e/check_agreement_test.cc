@@ -109,6 +109,18 @@ const std::map<std::string, std::string> kCheckRimeKinds = {
     {"rime-not-typable", "rime-not-typable"},
 };
 
+// tabulor-fcitx5's kinds for an entry it leaves out, and tabulor-check's, all one kind here.
+const std::map<std::string, std::string> kFcitx5Kinds = {
+    {"empty-code", "left-out"},    {"code-outside-keys", "left-out"},
+    {"code-too-long", "left-out"}, {"duplicate-entry", "left-out"},
+    {"empty-word", "left-out"},    {"line-break-in-word", "left-out"},
+    {"nul-in-word", "left-out"},
+};
+const std::map<std::string, std::string> kCheckFcitx5Kinds = {
+    {"fcitx5-left-out", "left-out"},
+    {"fcitx5-duplicate", "left-out"},
+};
+
 struct Variant {
   const char* name;
   std::vector<std::u16string> extra_lines;  ///< appended to the generated entries
@@ -256,6 +268,30 @@ TEST_F(CheckAgreementTest, RimeFatesAreThoseTabulorRimeWarnsOf) {
       if (rime.err.find(" [" + tool_kind + "]\n") != std::string::npos) warned.insert(tool_kind);
     }
     EXPECT_EQ(warned.size(), kRimeKinds.size()) << rime.err;
+  }
+}
+
+// The lines tabulor-check says libime drops an entry of are those tabulor-fcitx5 warns of, and
+// both count the same entries.
+TEST_F(CheckAgreementTest, Fcitx5FatesAreThoseTabulorFcitx5WarnsOf) {
+  for (const Variant& variant : kVariants) {
+    SCOPED_TRACE(variant.name);
+    FreshDirectory();
+    Generate(variant);
+    RunResult check = RunTool(TABULOR_CHECK_BINARY, {"--max-per-kind=1000", "table.txt"});
+    RunResult fcitx5 = RunTool(TABULOR_FCITX5_BINARY, {"table.txt", "out"});
+    ASSERT_EQ(fcitx5.status, 0) << fcitx5.err;
+    ASSERT_EQ(fcitx5.err.find("\n... and "), std::string::npos) << fcitx5.err;
+    EXPECT_EQ(FindingsOf(check.out, kCheckFcitx5Kinds), FindingsOf(fcitx5.err, kFcitx5Kinds))
+        << check.out << fcitx5.err;
+    std::size_t at = check.out.find("summary: fcitx5 (libime) leaves out ");
+    ASSERT_NE(at, std::string::npos) << check.out;
+    long left_out = NumberAfter(check.out, "summary: fcitx5 (libime) leaves out ", at);
+    EXPECT_NE(fcitx5.out.find("; " + std::to_string(left_out) + " entries and "), std::string::npos)
+        << fcitx5.out;
+    if (!variant.extra_lines.empty()) {
+      EXPECT_GT(left_out, 0);
+    }
   }
 }
 

@@ -57,7 +57,8 @@ TEST_F(CheckTest, CleanTableGivesOnlyTheSummary) {
             "summary: 2 prompt lines\n"
             "summary: SCIM drops 0, cuts 0 and changes 0 entries; IBus drops 0 and changes 0 "
             "entries\n"
-            "summary: Rime leaves out 0 and cannot type 0 entries\n");
+            "summary: Rime leaves out 0 and cannot type 0 entries\n"
+            "summary: fcitx5 (libime) leaves out 0 entries\n");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 0);
   // It writes nothing but its report.
@@ -76,9 +77,13 @@ TEST_F(CheckTest, FindingsInTheCompilersFormCappedPerKind) {
   const std::string rime =
       "warning: an empty key gives an entry that Rime cannot hold (its compiler would make the "
       "code from the phrase rules, or fail): tabulor-rime leaves it out [rime-left-out]\n";
+  const std::string fcitx5 = "its code is empty; tabulor-fcitx5 leaves it out [fcitx5-left-out]\n";
   EXPECT_EQ(result.out.substr(0, result.out.find("summary:")),
             "table.txt:7:4: " + message + "table.txt:7:4: " + rime + "table.txt:8:4: " + message +
-                "table.txt:8:4: " + rime + "... and 1 more [entry-empty-key]\n" +
+                "table.txt:8:4: " + rime +
+                "table.txt:7:1: warning: libime drops the entry ' 啊': " + fcitx5 +
+                "table.txt:8:1: warning: libime drops the entry ' 吧': " + fcitx5 +
+                "... and 1 more [entry-empty-key]\n" + "... and 1 more [fcitx5-left-out]\n" +
                 "... and 1 more [rime-left-out]\n");
   EXPECT_NE(result.out.find("summary: 9 lines, 12 entries, 0 entry lines without entries"),
             std::string::npos);
