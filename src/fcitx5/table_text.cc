@@ -5,10 +5,14 @@
 
 #include "ime/libime/text_forms.h"
 #include "runtime/encoding.h"
+#include "runtime/line_buffer.h"
 #include "runtime/prefetch.h"
 #include "runtime/text_file.h"
 
 namespace tabulor::fcitx5 {
+
+// The data lines are gathered in blocks of this size.
+constexpr std::size_t kBlockSize = 256 * 1024;
 
 std::string TableHead(const TTablePlan& plan) {
   std::string head = "KeyCode=" + plan.keys.Text() + "\n";
@@ -27,45 +31,6 @@ std::string TableHead(const TTablePlan& plan) {
   return head;
 }
 
-namespace {
-
-// The data lines, gathered in a block of memory that is written out whenever it is nearly
-// full: a line is copied into place with no checks of its own but the one for room.
-class TLineBlock {
- public:
-  explicit TLineBlock(runtime::TextFile& file) : file_(file), bytes_(kSize) {}
-
-  /// Appends "code word" and a line end.
-  void Put(std::string_view code, std::string_view word) {
-    std::size_t size = code.size() + word.size() + 2;
-    if (size > kSize - used_) Flush();
-    if (size > kSize) {  // a line larger than the block, written as it is
-      runtime::TextWrite(file_, std::string(code) + " " + std::string(word) + "\n");
-      return;
-    }
-    char* out = bytes_.data() + used_;
-    std::memcpy(out, code.data(), code.size());
-    out += code.size();
-    *out++ = ' ';
-    std::memcpy(out, word.data(), word.size());
-    out[word.size()] = '\n';
-    used_ += size;
-  }
-
-  void Flush() {
-    runtime::TextWrite(file_, std::string_view(bytes_.data(), used_));
-    used_ = 0;
-  }
-
- private:
-  static constexpr std::size_t kSize = 256 * 1024;
-  runtime::TextFile& file_;
-  std::vector<char> bytes_;
-  std::size_t used_ = 0;
-};
-
-}  // namespace
-
 void WriteTableText(runtime::TextFile& file, const source::TEntryList& list,
                     const TTablePlan& plan) {
   std::string text = TableHead(plan);
@@ -75,7 +40,7 @@ void WriteTableText(runtime::TextFile& file, const source::TEntryList& list,
     text += prompt.key + " " + prompt.word + "\n";
   }
   runtime::TextWrite(file, text);
-  TLineBlock block(file);
+  runtime::TLineBuffer block(file, kBlockSize);
   // Where narrow text is UTF-8, codes and words are written as they were converted when read.
   bool narrow_is_utf8 = runtime::encoding::NarrowIsUtf8();
   std::string code_scratch;
@@ -99,11 +64,11 @@ void WriteTableText(runtime::TextFile& file, const source::TEntryList& list,
     if (narrow_is_utf8) {
       std::string_view word = list.NarrowWord(entry);
       if (plan.word_facts.NeedsTrim(entry.Chars.index)) word = ime::libime::TrimLineSpace(word);
-      block.Put(list.Code(entry), word);
+      block.PutLine(' ', {list.Code(entry), word});
     } else {
       word_scratch.clear();
       runtime::AppendWideToUtf8(ime::libime::TrimLineSpace(list.Word(entry)), word_scratch);
-      block.Put(runtime::NarrowAsUtf8(list.Code(entry), code_scratch), word_scratch);
+      block.PutLine(' ', {runtime::NarrowAsUtf8(list.Code(entry), code_scratch), word_scratch});
     }
   }
   block.Flush();

@@ -5,9 +5,13 @@
 
 #include "rime/yaml_text.h"
 #include "runtime/encoding.h"
+#include "runtime/line_buffer.h"
 #include "runtime/prefetch.h"
 
 namespace tabulor::rime {
+
+// The lines are gathered in blocks of this size.
+constexpr std::size_t kBlockSize = 256 * 1024;
 
 std::string DictionaryHead(std::string_view name,
                            const std::vector<ime::rime::TEncoderRule>& rules) {
@@ -33,68 +37,10 @@ std::string DictionaryHead(std::string_view name,
   return head + "...\n# no comment\n";
 }
 
-namespace {
-
-// The lines, gathered in a block of memory that is written out whenever it is nearly full: a
-// line is copied into place with no checks of its own but the one for room.
-class TLineBlock {
- public:
-  explicit TLineBlock(runtime::TextFile& file) : file_(file), bytes_(kSize) {}
-
-  /// Appends "word TAB code TAB weight", then "TAB stem" where there is one, and a line end.
-  void Put(std::string_view word, std::string_view code, std::string_view weight,
-           std::string_view stem) {
-    std::size_t size = word.size() + code.size() + weight.size() + 3;
-    if (!stem.empty()) size += stem.size() + 1;
-    if (size > kSize - used_) Flush();
-    if (size > kSize) {  // a line larger than the block, written as it is
-      std::string line(word);
-      for (std::string_view field : {code, weight, stem}) {
-        if (field.empty()) continue;  // only the stem may be
-        line += '\t';
-        line += field;
-      }
-      line += '\n';
-      runtime::TextWrite(file_, line);
-      return;
-    }
-    char* out = bytes_.data() + used_;
-    out = Copy(word, out);
-    *out++ = '\t';
-    out = Copy(code, out);
-    *out++ = '\t';
-    out = Copy(weight, out);
-    if (!stem.empty()) {
-      *out++ = '\t';
-      out = Copy(stem, out);
-    }
-    *out = '\n';
-    used_ += size;
-  }
-
-  void Flush() {
-    runtime::TextWrite(file_, std::string_view(bytes_.data(), used_));
-    used_ = 0;
-  }
-
- private:
-  static char* Copy(std::string_view text, char* out) {
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-  }
-
-  static constexpr std::size_t kSize = 256 * 1024;
-  runtime::TextFile& file_;
-  std::vector<char> bytes_;
-  std::size_t used_ = 0;
-};
-
-}  // namespace
-
 void WriteDictionary(runtime::TextFile& file, std::string_view name, const source::TEntryList& list,
                      const TDictPlan& plan) {
   runtime::TextWrite(file, DictionaryHead(name, plan.rules));
-  TLineBlock block(file);
+  runtime::TLineBuffer block(file, kBlockSize);
   // Where narrow text is UTF-8, codes and words are written as they were converted when read.
   bool narrow_is_utf8 = runtime::encoding::NarrowIsUtf8();
   std::string word_scratch;
@@ -139,7 +85,12 @@ void WriteDictionary(runtime::TextFile& file, std::string_view name, const sourc
       stem = list.Code(*list.Added(stem_entry));
       if (!narrow_is_utf8) stem = runtime::NarrowAsUtf8(stem, stem_scratch);
     }
-    block.Put(word, code, std::string_view(weight, weight_size), stem);
+    std::string_view weight_text(weight, weight_size);
+    if (stem.empty()) {
+      block.PutLine('\t', {word, code, weight_text});
+    } else {
+      block.PutLine('\t', {word, code, weight_text, stem});
+    }
   }
   block.Flush();
 }

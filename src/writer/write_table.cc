@@ -8,6 +8,7 @@
 
 #include "runtime/console.h"
 #include "runtime/encoding.h"
+#include "runtime/line_buffer.h"
 #include "runtime/prefetch.h"
 #include "runtime/progress.h"
 #include "runtime/shortcuts.h"
@@ -85,48 +86,33 @@ void AppendTableLine(const source::TEntryList& list, const source::TCChar& entry
 
 namespace {
 
-// The lines for a file, gathered into pieces of some kilobytes: the file sees the same bytes,
-// with far fewer calls.
+// The lines of the body, gathered into pieces a little over the file's buffer, which then
+// passes each piece on whole: the file sees the same bytes, with far fewer calls.
 class TPieces {
  public:
-  // A little over the file's buffer, which then passes each piece on whole.
   static constexpr std::size_t kSize = 72 * 1024;
 
   TPieces(runtime::TextFile& file, const source::TEntryList& list)
-      : file_(file), list_(list), buffer_(std::make_unique_for_overwrite<char[]>(kSize)) {}
+      : list_(list), buffer_(file, kSize) {}
 
   void Add(const source::TCChar& entry, bool narrow_is_utf8) {
     if (narrow_is_utf8) {
       // The formatter's UTF-8 case, straight into the piece.
-      std::size_t room = Utf8LineRoom(list_, entry);
-      if (room > kSize - used_) Flush();
-      if (room <= kSize) {
-        used_ = static_cast<std::size_t>(PutUtf8TableLine(list_, entry, buffer_.get() + used_) -
-                                         buffer_.get());
+      if (char* out = buffer_.Room(Utf8LineRoom(list_, entry))) {
+        buffer_.Commit(PutUtf8TableLine(list_, entry, out));
         return;
       }
     }
     line_.clear();
     AppendTableLine(list_, entry, narrow_is_utf8, line_);
-    if (line_.size() > kSize - used_) Flush();
-    if (line_.size() > kSize) {
-      runtime::TextWrite(file_, line_);
-    } else {
-      std::copy(line_.begin(), line_.end(), buffer_.get() + used_);
-      used_ += line_.size();
-    }
+    buffer_.Put(line_);
   }
 
-  void Flush() {
-    runtime::TextWrite(file_, std::string_view(buffer_.get(), used_));
-    used_ = 0;
-  }
+  void Flush() { buffer_.Flush(); }
 
  private:
-  runtime::TextFile& file_;
   const source::TEntryList& list_;
-  std::unique_ptr<char[]> buffer_;  // not cleared first: only what is written is read
-  std::size_t used_ = 0;
+  runtime::TLineBuffer buffer_;
   std::string line_;
 };
 
