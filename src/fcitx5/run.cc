@@ -11,6 +11,8 @@
 #include "runtime/atomic_file.h"
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
+#include "runtime/joint_commit.h"
+#include "runtime/locked_folder.h"
 #include "source/located_table.h"
 #include "writer/export_run.h"
 
@@ -67,6 +69,7 @@ void Convert(const std::string& in_file_name, const std::string& out_base,
   std::string text_path = out_base + std::string(kExtensions[0]);
   std::string conf_path = out_base + std::string(kExtensions[1]);
   place = writer::TExportPlace{text_path, 0};
+  runtime::TLockedFolder folder(runtime::FolderOf(text_path));  // one run at a time into it
   runtime::TAtomicFile text(text_path);
   WriteTableText(text.File(), table.entries, plan);
   text.Close();
@@ -76,10 +79,8 @@ void Convert(const std::string& in_file_name, const std::string& out_base,
   runtime::AppendNarrowToUtf8(table.info.Name, name);
   WriteInputMethodConf(conf.File(), InputMethodFor(name, out_base, table.info.WildChar));
   conf.Close();
-  place = writer::TExportPlace{text_path, 0};
-  text.Commit();
-  place = writer::TExportPlace{conf_path, 0};
-  conf.Commit();
+  runtime::TAtomicFile* files[] = {&text, &conf};
+  runtime::CommitTogether(folder, files, [&place](const std::string& path) { place = {path, 0}; });
   place = writer::TExportPlace{};
   writer::WriteSummary(text_path + ": " + std::to_string(plan.data.size()) + " data lines, " +
                        std::to_string(plan.prompts.size()) + " prompts, " +

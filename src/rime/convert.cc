@@ -9,6 +9,8 @@
 #include "runtime/atomic_file.h"
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
+#include "runtime/joint_commit.h"
+#include "runtime/locked_folder.h"
 #include "runtime/text_file.h"
 #include "source/located_table.h"
 
@@ -63,9 +65,10 @@ void ConvertForRime(const std::string& in_file_name, const std::string& out_base
                            "Rime's speller takes (printable ASCII)");
   }
   // The two files, each written whole under a temporary name and renamed into place once both
-  // are complete.
+  // are complete, with the folder locked against another run meanwhile.
   std::string id = SchemaId(out_base);
   place = writer::TExportPlace{DictionaryPath(out_base), 0};
+  runtime::TLockedFolder folder(runtime::FolderOf(place.file));  // one run at a time into it
   runtime::TAtomicFile dictionary(place.file);
   WriteDictionary(dictionary.File(), id, table.entries, plan);
   dictionary.Close();
@@ -73,10 +76,8 @@ void ConvertForRime(const std::string& in_file_name, const std::string& out_base
   runtime::TAtomicFile schema(place.file);
   runtime::TextWrite(schema.File(), SchemaText(SchemaSettingsFor(table.info, out_base, plan)));
   schema.Close();
-  place = writer::TExportPlace{dictionary.Target(), 0};
-  dictionary.Commit();
-  place = writer::TExportPlace{schema.Target(), 0};
-  schema.Commit();
+  runtime::TAtomicFile* files[] = {&dictionary, &schema};
+  runtime::CommitTogether(folder, files, [&place](const std::string& path) { place = {path, 0}; });
   place = writer::TExportPlace{};
   writer::WriteSummary(dictionary.Target() + ": " + std::to_string(plan.lines.size()) +
                        " entries, " + std::to_string(plan.rules.size()) + " rules; " +
