@@ -12,7 +12,9 @@
 #include "runtime/escaped_text.h"
 #include "runtime/failure.h"
 #include "runtime/finding.h"
+#include "runtime/joint_commit.h"
 #include "runtime/locale_warning.h"
+#include "runtime/locked_folder.h"
 #include "runtime/program_frame.h"
 #include "runtime/same_file.h"
 #include "runtime/text_file.h"
@@ -75,17 +77,21 @@ void Export(const TFormat& format, const std::string& in_file_name, const std::s
   std::vector<std::string> paths;
   for (std::string_view extension : format.extensions)
     paths.push_back(out_base + std::string(extension));
+  // Every file goes to OutBase's folder, held by this run alone until all are in place.
+  place = TExportPlace{paths.front(), 0};
+  runtime::TLockedFolder folder(runtime::FolderOf(paths.front()));
   std::vector<std::unique_ptr<runtime::TAtomicFile>> files;
+  std::vector<runtime::TAtomicFile*> committed;
   for (std::size_t index = 0; index < paths.size(); ++index) {
     place = TExportPlace{paths[index], 0};
     files.push_back(std::make_unique<runtime::TAtomicFile>(paths[index]));
     plan->Write(index, files.back()->File());
     files.back()->Close();
+    committed.push_back(files.back().get());
   }
-  for (std::size_t index = 0; index < paths.size(); ++index) {
-    place = TExportPlace{paths[index], 0};
-    files[index]->Commit();
-  }
+  runtime::CommitTogether(folder, committed, [&place](const std::string& path) {
+    place = TExportPlace{path, 0};
+  });
   place = TExportPlace{};
   for (std::size_t index = 0; index < paths.size(); ++index) {
     WriteSummary(plan->Summary(index, paths[index]));

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <utility>
 
+#include "runtime/ending_signals.h"
 #include "runtime/failure.h"
 
 namespace tabulor::runtime {
@@ -29,7 +30,7 @@ struct TPendingFile {
   char path[4096];
   volatile std::sig_atomic_t live;
 };
-TPendingFile pending_files[4];
+TPendingFile pending_files[8];
 
 int AddPending(const std::string& path) {
   if (path.size() >= sizeof pending_files[0].path) return -1;
@@ -58,31 +59,54 @@ mode_t NewFileMode() {
 
 TAtomicFile::TAtomicFile(std::string target)
     : target_(std::move(target)), temporary_(TemporaryPattern(target_)) {
-  int fd = ::mkostemp(temporary_.data(), O_CLOEXEC);
-  if (fd < 0) ThrowInOut(errno);
-  Fd owned(fd);
-  if (::fchmod(fd, NewFileMode()) != 0) {
-    int error = errno;
-    ::unlink(temporary_.c_str());
-    ThrowInOut(error);
+  Fd owned;
+  {
+    // Created and registered for removal in one step, which no signal can cut in two.
+    TBlockedEndings blocked;
+    int fd = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    if (fd < 0) ThrowInOut(errno);
+    owned = Fd(fd);
+    pending_ = AddPending(temporary_);
   }
-  pending_ = AddPending(temporary_);
-  TextCreate(file_, temporary_, std::move(owned));
+  try {
+    if (::fchmod(owned.get(), NewFileMode()) != 0) ThrowInOut(errno);
+    TextCreate(file_, temporary_, std::move(owned));
+  } catch (...) {
+    owned.reset();
+    Discard();
+    throw;
+  }
 }
 
 TAtomicFile::~TAtomicFile() {
   if (committed_) return;
   file_.owned.reset();
-  ::unlink(temporary_.c_str());
-  DropPending(pending_);
+  Discard();
 }
 
-void TAtomicFile::Close() { TextClose(file_); }
+void TAtomicFile::Discard() noexcept {
+  TBlockedEndings blocked;
+  ::unlink(temporary_.c_str());
+  DropPending(pending_);
+  pending_ = -1;
+}
+
+void TAtomicFile::Close() {
+  TextFlush(file_);
+  int result;
+  do {
+    result = ::fdatasync(file_.descriptor);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) ThrowInOut(errno);
+  TextClose(file_);
+}
 
 void TAtomicFile::Commit() {
+  TBlockedEndings blocked;
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) ThrowInOut(errno);
   committed_ = true;
   DropPending(pending_);
+  pending_ = -1;
 }
 
 void RemovePendingFiles() noexcept {

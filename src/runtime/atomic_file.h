@@ -8,7 +8,9 @@ namespace tabulor::runtime {
 
 /// A file written under a temporary name beside its target and renamed over it once complete,
 /// so that the target is never seen half-written: it keeps what it held until Commit, and keeps
-/// it for good when the writing fails. The temporary file is removed unless committed.
+/// it for good when the writing fails. The temporary file is removed unless committed, by the
+/// destructor or, from the moment it exists, by the handler of an ending signal. Several files
+/// of one run are committed together with CommitTogether (joint_commit.h).
 class TAtomicFile {
  public:
   /// Creates the temporary file (mode 0666 less the umask, as a new file gets) in the target's
@@ -20,14 +22,18 @@ class TAtomicFile {
 
   /// The temporary file, open for writing.
   TextFile& File() { return file_; }
-  /// Writes out and closes the temporary file.
+  /// Writes out the temporary file, syncs its bytes to disk (so that after a crash the target
+  /// holds the old file or the whole new one) and closes it.
   void Close();
-  /// Renames the closed temporary file over the target.
+  /// Renames the closed temporary file over the target; the ending signals wait meanwhile.
   void Commit();
 
   const std::string& Target() const { return target_; }
 
  private:
+  /// Removes the temporary file and its registration, with the ending signals held off.
+  void Discard() noexcept;
+
   std::string target_;
   std::string temporary_;
   TextFile file_;

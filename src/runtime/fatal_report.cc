@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "runtime/atomic_file.h"
+#include "runtime/ending_signals.h"
 #include "runtime/failure.h"
 
 extern "C" const char __executable_start;  // provided by the linker
@@ -18,12 +19,21 @@ namespace {
 
 std::string program_name = "tabulor";
 
-// Reports for the two signals, built before any signal can arrive so that the handler only
-// has to write them.
-char interrupt_report[kMaxReport + 1];
-std::size_t interrupt_length = 0;
-char quit_report[kMaxReport + 1];
-std::size_t quit_length = 0;
+// The report of each ending signal, built before any signal can arrive so that the handler
+// only has to write it.
+struct TSignalReport {
+  int signal_number;
+  const char* kind_name;  // the interrupt's and the quit's are those of their failure kinds
+  const char* message;
+  char text[kMaxReport + 1];
+  std::size_t length;
+};
+TSignalReport signal_reports[] = {
+    {SIGINT, nullptr, "Control-C hit", {}, 0},
+    {SIGQUIT, nullptr, "Quit key hit", {}, 0},
+    {SIGTERM, "ETerminated", "Terminated", {}, 0},
+    {SIGHUP, "EHangup", "Hangup", {}, 0},
+};
 
 // Prints addresses relative to the start of the program image, so that a report does not
 // change from run to run with address-space layout randomisation.
@@ -34,20 +44,32 @@ std::uint32_t ReportedAddress(const void* address) {
 }
 
 void OnSignal(int signal_number) {
-  const char* text = signal_number == SIGINT ? interrupt_report : quit_report;
-  std::size_t length = signal_number == SIGINT ? interrupt_length : quit_length;
-  ssize_t ignored = ::write(STDERR_FILENO, text, length);
-  (void)ignored;
+  for (const TSignalReport& report : signal_reports) {
+    if (report.signal_number != signal_number) continue;
+    ssize_t ignored = ::write(STDERR_FILENO, report.text, report.length);
+    (void)ignored;
+  }
   RemovePendingFiles();
   ::_exit(1);
 }
 
 void BuildSignalReports() {
   const void* here = reinterpret_cast<const void*>(&OnSignal);
-  interrupt_length = FormatFatalReport(KindName(FailureKind::kControlC), program_name, here,
-                                       "Control-C hit", interrupt_report);
-  quit_length = FormatFatalReport(KindName(FailureKind::kQuit), program_name, here, "Quit key hit",
-                                  quit_report);
+  signal_reports[0].kind_name = KindName(FailureKind::kControlC);
+  signal_reports[1].kind_name = KindName(FailureKind::kQuit);
+  for (TSignalReport& report : signal_reports) {
+    report.length =
+        FormatFatalReport(report.kind_name, program_name, here, report.message, report.text);
+  }
+}
+
+// Ends the run through OnSignal at `signal_number`; the other ending signals wait while it runs,
+// so that one report is written.
+void Handle(int signal_number) {
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  action.sa_mask = EndingSignalSet();
+  sigaction(signal_number, &action, nullptr);
 }
 
 }  // namespace
@@ -98,16 +120,25 @@ void WriteFatalReport(std::string_view kind_name, const void* address,
 }
 
 void InstallSignalHandlers() {
-  if (interrupt_length == 0) BuildSignalReports();
-  struct sigaction action {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGQUIT, &action, nullptr);
+  if (signal_reports[0].length == 0) BuildSignalReports();
+  Handle(SIGINT);
+  Handle(SIGQUIT);
   // A closed pipe on standard output, and a write past the file-size limit, then show up as
   // failed writes (EPIPE, EFBIG), reported like any other.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
+}
+
+void InstallTerminationHandlers() {
+  if (signal_reports[0].length == 0) BuildSignalReports();
+  for (int signal_number : {SIGTERM, SIGHUP}) {
+    // A signal ignored from the start stays ignored, as nohup means it to be.
+    struct sigaction inherited {};
+    if (sigaction(signal_number, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) {
+      continue;
+    }
+    Handle(signal_number);
+  }
 }
 
 }  // namespace tabulor::runtime

@@ -27,5 +27,9 @@ void WriteFatalReport(std::string_view kind_name, const void* address,
 /// Makes SIGINT and SIGQUIT end the run through the fatal report, and SIGPIPE and SIGXFSZ
 /// write failures.
 void InstallSignalHandlers();
+/// Makes SIGTERM and SIGHUP end the run as SIGINT does (the files not committed yet removed,
+/// exit status 1), each with a report of its own; a signal that is ignored from the start (nohup)
+/// stays ignored.
+void InstallTerminationHandlers();
 
 }  // namespace tabulor::runtime

@@ -66,6 +66,7 @@ int RunProgram(int argc, char** argv, const TProgram& program) {
   bool locale_set = SetLocaleFromEnvironment();
   SetProgramName(argc > 0 ? argv[0] : program.name);
   InstallSignalHandlers();
+  InstallTerminationHandlers();
   MakeConsoleOptional();
   try {
     if (!locale_set) throw std::bad_alloc();

@@ -45,6 +45,7 @@ class ProgramRun {
   /// Reads standard output until it holds `text` (true) or the program closes it (false).
   bool WaitForOutput(const std::string& text);
   void SendSignal(int signal_number);
+  int Pid() const { return pid_; }
   /// Closes standard input, reads both streams to their end and waits for the program.
   RunResult Finish();
 

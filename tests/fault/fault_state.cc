@@ -12,8 +12,9 @@
 namespace tabulor::fault {
 namespace {
 
-constexpr const char* kKindNames[kKindCount] = {"open",   "read",   "write", "close",
-                                                "rename", "malloc", "new"};
+constexpr const char* kKindNames[kKindCount] = {"open",   "read",   "write",  "close",
+                                                "rename", "mktemp", "chmod",  "sync",
+                                                "lock",   "stat",   "malloc", "new"};
 
 struct ErrnoName {
   const char* name;
@@ -21,7 +22,9 @@ struct ErrnoName {
 };
 constexpr ErrnoName kErrnoNames[] = {{"EIO", EIO},       {"EACCES", EACCES}, {"EMFILE", EMFILE},
                                      {"ENOSPC", ENOSPC}, {"EFBIG", EFBIG},   {"EINTR", EINTR},
-                                     {"ENOMEM", ENOMEM}, {"EXDEV", EXDEV},   {"EROFS", EROFS}};
+                                     {"ENOMEM", ENOMEM}, {"EXDEV", EXDEV},   {"EROFS", EROFS},
+                                     {"EPERM", EPERM},   {"ENOLCK", ENOLCK}, {"EBADF", EBADF},
+                                     {"EDQUOT", EDQUOT}};
 
 // Plain data only: the shim's wrappers run before any constructor and after every destructor.
 struct State {
@@ -123,7 +126,10 @@ int FailureErrno(Kind kind) {
   if (state.errno_override != 0) return state.errno_override;
   switch (kind) {
     case Kind::kOpen:
+    case Kind::kMakeTemporary:
       return EACCES;
+    case Kind::kChangeMode:
+      return EPERM;
     case Kind::kMalloc:
     case Kind::kNew:
       return ENOMEM;

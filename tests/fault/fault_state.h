@@ -7,8 +7,21 @@
 
 namespace tabulor::fault {
 
-enum class Kind { kOpen, kRead, kWrite, kClose, kRename, kMalloc, kNew };
-inline constexpr std::size_t kKindCount = 7;
+enum class Kind {
+  kOpen,
+  kRead,
+  kWrite,
+  kClose,
+  kRename,
+  kMakeTemporary,
+  kChangeMode,
+  kSync,
+  kLock,
+  kStatus,
+  kMalloc,
+  kNew
+};
+inline constexpr std::size_t kKindCount = 12;
 
 /// Reads TABULOR_FAULT_KIND, TABULOR_FAULT_AT, TABULOR_FAULT_ERRNO and TABULOR_FAULT_COUNTS and
 /// starts counting. Called as main starts, so that the C library's start-up is not counted.

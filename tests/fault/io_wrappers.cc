@@ -1,13 +1,17 @@
 // The file calls that the shim counts and can fail: each wrapper counts its call, and either
 // fails it with a realistic errno or hands it to the C library's definition.
 //
-// The C library's own calls inside fopen, fclose and stdio do not go through these symbols,
-// which is why fopen and fclose are wrapped as calls of their own.
+// The C library's own calls inside fopen, fclose, stdio and the mkstemp family do not go
+// through these symbols, which is why fopen, fclose and mkstemp's kin are wrapped as calls of
+// their own.
 
 #include <errno.h>
 #include <fcntl.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -46,6 +50,29 @@ using FcloseFn = int (*)(FILE*);
 using RenameFn = int (*)(const char*, const char*);
 using RenameAtFn = int (*)(int, const char*, int, const char*);
 using RenameAt2Fn = int (*)(int, const char*, int, const char*, unsigned int);
+using MakeTemporaryFn = int (*)(char*, int, int);  // mkostemps, which the others come down to
+using FchmodFn = int (*)(int, mode_t);
+using ChmodFn = int (*)(const char*, mode_t);
+using FchmodAtFn = int (*)(int, const char*, mode_t, int);
+using SyncFn = int (*)(int);
+using FlockFn = int (*)(int, int);
+using StatxFn = int (*)(int, const char*, int, unsigned int, struct statx*);
+
+// The mkstemp family: each creates a file under a pattern's name, as mkostemps does.
+int MakeTemporary(const char* call, char* pattern, int suffix_length, int flags) {
+  if (tabulor::fault::CountCall(Kind::kMakeTemporary)) {
+    return Fail(Kind::kMakeTemporary, call, -1, pattern, -1);
+  }
+  static const auto real = tabulor::fault::NextSymbol<MakeTemporaryFn>("mkostemps");
+  return real(pattern, suffix_length, flags);
+}
+
+int Sync(const char* call, int fd) {
+  if (tabulor::fault::CountCall(Kind::kSync)) return Fail(Kind::kSync, call, fd, nullptr, -1);
+  static const auto real_fsync = tabulor::fault::NextSymbol<SyncFn>("fsync");
+  static const auto real_fdatasync = tabulor::fault::NextSymbol<SyncFn>("fdatasync");
+  return (call[1] == 's' ? real_fsync : real_fdatasync)(fd);
+}
 
 }  // namespace
 
@@ -166,6 +193,55 @@ int renameat2(int from_directory, const char* from, int to_directory, const char
   return real(from_directory, from, to_directory, to, flags);
 }
 
+int mkstemp(char* pattern) { return MakeTemporary("mkstemp", pattern, 0, 0); }
+int mkostemp(char* pattern, int flags) { return MakeTemporary("mkostemp", pattern, 0, flags); }
+int mkstemps(char* pattern, int suffix_length) {
+  return MakeTemporary("mkstemps", pattern, suffix_length, 0);
+}
+int mkostemps(char* pattern, int suffix_length, int flags) {
+  return MakeTemporary("mkostemps", pattern, suffix_length, flags);
+}
+
+int fchmod(int fd, mode_t mode) noexcept {
+  if (tabulor::fault::CountCall(Kind::kChangeMode)) {
+    return Fail(Kind::kChangeMode, "fchmod", fd, nullptr, -1);
+  }
+  static const auto real = tabulor::fault::NextSymbol<FchmodFn>("fchmod");
+  return real(fd, mode);
+}
+
+int chmod(const char* path, mode_t mode) noexcept {
+  if (tabulor::fault::CountCall(Kind::kChangeMode)) {
+    return Fail(Kind::kChangeMode, "chmod", -1, path, -1);
+  }
+  static const auto real = tabulor::fault::NextSymbol<ChmodFn>("chmod");
+  return real(path, mode);
+}
+
+int fchmodat(int directory, const char* path, mode_t mode, int flags) noexcept {
+  if (tabulor::fault::CountCall(Kind::kChangeMode)) {
+    return Fail(Kind::kChangeMode, "fchmodat", -1, path, -1);
+  }
+  static const auto real = tabulor::fault::NextSymbol<FchmodAtFn>("fchmodat");
+  return real(directory, path, mode, flags);
+}
+
+int fsync(int fd) { return Sync("fsync", fd); }
+int fdatasync(int fd) { return Sync("fdatasync", fd); }
+
+int flock(int fd, int operation) noexcept {
+  if (tabulor::fault::CountCall(Kind::kLock)) return Fail(Kind::kLock, "flock", fd, nullptr, -1);
+  static const auto real = tabulor::fault::NextSymbol<FlockFn>("flock");
+  return real(fd, operation);
+}
+
+int statx(int directory, const char* path, int flags, unsigned int mask,
+          struct statx* status) noexcept {
+  if (tabulor::fault::CountCall(Kind::kStatus)) return Fail(Kind::kStatus, "statx", -1, path, -1);
+  static const auto real = tabulor::fault::NextSymbol<StatxFn>("statx");
+  return real(directory, path, flags, mask, status);
+}
+
 // With a 64-bit off_t the "64" calls are the same calls under a second name.
 static_assert(sizeof(off_t) == 8);
 int open64(const char* path, int flags, ...) __attribute__((alias("open")));
@@ -174,5 +250,9 @@ FILE* fopen64(const char* path, const char* mode) __attribute__((alias("fopen"))
 ssize_t pread64(int fd, void* buffer, size_t size, off_t offset) __attribute__((alias("pread")));
 ssize_t pwrite64(int fd, const void* buffer, size_t size, off_t offset)
     __attribute__((alias("pwrite")));
+int mkstemp64(char* pattern) __attribute__((alias("mkstemp")));
+int mkostemp64(char* pattern, int flags) __attribute__((alias("mkostemp")));
+int mkstemps64(char* pattern, int suffix_length) __attribute__((alias("mkstemps")));
+int mkostemps64(char* pattern, int suffix_length, int flags) __attribute__((alias("mkostemps")));
 
 }  // extern "C"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Fails every call that a run of each program makes, one at a time, and checks how each run
 # ends. A run with the fault shim preloaded first counts the calls of each kind (open, read,
-# write, close, rename, malloc, new); then, for every kind and every N up to its count, the
-# program runs again with its Nth call of that kind failed, in a fresh folder holding the
-# example table, pv.txt, header.txt and earlier outputs.
+# write, close, rename, mktemp, chmod, sync, lock, stat, malloc, new); then, for every kind and
+# every N up to its count, the program runs again with its Nth call of that kind failed, in a
+# fresh folder holding the example table, pv.txt, header.txt and earlier outputs.
 #
 #   run_faults.sh --bin-dir DIR --shim FILE --examples DIR [--known FILE] [--jobs N]
 #                 [--timeout SECONDS] [PROGRAM...]
@@ -11,7 +11,7 @@
 # PROGRAM is one of the programs described in program_spec below (all of them that DIR holds
 # by default). A run is sound when it ends on its own within the timeout, without a signal, an
 # exit status of 128 or more, or a sanitizer or abort report; leaves every input byte for byte
-# as it was; leaves every output that must be whole either as it was or as a clean run writes
+# as it was; leaves no file that the clean run does not leave; leaves every output that must be whole either as it was or as a clean run writes
 # it; and does not claim success. A run that ends exactly as the clean run does (status,
 # standard output and error, outputs) is counted as absorbed: the failure changed nothing.
 # Faults listed in the known-faults file ("PROGRAM KIND N REASON", N may be *) are reported
@@ -48,7 +48,7 @@ bin_dir=$(cd "$bin_dir" && pwd)
 shim=$(cd "$(dirname "$shim")" && pwd)/$(basename "$shim")
 examples=$(cd "$examples" && pwd)
 
-kinds=(open read write close rename malloc new)
+kinds=(open read write close rename mktemp chmod sync lock stat malloc new)
 inputs=(pinyin.txt pv.txt header.txt)
 earlier_text='an earlier output'
 
@@ -134,7 +134,7 @@ sum_of() {  # NAME SUMS
 earlier_sum=$(printf '%s\n' "$earlier_text" | sha256sum | cut -d ' ' -f 1)
 
 # The clean run of each program: what a run without a failure leaves, and its counts.
-declare -A clean_sums clean_status
+declare -A clean_sums clean_status clean_files
 declare -A count
 clean_broken=0
 for program in "${programs[@]}"; do
@@ -144,6 +144,7 @@ for program in "${programs[@]}"; do
   run_program "$dir" "$program" "" ""
   clean_status[$program]=$(cat "$dir/status")
   clean_sums[$program]=$(checksums "$dir" "${inputs[@]}" "${earlier[@]}")
+  clean_files[$program]=$(ls -A "$dir/run")
   pristine=$(cd "$examples" && sha256sum -- "${inputs[@]}" | while read -r s n; do echo "$n $s"; done)
   if [ "${clean_status[$program]}" -ne 0 ] || [ ! -s "$dir/record" ] ||
      [ "$(checksums "$dir" "${inputs[@]}" | grep -v '^std')" != "$pristine" ]; then
@@ -182,6 +183,9 @@ judge() {  # DIR PROGRAM
     [ "$(sum_of "$file" "$sums")" = "$(sum_of "$file" "${clean_sums[$program]}")" ] ||
       problems+=("input $file changed")
   done
+  local stray
+  stray=$(ls -A "$dir/run" | grep -vxF -e "${clean_files[$program]}" | tr '\n' ' ')
+  [ -z "$stray" ] || problems+=("stray file left: ${stray% }")
   for file in "${whole[@]}"; do
     sum=$(sum_of "$file" "$sums")
     clean=$(sum_of "$file" "${clean_sums[$program]}")
