@@ -1,7 +1,6 @@
 #include "check/check_source.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "check/check_entries.h"
 #include "check/columns.h"
@@ -12,6 +11,7 @@
 #include "runtime/byte_fold.h"
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
+#include "runtime/hex.h"
 #include "runtime/quoted_text.h"
 #include "runtime/trim.h"
 #include "runtime/whole_number.h"
@@ -20,8 +20,6 @@
 
 namespace tabulor::check {
 namespace {
-
-constexpr char16_t kLineFeed = 10;
 
 class TSourceCheck : public source::TSourceObserver {
  public:
@@ -186,7 +184,7 @@ class TSourceCheck : public source::TSourceObserver {
   }
 
   void CheckLineEnds() {
-    auto lf = line_.find(kLineFeed);
+    auto lf = line_.find(source::kLineFeed);
     if (lf != std::u16string_view::npos) {
       mend_.line_ends = true;
       Warn("source-lf-line-end", WideColumn(line_, lf), [] {
@@ -196,18 +194,12 @@ class TSourceCheck : public source::TSourceObserver {
             "end every line with CR LF (the source-mend note gives a command)");
       });
     }
-    if (line_end_ != kLineFeed) {
+    if (line_end_ != source::kLineFeed) {
       Warn("source-lone-cr", WideColumn(line_, line_.size()), [&] {
         return "a CR without LF after it ends the line, and the character after it (U+" +
-               Hex(line_end_) + ") is lost; end every line with CR LF";
+               runtime::Hex(line_end_, 4) + ") is lost; end every line with CR LF";
       });
     }
-  }
-
-  static std::string Hex(char16_t unit) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(unit));
-    return text;
   }
 
   void CheckDescriptionValue(const source::TDescriptionLine& split, std::string_view kept_key) {

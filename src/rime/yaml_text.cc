@@ -1,7 +1,6 @@
 #include "rime/yaml_text.h"
 
-#include <cstdio>
-
+#include "runtime/hex.h"
 #include "runtime/utf8.h"
 
 namespace tabulor::rime {
@@ -14,13 +13,8 @@ constexpr bool NeedsEscape(char32_t character) {
 }
 
 std::string Escaped(char32_t character) {
-  char text[12];
-  if (character <= 0xFF) {
-    std::snprintf(text, sizeof text, "\\x%02X", static_cast<unsigned>(character));
-  } else {
-    std::snprintf(text, sizeof text, "\\u%04X", static_cast<unsigned>(character));
-  }
-  return text;
+  if (character <= 0xFF) return "\\x" + runtime::Hex(character, 2);
+  return "\\u" + runtime::Hex(character, 4);
 }
 
 }  // namespace

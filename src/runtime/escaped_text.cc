@@ -2,16 +2,15 @@
 
 #include <algorithm>
 
+#include "runtime/hex.h"
 #include "runtime/utf8.h"
 
 namespace tabulor::runtime {
 namespace {
 
 void AppendHexByte(unsigned char byte, std::string& out) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   out += "\\x";
-  out += kDigits[byte >> 4];
-  out += kDigits[byte & 0xF];
+  AppendHex(byte, 2, out);
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "runtime/atomic_file.h"
 #include "runtime/ending_signals.h"
 #include "runtime/failure.h"
+#include "runtime/hex.h"
 
 extern "C" const char __executable_start;  // provided by the linker
 
@@ -89,14 +89,14 @@ std::size_t FormatFatalReport(std::string_view kind_name, std::string_view progr
     std::memcpy(buffer + length, piece.data(), take);
     length += take;
   };
-  char hex[9];
-  std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(ReportedAddress(address)));
+  char hex[8];
+  PutHex(static_cast<std::uint32_t>(ReportedAddress(address)), sizeof hex, hex);
   append("Exception ");
   append(kind_name);
   append(" in module ");
   append(program);
   append(" at ");
-  append(hex);
+  append(std::string_view(hex, sizeof hex));
   append(".\n");
   append(message);
   if (!message.empty() && message.back() != '.') append(".");

@@ -11,13 +11,6 @@
 #include "runtime/shortcuts.h"
 
 namespace tabulor::source {
-namespace {
-
-constexpr char16_t kCarriageReturn = 13;
-constexpr char16_t kLineFeed = 10;
-
-}  // namespace
-
 TSourceFile SourceFile;
 
 void TSourceFile::Open(const std::string& path) {

@@ -11,6 +11,10 @@
 
 namespace tabulor::source {
 
+/// The units that end a line of the source table: CR, and the LF after it.
+inline constexpr char16_t kCarriageReturn = 13;
+inline constexpr char16_t kLineFeed = 10;
+
 static_assert(std::endian::native == std::endian::little,
               "the source buffer hands out units as the file stores them");
 
