@@ -287,6 +287,7 @@ void TEntryCheck::CheckRime(const TKey& key, const TWordCheck& facts, std::u16st
     ReportRimeLeftOut(fate, key, word);
     return;
   }
+  rime_size_.Add(facts.utf8_size, key.utf8.size(), line_number_);
   std::uint32_t hash = EntryHash(facts.written_hash, key.code);
   rime_repeats_.Add(hash, key.entry, static_cast<std::uint32_t>(line_number_));
   if (fate != ime::rime::RimeFate::kKept && !RepeatsUntypable(hash, key.entry)) {
@@ -324,6 +325,11 @@ void TEntryCheck::ReportRimeLeftOut(ime::rime::RimeFate fate, const TKey& key,
                " holds a tab, a line break or a zero character, which would break its line in "
                "Rime's dictionary: tabulor-rime leaves the entry out";
       default:
+        if (ime::rime::SplitsOnlyAtPageSpace(key.utf8)) {
+          return "the key " + Quoted(key.text) +
+                 " holds a vertical tab or a form feed, at which Rime's dictionary splits it: "
+                 "tabulor-rime leaves the entry out; remove it from the key";
+        }
         return "the key " + Quoted(key.text) +
                " holds a space, a tab, a line break or a zero character, which would split it in "
                "Rime's dictionary: tabulor-rime leaves the entry out; separate keys with one "
@@ -374,6 +380,9 @@ void TEntryCheck::ReportRimeRepeats() {
     const source::TCChar& entry = *list_.Added(repeat.entry);
     std::string_view code = list_.Code(entry);
     ++summary_.rime_left_out;
+    std::string code_utf8;
+    runtime::AppendNarrowToUtf8(code, code_utf8);
+    rime_size_.Remove(facts_[entry.Chars.index].utf8_size, code_utf8.size());
     if (repeat.line == last_line) continue;
     last_line = repeat.line;
     reporter_.Add(runtime::Severity::kNote, "rime-duplicate", path_, repeat.line, 1, [&] {
@@ -427,6 +436,10 @@ void TEntryCheck::ReportRepeats() {
 void TEntryCheck::Finish(bool read_whole) {
   ReportRepeats();
   ReportRimeRepeats();
+  if (rime_size_.MayOutgrow()) {
+    reporter_.Add(runtime::Severity::kWarning, "rime-table-size", path_, rime_size_.LongestPlace(),
+                  1, [&] { return ime::rime::TableSizeMessage(rime_size_); });
+  }
   source::TWordTable& words = list_.Words();
   if (!read_whole) {
     words.ReleaseIndex();

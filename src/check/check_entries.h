@@ -14,6 +14,7 @@
 #include "check/rime_repeats.h"
 #include "check/summary.h"
 #include "ime/rime/rime_reading.h"
+#include "ime/rime/table_size.h"
 #include "ime/scim/table_reading.h"
 #include "source/description.h"
 #include "source/entry.h"
@@ -114,6 +115,7 @@ class TEntryCheck {
   std::vector<TWordCheck> facts_;  // by word index
   TLineRepeats repeats_;
   TRimeRepeats rime_repeats_;
+  ime::rime::TTableSize rime_size_;  // the entries Rime keeps, for the size of its table file
   std::size_t max_codes_ = 0;
   // The entries that Rime keeps but cannot type, by their hash, the first of each word and code.
   std::unordered_multimap<std::uint32_t, std::uint32_t> untypable_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "check/check_entries.h"
 #include "check/columns.h"
@@ -10,6 +11,7 @@
 #include "check/source_encoding.h"
 #include "check/source_mend.h"
 #include "check/summary.h"
+#include "ime/rime/encoder_rule.h"
 #include "runtime/byte_fold.h"
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
@@ -45,6 +47,7 @@ class TSourceCheck : public source::TSourceObserver {
       source::TMBRule rule;
       reader.ReadDescription(info, rule, this);
       in_description_ = false;
+      ReportRimeRules(rule);
       entries_.Describe(info);
       reader.ReadEntries(info, frequencies_.list, entries_.List(), this);
     } catch (const runtime::Failure& failure) {
@@ -70,6 +73,7 @@ class TSourceCheck : public source::TSourceObserver {
     if (!value_failed_) {  // else GoesOnAfter has seen the line and its value
       Start(line);
       if (!split.key.empty()) CheckDescriptionValue(split, kept_key);
+      if (!kept_key.empty()) value_lines_[std::string(kept_key)] = line.number;
     }
     value_failed_ = false;
     if (!source::EndsDescription(split)) CheckTextSpelling(split);
@@ -182,6 +186,25 @@ class TSourceCheck : public source::TSourceObserver {
       return std::string("one command mends the encodings and line ends named above, into ") +
              kMendedTableName + ", with: " + SourceMendCommand(path_, mend_);
     });
+  }
+
+  // The phrase rules that Rime's encoder cannot express or would read otherwise, which
+  // tabulor-rime leaves out.
+  void ReportRimeRules(const source::TMBRule& rule) {
+    std::string ce2, ce3, ca4;
+    runtime::AppendNarrowToUtf8(rule.ce2, ce2);
+    runtime::AppendNarrowToUtf8(rule.ce3, ce3);
+    runtime::AppendNarrowToUtf8(rule.ca4, ca4);
+    std::vector<ime::rime::TRefusedRule> refused;
+    ime::rime::EncoderRules(ce2, ce3, ca4, refused);
+    for (const ime::rime::TRefusedRule& refusal : refused) {
+      reporter_.Add(runtime::Severity::kWarning, "rime-refused-rule", path_,
+                    value_lines_[refusal.name], 1, [&] {
+                      return "the rule " + refusal.name + "=" + Quoted(refusal.value) +
+                             " is one Rime cannot use: " + refusal.reason +
+                             "; tabulor-rime leaves it out";
+                    });
+    }
   }
 
   void CheckLineEnds() {
@@ -329,6 +352,7 @@ class TSourceCheck : public source::TSourceObserver {
   std::string head_;                // the file's first bytes
   std::uint64_t offset_ = 2;        // where the next line begins, past the mark, in bytes
   TSourceMend mend_;
+  std::map<std::string, std::size_t> value_lines_;  // the line of each description value kept
 };
 
 }  // namespace

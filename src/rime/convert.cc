@@ -1,6 +1,7 @@
 #include "rime/convert.h"
 
 #include "freq/frequency_list.h"
+#include "ime/rime/config_text.h"
 #include "rime/dict_plan.h"
 #include "rime/dict_text.h"
 #include "rime/out_base.h"
@@ -20,6 +21,9 @@ TSchemaSettings SchemaSettingsFor(const source::TMBInfo& info, const std::string
   TSchemaSettings settings;
   settings.id = SchemaId(out_base);
   runtime::AppendNarrowToUtf8(info.Name, settings.name);
+  // Rime reads a noncharacter as U+FFFD however it is written.
+  if (ime::rime::HoldsNoncharacter(settings.name))
+    settings.name = ime::rime::NamedNoncharacters(settings.name);
   if (settings.name.empty()) settings.name = settings.id;
   settings.alphabet = plan.keys.Alphabet();
   settings.delimiter = plan.keys.Delimiter();
@@ -32,7 +36,7 @@ TSchemaSettings SchemaSettingsFor(const source::TMBInfo& info, const std::string
 // The lines of the description values that the warnings name.
 TValueLines ValueLinesOf(const source::TLocatedTable& table) {
   return {table.LineOfKey("ce2"), table.LineOfKey("ce3"), table.LineOfKey("ca4"),
-          table.LineOfKey("WildChar")};
+          table.LineOfKey("WildChar"), table.LineOfKey("Name")};
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ struct TValueLines {
   std::size_t ce3 = 0;
   std::size_t ca4 = 0;
   std::size_t wild_char = 0;
+  std::size_t name = 0;
 };
 
 }  // namespace tabulor::rime

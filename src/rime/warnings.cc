@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "ime/rime/config_text.h"
+#include "ime/rime/table_size.h"
 #include "runtime/encoding.h"
 #include "runtime/finding.h"
 
@@ -71,6 +73,24 @@ std::string WhatOf(ime::rime::RimeFate fate, std::size_t max_code_length,
          "not take (only printable ASCII)";
 }
 
+// The words and codes of the dictionary's lines, for Rime's size of its table file.
+ime::rime::TTableSize TableSizeOf(const source::TEntryList& list, const TDictPlan& plan) {
+  ime::rime::TTableSize size;
+  bool narrow_is_utf8 = runtime::encoding::NarrowIsUtf8();
+  std::string scratch;
+  // Each entry by its number, which names its line once the longest is known.
+  for (std::uint32_t number : plan.lines) {
+    const source::TCChar& entry = *list.Added(number);
+    std::size_t word_bytes = narrow_is_utf8 ? list.NarrowWord(entry).size()
+                                            : runtime::WideToUtf8(list.Word(entry)).size();
+    std::string_view code = list.Code(entry);
+    std::size_t code_bytes =
+        narrow_is_utf8 ? code.size() : runtime::NarrowAsUtf8(code, scratch).size();
+    size.Add(word_bytes, code_bytes, number);
+  }
+  return size;
+}
+
 }  // namespace
 
 std::vector<std::string> PlanWarnings(const std::string& file, const source::TMBInfo& info,
@@ -91,6 +111,15 @@ std::vector<std::string> PlanWarnings(const std::string& file, const source::TMB
             "' is not carried over: Rime's table translator has no wildcard",
         "wild-char");
   }
+  std::string name;
+  runtime::AppendNarrowToUtf8(info.Name, name);
+  if (ime::rime::HoldsNoncharacter(name)) {
+    add(value_lines.name,
+        "Name '" + Shown(name) +
+            "' holds a noncharacter, which Rime reads as U+FFFD: the schema's name has '" +
+            Shown(ime::rime::NamedNoncharacters(name)) + "' instead",
+        "name-noncharacter");
+  }
   for (const ime::rime::TRefusedRule& rule : plan.refused_rules) {
     std::size_t line = rule.name == "ce2"   ? value_lines.ce2
                        : rule.name == "ce3" ? value_lines.ce3
@@ -105,10 +134,15 @@ std::vector<std::string> PlanWarnings(const std::string& file, const source::TMB
     std::string shown = Shown(list.Code(entry)) + " " + Shown(list.NarrowWord(entry));
     std::size_t original_line =
         note.fate == ime::rime::RimeFate::kDuplicate ? line_of(note.original) : 0;
-    add(line_of(note.entry),
-        "entry '" + shown + "' " + WhatOf(note.fate, plan.max_code_length, original_line),
-        KindOf(note.fate));
+    std::string what = WhatOf(note.fate, plan.max_code_length, original_line);
+    if (note.fate == ime::rime::RimeFate::kCodeBreaksColumns &&
+        ime::rime::SplitsOnlyAtPageSpace(list.Code(entry))) {
+      what = "left out: its code holds a vertical tab or a form feed, at which Rime splits it";
+    }
+    add(line_of(note.entry), "entry '" + shown + "' " + what, KindOf(note.fate));
   }
+  if (ime::rime::TTableSize size = TableSizeOf(list, plan); size.MayOutgrow())
+    add(line_of(size.LongestPlace()), ime::rime::TableSizeMessage(size), "table-size");
   for (std::string& more : report.Overflow()) lines.push_back(std::move(more));
   return lines;
 }
