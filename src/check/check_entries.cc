@@ -309,6 +309,11 @@ void TEntryCheck::ReportRimeLeftOut(ime::rime::RimeFate fate, const TKey& key,
                " holds a tab, a line break or a zero character, which would break its line in "
                "Rime's dictionary: tabulor-rime leaves the entry out";
       default:
+        if (ime::rime::SplitsOnlyAtPageSpace(key.utf8)) {
+          return "the key " + runtime::Quoted(key.text) +
+                 " holds a vertical tab or a form feed, at which Rime's dictionary splits it: "
+                 "tabulor-rime leaves the entry out; remove it from the key";
+        }
         return "the key " + runtime::Quoted(key.text) +
                " holds a space, a tab, a line break or a zero character, which would split it in "
                "Rime's dictionary: tabulor-rime leaves the entry out; separate keys with one "

@@ -184,6 +184,11 @@ void CheckModels(TReporter& reporter, const std::string& path, const source::TLo
   TModelReport report(reporter, path, table);
   report.RimeNotTypable(rime.Notes(), untypable, table.info.MaxCodes);
   report.RimeRepeats(rime.Notes());
+  if (rime.Size().MayOutgrow()) {
+    reporter.Add(runtime::Severity::kWarning, "rime-table-size", path,
+                 table.LineOf(rime.Size().LongestPlace()), 1,
+                 [&] { return ime::rime::TableSizeMessage(rime.Size()); });
+  }
   std::vector<ime::TRefusedRule> refused;
   std::string ce2, ce3, ca4;
   runtime::AppendNarrowToUtf8(table.rule.ce2, ce2);

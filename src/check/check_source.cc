@@ -8,6 +8,7 @@
 #include "check/source_encoding.h"
 #include "check/source_mend.h"
 #include "check/summary.h"
+#include "ime/rime/encoder_rule.h"
 #include "runtime/byte_fold.h"
 #include "runtime/encoding.h"
 #include "runtime/failure.h"

@@ -52,6 +52,7 @@ TDictPlan PlanDictionary(const source::TLocatedTable& table) {
   plan.max_code_length = entries.MaxCodeLength();
   plan.notes = entries.Notes();
   plan.left_out = entries.LeftOut();
+  plan.size = entries.Size();
   plan.word_forms = entries.WordForms();
   std::string ce2, ce3, ca4;
   runtime::AppendNarrowToUtf8(table.rule.ce2, ce2);

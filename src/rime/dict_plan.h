@@ -27,6 +27,7 @@ struct TDictPlan {
   std::vector<std::uint32_t> stems;
   std::vector<ime::rime::TRimeNote> notes;  ///< in the order of their entries
   std::size_t left_out = 0;                 ///< the notes of entries left out
+  ime::rime::TTableSize size;               ///< of the entries kept, placed by entry number
 };
 
 inline constexpr std::uint32_t kNoStem = 0xFFFFFFFF;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "exporter/export_run.h"
+#include "ime/rime/config_text.h"
 #include "rime/dict_plan.h"
 #include "rime/dict_text.h"
 #include "rime/out_base.h"
@@ -94,6 +95,16 @@ class TRimeFiles : public exporter::TPlannedFiles {
                         " is not carried over: Rime's table translator has no wildcard",
                     "wild-char");
     }
+    std::string name;
+    runtime::AppendNarrowToUtf8(info.Name, name);
+    if (ime::rime::HoldsNoncharacter(name)) {
+      warnings.Warn(
+          table_.LineOfKey("Name"),
+          "Name " + runtime::Quoted(name) +
+              " holds a noncharacter, which Rime reads as U+FFFD: the schema's name has " +
+              runtime::Quoted(ime::rime::NamedNoncharacters(name)) + " instead",
+          "name-noncharacter");
+    }
     for (const ime::TRefusedRule& rule : plan_.refused_rules) {
       std::string message = "rule " + rule.name + "=";
       runtime::AppendEscaped(rule.value, message);
@@ -108,15 +119,23 @@ class TRimeFiles : public exporter::TPlannedFiles {
       shown += ' ';
       runtime::AppendNarrowToUtf8(list.NarrowWord(entry), shown);
       bool repeat = note.reason == RimeFate::kDuplicate;
-      std::string message =
-          "entry " + runtime::Quoted(shown) + " " +
+      std::string what =
           WhatOf(note.reason, plan_.max_code_length, repeat ? table_.LineOf(note.original) : 0);
+      if (note.reason == RimeFate::kCodeBreaksColumns &&
+          ime::rime::SplitsOnlyAtPageSpace(list.Code(entry))) {
+        what = "left out: its code holds a vertical tab or a form feed, at which Rime splits it";
+      }
+      std::string message = "entry " + runtime::Quoted(shown) + " " + what;
       // A repeat of the same word and code loses nothing; one of a word written alike does.
       if (repeat && entry.Chars.index == list.Added(note.original)->Chars.index) {
         warnings.Note(table_.LineOf(note.entry), std::move(message), KindOf(note.reason));
       } else {
         warnings.Warn(table_.LineOf(note.entry), std::move(message), KindOf(note.reason));
       }
+    }
+    if (plan_.size.MayOutgrow()) {
+      warnings.Warn(table_.LineOf(plan_.size.LongestPlace()),
+                    ime::rime::TableSizeMessage(plan_.size), "table-size");
     }
   }
 
@@ -146,6 +165,9 @@ class TRimeFiles : public exporter::TPlannedFiles {
     TSchemaSettings settings;
     settings.id = SchemaId(out_base_);
     runtime::AppendNarrowToUtf8(table_.info.Name, settings.name);
+    // Rime reads a noncharacter as U+FFFD however it is written.
+    if (ime::rime::HoldsNoncharacter(settings.name))
+      settings.name = ime::rime::NamedNoncharacters(settings.name);
     if (settings.name.empty()) settings.name = settings.id;
     settings.alphabet = plan_.keys.Alphabet();
     settings.delimiter = plan_.keys.Delimiter();

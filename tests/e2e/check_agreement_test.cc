@@ -170,6 +170,8 @@ const Variant kVariants[] = {
       // Rime: a word holding a tab; a key it cannot type, and again on another line; the same
       // word and key on another line; a lone surrogate written as the '?' of another word.
       u"午\tab", u"未a\u00E9", u"未a\u00E9 c", u"癸a b",
+      // Rime: keys it splits at a vertical tab and a form feed.
+      u"申a\vb", u"酉c\f",
       u"\xD800"
       u"a",
       u"?a"},

@@ -12,6 +12,7 @@
 
 #include "e2e/consumer_support.h"
 #include "e2e/e2e_support.h"
+#include "ime/rime/encoder_reading.h"
 #include "runtime/encoding.h"
 
 namespace tabulor::testing {
@@ -537,6 +538,160 @@ TEST_F(RimeTest, TheEncoderMakesThePhrasesCodesFromTheRules) {
   }
   ExpectSameLines(std::vector<std::string>(phrases.begin(), phrases.end()), encoded,
                   "the phrases' codes as the encoder makes them");
+}
+
+// A dictionary and a schema compiled by rime_deployer in a scratch folder, whatever its log says.
+struct Deployed {
+  int status = 0;
+  std::string log;
+  std::map<std::string, std::string> codes;  ///< by word, as the compiled dump has them
+  std::string name;                          ///< the schema's name as the compiled schema has it
+};
+
+Deployed Deploy(const std::string& deployer, const std::string& folder, const std::string& id) {
+  std::filesystem::remove_all(folder + "/build");
+  std::filesystem::create_directories(folder + "/shared");
+  RunSpec compile;
+  compile.binary = deployer;
+  compile.arguments = {"--compile", folder + "/" + id + ".schema.yaml", folder, folder + "/shared",
+                       folder + "/build"};
+  compile.directory = folder;
+  RunResult compiled = RunProgram(compile);
+  Deployed deployed{compiled.status, compiled.err, {}, ""};
+  for (const std::string& line : Lines(ReadFile(folder + "/build/" + id + ".table.txt"))) {
+    std::vector<std::string> columns = Split(line, '\t');
+    if (columns.size() == 3) deployed.codes[columns[0]] = columns[1];
+  }
+  for (const std::string& line : Lines(ReadFile(folder + "/build/" + id + ".schema.yaml"))) {
+    if (line.rfind("  name: ", 0) == 0) deployed.name = line.substr(8);
+  }
+  return deployed;
+}
+
+// Codes that Rime splits at a vertical tab or a form feed, rules its encoder reads otherwise, and
+// a name of noncharacters: the entries and rules are left out, the rest compiles, the name reads
+// back as written.
+TEST_F(RimeTest, WhatRimeWouldMishandleIsLeftOutAndTheRestCompiles) {
+  PutCompanions();
+  Put("table.txt",
+      SourceTable({u"[Description]", u"Name=a\uFFFEb\uFDD0", u"UsedCodes=abcdefgh",
+                   u"ce2=p11+p21+n21", u"ce3=p11+p21+p31+p32", u"ca4=p11+p21+p31+p51", u"[Text]",
+                   u"一abcd", u"二efgh", u"三abch", u"甲a\vb", u"乙c\f", u"丙d\v\fe"}));
+  RunResult result = Run({"table.txt", "out"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "table.txt:2:1: warning: Name 'a\uFFFEb\uFDD0' holds a noncharacter, which Rime reads "
+            "as U+FFFD: the schema's name has 'aU+FFFEbU+FDD0' instead [name-noncharacter]\n"
+            "table.txt:4:1: warning: rule ce2=p11+p21+n21 left out: Rime cannot express it: "
+            "Rime's encoder passes over item 'n21' in its phrases of 2 characters: counted from "
+            "the back, it lands on a key at or before the last one taken [refused-rule]\n"
+            "table.txt:6:1: warning: rule ca4=p11+p21+p31+p51 left out: Rime cannot express it: "
+            "item 'p51' names a character past the end of its phrases of 4 characters, which "
+            "Rime's encoder passes over [refused-rule]\n"
+            "table.txt:11:1: warning: entry 'a\\x0Bb 甲' left out: its code holds a vertical tab "
+            "or a form feed, at which Rime splits it [code-breaks-line]\n"
+            "table.txt:12:1: warning: entry 'c\\x0C 乙' left out: its code holds a vertical tab or "
+            "a form feed, at which Rime splits it [code-breaks-line]\n"
+            "table.txt:13:1: warning: entry 'd\\x0B\\x0Ce 丙' left out: its code holds a vertical "
+            "tab or a form feed, at which Rime splits it [code-breaks-line]\n");
+  RunResult check = RunProgram([&] {
+    RunSpec spec = Launch({"table.txt"});
+    spec.binary = TABULOR_CHECK_BINARY;
+    return spec;
+  }());
+  for (const char* finding :
+       {"table.txt:4:1: warning: Rime refuses the rule ce2=p11+p21+n21: ",
+        "table.txt:6:1: warning: Rime refuses the rule ca4=p11+p21+p31+p51: ",
+        "table.txt:11:2: warning: the key 'a\\x0Bb' holds a vertical tab or a form feed",
+        "table.txt:12:2: warning: the key 'c\\x0C' holds a vertical tab or a form feed",
+        "table.txt:13:2: warning: the key 'd\\x0B\\x0Ce' holds a vertical tab or a form feed"}) {
+    EXPECT_NE(check.out.find(finding), std::string::npos) << finding << "\n" << check.out;
+  }
+  std::size_t refused = 0;
+  for (const std::string& line : Lines(check.out)) refused += line.ends_with("[rime-refused-rule]");
+  EXPECT_EQ(refused, 2u) << check.out;
+  if (!FindDeployer()) GTEST_SKIP() << "rime_deployer is not installed (Debian librime-bin)";
+  ExpectSameLines(CompileAndDump("out"), {"一\tabcd", "二\tefgh", "三\tabch"},
+                  "entries in Rime's dump");
+  // The phrase that the kept rule encodes, and the name as Rime reads it.
+  std::string dictionary = Get("out.dict.yaml");
+  Put("out.dict.yaml", dictionary + "一二三\n");
+  Deployed deployed = Deploy(deployer_, dir_->path(), "out");
+  EXPECT_EQ(deployed.status, 0) << deployed.log;
+  EXPECT_EQ(deployed.codes["一二三"], "aeab");
+  EXPECT_EQ(deployed.name, "\"aU+FFFEbU+FDD0\"");
+}
+
+// The encoder's reading of each formula is Rime's own: the phrase of two characters whose stems
+// are abcd and efgh gets the code the model makes, which for the formulas refused differs from
+// what the items say.
+TEST_F(RimeTest, TheEncoderReadsFormulasAsTheModelSays) {
+  if (!FindDeployer()) GTEST_SKIP() << "rime_deployer is not installed (Debian librime-bin)";
+  struct Case {
+    const char* formula;
+    const char* items_say;  ///< the keys the items name, one for each ("?" past the phrase)
+  };
+  const Case cases[] = {
+      {"AaAbBaBb", "abef"}, {"AaBaYa", "aea"}, {"ZbZa", "fe"}, {"ZaZa", "ee"},
+      {"AaZa", "ae"},       {"YaZa", "ae"},    {"AbYa", "ba"}, {"CaDa", "??"},
+  };
+  const std::vector<std::string> stems = {"abcd", "efgh"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formula);
+    std::string expected = ime::rime::RimeEncodes(c.formula, stems);
+    bool refused = ime::rime::RimeMisreads(c.formula, 2, 2).has_value();
+    EXPECT_EQ(refused, expected != c.items_say);
+    Put("enc.dict.yaml",
+        "---\nname: enc\nversion: \"1\"\nsort: original\n"
+        "columns: [text, code, weight, stem]\n"
+        "encoder:\n  rules:\n    - length_equal: 2\n      formula: \"" +
+            std::string(c.formula) +
+            "\"\n...\n一\tabcd\t1\tabcd\n二\tefgh\t1\tefgh\n"
+            "一二\n");
+    Put("enc.schema.yaml",
+        "schema:\n  schema_id: enc\n  name: enc\nspeller:\n  alphabet: "
+        "\"abcdefgh\"\ntranslator:\n  dictionary: enc\n");
+    Deployed deployed = Deploy(deployer_, dir_->path(), "enc");
+    EXPECT_EQ(deployed.status, 0) << deployed.log;
+    auto code = deployed.codes.find("一二");
+    EXPECT_EQ(code == deployed.codes.end() ? "" : code->second, expected) << deployed.log;
+    EXPECT_EQ(deployed.log.find("Encode failure") != std::string::npos, expected.empty());
+  }
+}
+
+// A small table of one long word outgrows the table file Rime makes for it: tabulor-rime and
+// tabulor-check warn, and rime_deployer fails; a shorter word compiles without a warning.
+TEST_F(RimeTest, ATableThatWouldOutgrowRimesTableFileIsWarnedOf) {
+  struct Case {
+    std::size_t length;
+    bool outgrows;
+  };
+  for (const Case c : {Case{80, true}, Case{64, false}}) {
+    SCOPED_TRACE(c.length);
+    FreshDirectory();
+    PutCompanions();
+    // c.length bytes in UTF-8.
+    std::u16string word =
+        std::u16string(c.length / 3, u'\u4E00') + std::u16string(c.length % 3, u'X');
+    Put("table.txt", SourceTable({u"[Text]", u"甲a", word + u"b"}));
+    RunResult result = Run({"table.txt", "out"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::string warning =
+        "table.txt:3:1: warning: Rime's compiler may fail on the whole dictionary ('invalid "
+        "metadata', 'dictionary failed to compile'): it sizes its table file from the number of "
+        "entries alone (4096 bytes, 64 for each entry, 32 for each code), and the 2 entries take " +
+        std::to_string(c.length + 5) + " bytes of word and code, this line's the most (" +
+        std::to_string(c.length + 1) +
+        "); shorten the longest words or codes, or add entries [table-size]\n";
+    EXPECT_EQ(result.err, c.outgrows ? warning : "");
+    RunSpec check = Launch({"table.txt"});
+    check.binary = TABULOR_CHECK_BINARY;
+    EXPECT_EQ(RunProgram(check).out.find("[rime-table-size]") != std::string::npos, c.outgrows);
+    if (!FindDeployer()) GTEST_SKIP() << "rime_deployer is not installed (Debian librime-bin)";
+    Deployed deployed = Deploy(deployer_, dir_->path(), "out");
+    EXPECT_EQ(deployed.log.find("failed to compile") != std::string::npos, c.outgrows)
+        << deployed.log;
+  }
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ std::size_t TDictionaryEntries::Keep(std::string_view narrow_code, order::TCandi
       continue;
     }
     if (fate != RimeFate::kKept) Note(candidate->entry, fate);
+    size_.Add(forms_.Utf8Size(candidate->word), code_.size(), candidate->entry);
     *kept_end++ = *candidate;
   }
   return static_cast<std::size_t>(kept_end - begin);

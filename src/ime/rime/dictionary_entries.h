@@ -10,6 +10,7 @@
 #include "ime/entry_note.h"
 #include "ime/rime/rime_reading.h"
 #include "ime/rime/speller_keys.h"
+#include "ime/rime/table_size.h"
 #include "ime/rime/word_forms.h"
 #include "order/candidate_order.h"
 #include "order/repeats_by_number.h"
@@ -47,6 +48,9 @@ class TDictionaryEntries {
   const std::vector<TRimeNote>& Notes() const { return notes_; }
   /// How many of the notes leave their entry out.
   std::size_t LeftOut() const { return left_out_; }
+  /// The words and codes of the entries kept, for the size of Rime's table file; its place is
+  /// an entry number.
+  const TTableSize& Size() const { return size_; }
 
  private:
   void Note(std::uint32_t entry, RimeFate fate, std::uint32_t original = 0);
@@ -64,6 +68,7 @@ class TDictionaryEntries {
   std::size_t max_code_length_ = 0;
   std::vector<TRimeNote> notes_;
   std::size_t left_out_ = 0;
+  TTableSize size_;
   std::string_view code_;
   std::string scratch_;
   bool narrow_is_utf8_;  // codes are their own UTF-8

@@ -1,5 +1,6 @@
 #include "ime/rime/encoder_rule.h"
 
+#include "ime/rime/encoder_reading.h"
 #include "source/phrase_rule.h"
 
 namespace tabulor::ime::rime {
@@ -10,7 +11,27 @@ constexpr bool IsDigit(char digit) { return digit >= '1' && digit <= '9'; }
 // Rime counts characters from the front with A to T and from the back with Z down to U.
 constexpr std::size_t kCountedFromBack = 6;
 
+std::string Characters(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " character" : " characters");
+}
+
 }  // namespace
+
+std::string EncoderMisreading(std::string_view items, const TEncoderRule& rule) {
+  std::optional<TMisreading> misreading =
+      RimeMisreads(rule.formula, rule.min_length, rule.max_length);
+  if (!misreading) return "";
+  std::string item(source::SplitRuleItems(items)[misreading->item]);
+  std::string phrases = rule.min_length == rule.max_length
+                            ? "its phrases of " + Characters(rule.min_length)
+                            : "its phrases of " + Characters(misreading->length);
+  if (misreading->outside) {
+    return "item '" + item + "' names a character past the end of " + phrases +
+           ", which Rime's encoder passes over";
+  }
+  return "Rime's encoder passes over item '" + item + "' in " + phrases +
+         ": counted from the back, it lands on a key at or before the last one taken";
+}
 
 std::string EncoderFormula(std::string_view items, std::string& formula) {
   formula.clear();
@@ -55,6 +76,7 @@ std::vector<TEncoderRule> EncoderRules(const std::string& ce2, const std::string
     if (items.empty()) continue;  // not given
     TEncoderRule encoder_rule{rule.min_length, rule.max_length, ""};
     std::string reason = EncoderFormula(items, encoder_rule.formula);
+    if (reason.empty()) reason = EncoderMisreading(items, encoder_rule);
     if (reason.empty()) {
       rules.push_back(std::move(encoder_rule));
     } else {

@@ -30,9 +30,14 @@ inline constexpr std::size_t kLongestEncodedPhrase = 32;
 /// six characters U to Z).
 std::string EncoderFormula(std::string_view items, std::string& formula);
 
+/// Why Rime's encoder would read `rule`, made from the source's `items`, otherwise than the items
+/// say, or "": it passes over an item that names a character past the end of a phrase the rule
+/// covers, or one counted from the back that lands on a key at or before the last it took.
+std::string EncoderMisreading(std::string_view items, const TEncoderRule& rule);
+
 /// The encoder rules for ce2, ce3 and ca4 (values in UTF-8, trimmed or not): phrases of two,
 /// of three, and of four to kLongestEncodedPhrase characters. Rules not given are skipped; those
-/// Rime cannot express are appended to `refused`.
+/// Rime cannot express, or that its encoder would read otherwise, are appended to `refused`.
 std::vector<TEncoderRule> EncoderRules(const std::string& ce2, const std::string& ce3,
                                        const std::string& ca4, const TRuleLines& lines,
                                        std::vector<TRefusedRule>& refused);

@@ -11,13 +11,24 @@ RimeFate RimeCodeFate(std::string_view code, std::size_t max_code_length) {
   if (!std::all_of(code.begin(), code.end(), is_key)) {
     for (char byte : code) {
       auto character = static_cast<unsigned char>(byte);
-      if (character == ' ' || BreaksRimeLine(character)) return RimeFate::kCodeBreaksColumns;
+      if (SplitsRimeCode(character) || BreaksRimeLine(character))
+        return RimeFate::kCodeBreaksColumns;
     }
     return RimeFate::kCodeNotTypable;
   }
   // The speller counts keys, and every key is one byte.
   if (max_code_length != 0 && code.size() > max_code_length) return RimeFate::kCodeTooLong;
   return RimeFate::kKept;
+}
+
+bool SplitsOnlyAtPageSpace(std::string_view code) {
+  bool page_space = false;
+  for (char byte : code) {
+    auto character = static_cast<unsigned char>(byte);
+    if (character == ' ' || BreaksRimeLine(character)) return false;
+    page_space = page_space || SplitsRimeCode(character);
+  }
+  return page_space;
 }
 
 bool RimeWordBreaksLine(std::u16string_view word) {

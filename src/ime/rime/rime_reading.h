@@ -12,8 +12,9 @@ enum class RimeFate : std::uint8_t {
   kKept,               ///< compiled, and typed as written
   kEmptyCode,          ///< not compiled as written: an empty code makes the compiler encode the
                        ///< word by the rules, or fail
-  kCodeBreaksColumns,  ///< not compiled as written: a space splits the code into syllables, a
-                       ///< tab, a line break or a zero byte breaks the line
+  kCodeBreaksColumns,  ///< not compiled as written: a space, a vertical tab or a form feed
+                       ///< splits the code into syllables, a tab, a line break or a zero byte
+                       ///< breaks the line
   kWordBreaksColumns,  ///< not compiled as written: a tab, a line break or a zero byte
   kDuplicate,          ///< not compiled: an earlier line has the same word and code
   kCodeNotTypable,     ///< compiled, but the speller takes no key for a character of the code
@@ -29,6 +30,17 @@ constexpr bool IsRimeKey(char32_t character) { return character > U' ' && charac
 constexpr bool BreaksRimeLine(char32_t character) {
   return character == U'\t' || character == U'\n' || character == U'\r' || character == 0;
 }
+
+/// Whether Rime's dictionary compiler splits a code into syllables at the byte: the white space
+/// of the C locale ("isspace") that does not break the line, a space, a vertical tab or a form
+/// feed.
+constexpr bool SplitsRimeCode(char32_t character) {
+  return character == U' ' || character == U'\v' || character == U'\f';
+}
+
+/// Whether a code that Rime splits or breaks does so only at vertical tabs and form feeds, which
+/// a reader takes for no space.
+bool SplitsOnlyAtPageSpace(std::string_view code);
 
 /// The fate of a code (UTF-8) for every word: empty, breaking, untypable or too long for a
 /// speller that commits at `max_code_length` keys (0: no limit); else kKept.

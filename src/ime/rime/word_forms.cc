@@ -27,9 +27,32 @@ bool IsOneCharacter(std::u16string_view word) {
          runtime::utf16::IsLowSurrogate(word[1]);
 }
 
+// The bytes of the text in UTF-8, a lone surrogate written as "?".
+std::uint32_t Utf8SizeOf(std::u16string_view text) {
+  std::uint32_t size = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char16_t unit = text[i];
+    if (unit < 0x80) {
+      size += 1;
+    } else if (unit < 0x800) {
+      size += 2;
+    } else if (runtime::utf16::IsHighSurrogate(unit) && i + 1 < text.size() &&
+               runtime::utf16::IsLowSurrogate(text[i + 1])) {
+      size += 4;
+      ++i;
+    } else if (runtime::utf16::IsSurrogate(unit)) {
+      size += 1;
+    } else {
+      size += 3;
+    }
+  }
+  return size;
+}
+
 }  // namespace
 
-TWordForms::TWordForms(const source::TWordTable& words) : facts_(words.size(), 0) {
+TWordForms::TWordForms(const source::TWordTable& words)
+    : facts_(words.size(), 0), utf8_sizes_(words.size(), 0) {
   std::vector<std::uint32_t> lone;
   for (std::uint32_t word = 0; word < words.size(); ++word) {
     std::u16string_view text = words.Wide(word);
@@ -38,6 +61,7 @@ TWordForms::TWordForms(const source::TWordTable& words) : facts_(words.size(), 0
     if (IsOneCharacter(text)) facts |= kCharacter;
     if (HasLoneSurrogate(text)) lone.push_back(word);
     facts_[word] = facts;
+    utf8_sizes_[word] = Utf8SizeOf(text);
   }
   if (lone.empty()) return;
   // A lone half of a surrogate pair is written as "?": such a word may be written like another

@@ -25,6 +25,8 @@ class TWordForms {
   bool AnyWrittenAlike() const { return !written_as_.empty(); }
   /// A tab, a line break or a zero unit, which would break the word's dictionary line.
   bool BreaksLine(std::uint32_t word) const { return (facts_[word] & kBreaksLine) != 0; }
+  /// The bytes of the word in UTF-8, as the dictionary holds it.
+  std::uint32_t Utf8Size(std::uint32_t word) const { return utf8_sizes_[word]; }
   /// One character, which carries a stem for the phrase encoder.
   bool IsCharacter(std::uint32_t word) const { return (facts_[word] & kCharacter) != 0; }
 
@@ -33,6 +35,7 @@ class TWordForms {
   static constexpr std::uint8_t kBreaksLine = 2;
   static constexpr std::uint8_t kCharacter = 4;
   std::vector<std::uint8_t> facts_;
+  std::vector<std::uint32_t> utf8_sizes_;
   std::unordered_map<std::uint32_t, std::uint32_t> written_as_;
 };
 

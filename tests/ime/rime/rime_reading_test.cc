@@ -20,6 +20,11 @@ TEST(RimeReadingTest, WhatRimeCompilesAndTypes) {
       {u"中", "", 4, RimeFate::kEmptyCode},             // the compiler would encode it
       {u"中", "a b", 4, RimeFate::kCodeBreaksColumns},  // two syllables
       {u"中", "a\tb", 4, RimeFate::kCodeBreaksColumns},
+      {u"中", "a\vb", 4, RimeFate::kCodeBreaksColumns},    // two syllables, as at a space
+      {u"中", "a\f", 4, RimeFate::kCodeBreaksColumns},     // an empty syllable at the end
+      {u"中", "a\x1F", 4, RimeFate::kCodeNotTypable},      // no white space in the C locale
+      {u"中", "a\xC2\x85", 4, RimeFate::kCodeNotTypable},  // NEL: split in no locale
+      {u"中", "a\xC2\xA0", 4, RimeFate::kCodeNotTypable},  // a no-break space
       {u"中\t国", "zg", 4, RimeFate::kWordBreaksColumns},
       {u"中\n", "zg", 4, RimeFate::kWordBreaksColumns},
       {u"中\r", "", 4, RimeFate::kEmptyCode},  // the code's fate first
@@ -38,6 +43,11 @@ TEST(RimeReadingTest, WhatRimeCompilesAndTypes) {
   EXPECT_EQ(RimeEntryFate(RimeFate::kCodeTooLong, true), RimeFate::kWordBreaksColumns);
   EXPECT_EQ(RimeEntryFate(RimeFate::kCodeNotTypable, false), RimeFate::kCodeNotTypable);
   EXPECT_TRUE(LeavesOut(RimeFate::kDuplicate));
+  // What a warning says of a split code: a vertical tab or a form feed alone are named.
+  EXPECT_TRUE(SplitsOnlyAtPageSpace("a\vb\f"));
+  EXPECT_FALSE(SplitsOnlyAtPageSpace("a\v b"));
+  EXPECT_FALSE(SplitsOnlyAtPageSpace("a\tb\v"));
+  EXPECT_FALSE(SplitsOnlyAtPageSpace("ab"));
   EXPECT_FALSE(LeavesOut(RimeFate::kCodeTooLong));
 }
 
