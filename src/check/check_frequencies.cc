@@ -72,6 +72,30 @@ void ReportRepeats(TReporter& reporter, const TFrequencyCheck& check) {
   }
 }
 
+// Whether the rows would be in byte order if the first row's word had no byte-order mark.
+bool InOrderWithoutMark(const TFrequencyCheck& check) {
+  const freq::TFrequencyList& list = check.list;
+  if (list.empty() || check.row_lines[0] != 1) return check.InOrder();
+  std::string_view previous = list.Word(0).substr(runtime::kUtf8ByteOrderMark.size());
+  for (std::size_t row = 1; row < list.size(); ++row) {
+    if (list.Word(row) < previous) return false;
+    previous = list.Word(row);
+  }
+  return true;
+}
+
+// What puts the rows in order. A sort while the mark is there would move the marked word to
+// the end, where the look-up never finds it: the mark goes first.
+std::string OrderMend(const TFrequencyCheck& check) {
+  if (!check.marked) return "sort it, END last, with: " + SortCommand();
+  if (InOrderWithoutMark(check)) {
+    return "remove the mark as the pv-byte-order-mark warning says, and the rows are in order "
+           "(do not sort: that would move the marked word to the end)";
+  }
+  return "remove the mark as the pv-byte-order-mark warning says, then check again for the "
+         "command that sorts the rows (a sort now would move the marked word to the end)";
+}
+
 }  // namespace
 
 std::string SortCommand() {
@@ -114,11 +138,12 @@ class TFrequencyLines : public freq::TFrequencyObserver {
     if (line.text == freq::kFrequencyListEnd) return true;
     form_.CheckCharset(line.text, line.number);
     if (line.number == 1 && line.text.substr(0, 3) == runtime::kUtf8ByteOrderMark) {
+      check_.marked = true;
       reporter_.Add(runtime::Severity::kWarning, "pv-byte-order-mark", runtime::kFrequencyFileName,
                     1, 1, [] {
-                      return std::string(
-                          "pv.txt begins with a byte-order mark, which becomes part of the first "
-                          "word, so that word is never found; save the file without one");
+                      return "pv.txt begins with a byte-order mark, which becomes part of the "
+                             "first word, so that word is never found; remove the mark with: " +
+                             RemoveMarkCommand(runtime::kFrequencyFileName);
                     });
     }
     return true;
@@ -203,11 +228,13 @@ void ReportFrequencyCoverage(TReporter& reporter, const TFrequencyCheck& check, 
                  check.row_lines[row], 1, [&] {
                    return Quoted(check.list.Word(row)) + " comes before " +
                           Quoted(check.list.Word(row - 1)) + " (line " +
-                          std::to_string(check.row_lines[row - 1]) +
-                          ") in byte order: the look-up halves the list, so " +
+                          std::to_string(check.row_lines[row - 1]) + ") in byte order" +
+                          (check.marked && InOrderWithoutMark(check)
+                               ? " only for the byte-order mark"
+                               : "") +
+                          ": the look-up halves the list, so " +
                           Counted(missed, "table word", "table words") + " listed in pv.txt " +
-                          (missed == 1 ? "gets" : "get") +
-                          " 0; sort it, END last, with: " + SortCommand();
+                          (missed == 1 ? "gets" : "get") + " 0; " + OrderMend(check);
                  });
   }
   if (absent > 0) {

@@ -140,9 +140,9 @@ class THeaderCheck : private writer::THeaderObserver {
     form_.CheckCharset(line, line_number_);
     if (line_number_ == 1 && line.substr(0, 3) == runtime::kUtf8ByteOrderMark) {
       Error("header-byte-order-mark", 1, 1, [] {
-        return std::string(
-            "header.txt begins with a byte-order mark, which the converter copies "
-            "and SCIM refuses the whole table for; save it as UTF-8 without one");
+        return "header.txt begins with a byte-order mark, which the converter copies and SCIM "
+               "refuses the whole table for; remove the mark with: " +
+               RemoveMarkCommand(runtime::kHeaderFileName);
       });
       line.erase(0, 3);
     }
