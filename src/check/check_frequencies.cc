@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <numeric>
-#include <optional>
 #include <string>
 
 #include "check/columns.h"
 #include "check/narrow_form.h"
 #include "check/summary.h"
+#include "freq/frequency_reader.h"
 #include "ime/scim/table_reading.h"
 #include "runtime/byte_order_marks.h"
 #include "runtime/companion_files.h"
@@ -73,6 +73,30 @@ void ReportRepeats(TReporter& reporter, const TFrequencyCheck& check) {
   }
 }
 
+// Whether the rows would be in byte order if the first row's word had no byte-order mark.
+bool InOrderWithoutMark(const TFrequencyCheck& check) {
+  const freq::TFrequencyList& list = check.list;
+  if (list.empty() || check.row_lines[0] != 1) return check.InOrder();
+  std::string_view previous = list.Word(0).substr(runtime::kUtf8ByteOrderMark.size());
+  for (std::size_t row = 1; row < list.size(); ++row) {
+    if (list.Word(row) < previous) return false;
+    previous = list.Word(row);
+  }
+  return true;
+}
+
+// What puts the rows in order. A sort while the mark is there would move the marked word to
+// the end, where the look-up never finds it: the mark goes first.
+std::string OrderMend(const TFrequencyCheck& check) {
+  if (!check.marked) return "sort it, END last, with: " + SortCommand();
+  if (InOrderWithoutMark(check)) {
+    return "remove the mark as the pv-byte-order-mark warning says, and the rows are in order "
+           "(do not sort: that would move the marked word to the end)";
+  }
+  return "remove the mark as the pv-byte-order-mark warning says, then check again for the "
+         "command that sorts the rows (a sort now would move the marked word to the end)";
+}
+
 }  // namespace
 
 std::string SortCommand() {
@@ -92,86 +116,99 @@ bool TFrequencyCheck::Holds(std::string_view word) const {
 
 namespace {
 
-// Whether the converter reads the line as a row: a word, and a number it can read.
-bool ReadsAsRow(std::string_view line) {
-  return runtime::ReadWholeNumber(freq::SplitFrequencyLine(line).number).has_value();
-}
+// The findings on each line of pv.txt as the reader reads it, going on past every line at
+// which the conversion stops.
+class TFrequencyLines : public freq::TFrequencyObserver {
+ public:
+  TFrequencyLines(TReporter& reporter, TFrequencyCheck& check)
+      : reporter_(reporter),
+        check_(check),
+        form_(reporter, runtime::kFrequencyFileName, "pv",
+              "the conversion stops at its first row, whose number it cannot read",
+              "its words match none of the table's words, which get the frequency 0") {}
+
+  bool Line(const freq::TFrequencyRead& line) override {
+    // The first row of a file in UTF-16 stops the conversion, as a rule: its number cannot be
+    // read. Where it can, the rows are read on, as the converter reads them.
+    bool first_row_stops = line.text != freq::kFrequencyListEnd && !line.value;
+    if (form_.IsUtf16(line.text, line.number, first_row_stops) && first_row_stops) {
+      check_.stops = true;
+      cut_short_ = true;
+      return false;
+    }
+    if (line.text == freq::kFrequencyListEnd) return true;
+    form_.CheckCharset(line.text, line.number);
+    if (line.number == 1 && line.text.substr(0, 3) == runtime::kUtf8ByteOrderMark) {
+      check_.marked = true;
+      reporter_.Add(runtime::Severity::kWarning, "pv-byte-order-mark", runtime::kFrequencyFileName,
+                    1, 1, [] {
+                      return "pv.txt begins with a byte-order mark, which becomes part of the "
+                             "first word, so that word is never found; remove the mark with: " +
+                             RemoveMarkCommand(runtime::kFrequencyFileName);
+                    });
+    }
+    return true;
+  }
+
+  bool GoesOnAfterInvalidNumber(const freq::TFrequencyRead& line) override {
+    check_.stops = true;
+    if (line.text.empty()) {
+      reporter_.Add(runtime::Severity::kError, "pv-empty-line", runtime::kFrequencyFileName,
+                    line.number, 1, [] {
+                      return std::string(
+                          "an empty line: the conversion stops with \"'' is not a valid integer "
+                          "value\"; remove it");
+                    });
+      return true;
+    }
+    std::string_view number = line.split.number;
+    std::size_t at = static_cast<std::size_t>(number.data() - line.text.data());
+    reporter_.Add(runtime::Severity::kError, "pv-invalid-number", runtime::kFrequencyFileName,
+                  line.number, NarrowColumn(line.text, at), [&] {
+                    return "the conversion stops with \"" + runtime::ConvertMessage(number) +
+                           "\"; " + NumberHint(line.text, number);
+                  });
+    return true;
+  }
+
+  void Row(const freq::TFrequencyRead& line, std::size_t row) override {
+    CheckValue(reporter_, line.number, line.split.word, *line.value);
+    const freq::TFrequencyList& list = check_.list;
+    if (check_.InOrder() && row > 0 && list.Word(row) < list.Word(row - 1)) {
+      check_.first_out_of_order = row;
+    }
+    check_.row_lines.push_back(static_cast<std::uint32_t>(line.number));
+  }
+
+  bool GoesOnPastEnd(std::uint64_t lines) override {
+    check_.stops = true;
+    reporter_.Add(runtime::Severity::kError, "pv-missing-end", runtime::kFrequencyFileName,
+                  lines + 1, 1, [] {
+                    return std::string(
+                        "pv.txt has no line 'END': the conversion stops with \"'' is not a valid "
+                        "integer value\"; add the line END");
+                  });
+    return true;
+  }
+
+  /// The reading ended at a first line that tells the file is UTF-16.
+  bool CutShort() const { return cut_short_; }
+
+ private:
+  TReporter& reporter_;
+  TFrequencyCheck& check_;
+  TNarrowFormCheck form_;
+  bool cut_short_ = false;
+};
 
 }  // namespace
 
 void CheckFrequencies(TReporter& reporter, TFrequencyCheck& check) {
-  runtime::TextFile file;
-  runtime::TextOpenRead(file, runtime::kFrequencyFileName);
-  std::string storage;
-  std::size_t line_number = 0;
-  bool ended = false;
-  TNarrowFormCheck form(reporter, runtime::kFrequencyFileName, "pv",
-                        "the conversion stops at its first row, whose number it cannot read",
-                        "its words match none of the table's words, which get the frequency 0");
-  while (!runtime::TextAtEnd(file)) {
-    std::string_view line = runtime::TextNextLine(file, storage);
-    ++line_number;
-    // The first row of a file in UTF-16 stops the conversion, as a rule: its number cannot be
-    // read. Where it can, the rows are read on, as the converter reads them.
-    bool first_row_stops = line != freq::kFrequencyListEnd && !ReadsAsRow(line);
-    if (form.IsUtf16(line, line_number, first_row_stops) && first_row_stops) {
-      check.stops = true;
-      runtime::TextClose(file);
-      return;
-    }
-    if (line == freq::kFrequencyListEnd) {
-      ended = true;
-      break;
-    }
-    form.CheckCharset(line, line_number);
-    if (line_number == 1 && line.substr(0, 3) == runtime::kUtf8ByteOrderMark) {
-      reporter.Add(runtime::Severity::kWarning, "pv-byte-order-mark", runtime::kFrequencyFileName,
-                   1, 1, [] {
-                     return std::string(
-                         "pv.txt begins with a byte-order mark, which becomes part of the first "
-                         "word, so that word is never found; save the file without one");
-                   });
-    }
-    if (line.empty()) {
-      check.stops = true;
-      reporter.Add(runtime::Severity::kError, "pv-empty-line", runtime::kFrequencyFileName,
-                   line_number, 1, [] {
-                     return std::string(
-                         "an empty line: the conversion stops with \"'' is not a valid integer "
-                         "value\"; remove it");
-                   });
-      continue;
-    }
-    freq::TFrequencyLine row = freq::SplitFrequencyLine(line);
-    std::optional<std::int32_t> value = runtime::ReadWholeNumber(row.number);
-    if (!value) {
-      check.stops = true;
-      std::size_t at = static_cast<std::size_t>(row.number.data() - line.data());
-      reporter.Add(runtime::Severity::kError, "pv-invalid-number", runtime::kFrequencyFileName,
-                   line_number, NarrowColumn(line, at), [&] {
-                     return "the conversion stops with \"" + runtime::ConvertMessage(row.number) +
-                            "\"; " + NumberHint(line, row.number);
-                   });
-      continue;
-    }
-    CheckValue(reporter, line_number, row.word, *value);
-    if (check.InOrder() && !check.list.empty() &&
-        row.word < check.list.Word(check.list.size() - 1)) {
-      check.first_out_of_order = check.list.size();
-    }
-    check.list.Add(row.word, *value);
-    check.row_lines.push_back(static_cast<std::uint32_t>(line_number));
-  }
-  runtime::TextClose(file);
-  if (!ended) {
-    check.stops = true;
-    reporter.Add(runtime::Severity::kError, "pv-missing-end", runtime::kFrequencyFileName,
-                 line_number + 1, 1, [] {
-                   return std::string(
-                       "pv.txt has no line 'END': the conversion stops with \"'' is not a valid "
-                       "integer value\"; add the line END");
-                 });
-  }
+  TFrequencyLines lines(reporter, check);
+  freq::TFrequencyReader reader(runtime::kFrequencyFileName);
+  reader.Read(check.list, &lines);
+  reader.Close();
+  if (lines.CutShort()) return;
   if (!check.InOrder()) {
     check.sorted_rows.resize(check.list.size());
     std::iota(check.sorted_rows.begin(), check.sorted_rows.end(), 0u);
@@ -192,11 +229,13 @@ void ReportFrequencyCoverage(TReporter& reporter, const TFrequencyCheck& check, 
                  check.row_lines[row], 1, [&] {
                    return runtime::Quoted(check.list.Word(row)) + " comes before " +
                           runtime::Quoted(check.list.Word(row - 1)) + " (line " +
-                          std::to_string(check.row_lines[row - 1]) +
-                          ") in byte order: the look-up halves the list, so " +
+                          std::to_string(check.row_lines[row - 1]) + ") in byte order" +
+                          (check.marked && InOrderWithoutMark(check)
+                               ? " only for the byte-order mark"
+                               : "") +
+                          ": the look-up halves the list, so " +
                           Counted(missed, "table word", "table words") + " listed in pv.txt " +
-                          (missed == 1 ? "gets" : "get") +
-                          " 0; sort it, END last, with: " + SortCommand();
+                          (missed == 1 ? "gets" : "get") + " 0; " + OrderMend(check);
                  });
   }
   if (absent > 0) {

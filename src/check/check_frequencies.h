@@ -22,6 +22,8 @@ struct TFrequencyCheck {
   /// The conversion stops in pv.txt (or cannot read it): what the look-up would find is not
   /// counted, since the conversion never gets there.
   bool stops = false;
+  /// pv.txt begins with the UTF-8 byte-order mark, which the first line's text holds.
+  bool marked = false;
 
   bool InOrder() const { return first_out_of_order == static_cast<std::size_t>(-1); }
   /// Whether some row holds `word`, wherever it stands.

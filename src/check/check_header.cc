@@ -14,6 +14,7 @@
 #include "runtime/quoted_text.h"
 #include "runtime/text_file.h"
 #include "runtime/trim.h"
+#include "writer/header_reader.h"
 
 namespace tabulor::check {
 namespace {
@@ -85,9 +86,15 @@ std::size_t MaxKeyLength(std::string_view value) {
   return number >= 1 && number <= 63 ? number : 0;
 }
 
-class THeaderCheck {
+class THeaderCheck : private writer::THeaderObserver {
  public:
-  explicit THeaderCheck(TReporter& reporter) : reporter_(reporter) {}
+  explicit THeaderCheck(TReporter& reporter)
+      : reporter_(reporter),
+        form_(reporter, runtime::kHeaderFileName, "header",
+              "the converter copies its bytes, NUL bytes among them, into the output table, whose "
+              "first line SCIM then refuses ('table file load failed!')",
+              "each piece of it that the locale's character set cannot hold becomes '?' in the "
+              "output table") {}
 
   ime::scim::TKeyRules Run() {
     ReadLines();
@@ -119,36 +126,31 @@ class THeaderCheck {
   }
 
   void ReadLines() {
-    runtime::TextFile file;
-    runtime::TextOpenRead(file, runtime::kHeaderFileName);
-    std::string storage;
-    TNarrowFormCheck form(
-        reporter_, runtime::kHeaderFileName, "header",
-        "the converter copies its bytes, NUL bytes among them, into the output table, whose "
-        "first line SCIM then refuses ('table file load failed!')",
-        "each piece of it that the locale's character set cannot hold becomes '?' in the output "
-        "table");
-    while (!runtime::TextAtEnd(file)) {
-      std::string line(runtime::TextNextLine(file, storage));
-      line_number_ = file.lines;
-      if (form.IsUtf16(line, line_number_)) {
-        utf16_ = true;
-        break;
-      }
-      form.CheckCharset(line, line_number_);
-      if (line_number_ == 1 && line.substr(0, 3) == runtime::kUtf8ByteOrderMark) {
-        Error("header-byte-order-mark", 1, 1, [] {
-          return std::string(
-              "header.txt begins with a byte-order mark, which the converter copies "
-              "and SCIM refuses the whole table for; save it as UTF-8 without one");
-        });
-        line.erase(0, 3);
-      }
-      if (file.line_ended_in_crlf && !crlf_seen_) ReportCrLf();
-      CheckLine(line);
-      last_line_ = line;
+    writer::THeaderReader reader(runtime::kHeaderFileName);
+    reader.Read(*this);
+    reader.Close();
+  }
+
+  bool Line(const writer::THeaderLine& read) override {
+    std::string line(read.bytes);
+    line_number_ = read.number;
+    if (form_.IsUtf16(line, line_number_)) {
+      utf16_ = true;
+      return false;
     }
-    runtime::TextClose(file);
+    form_.CheckCharset(line, line_number_);
+    if (line_number_ == 1 && line.substr(0, 3) == runtime::kUtf8ByteOrderMark) {
+      Error("header-byte-order-mark", 1, 1, [] {
+        return "header.txt begins with a byte-order mark, which the converter copies and SCIM "
+               "refuses the whole table for; remove the mark with: " +
+               RemoveMarkCommand(runtime::kHeaderFileName);
+      });
+      line.erase(0, 3);
+    }
+    if (read.ended_in_crlf && !crlf_seen_) ReportCrLf();
+    CheckLine(line);
+    last_line_ = line;
+    return true;
   }
 
   void ReportCrLf() {
@@ -301,6 +303,7 @@ class THeaderCheck {
   }
 
   TReporter& reporter_;
+  TNarrowFormCheck form_;
   ime::scim::TKeyRules rules_;
   std::size_t line_number_ = 0;
   std::string last_line_;

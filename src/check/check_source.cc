@@ -1,6 +1,7 @@
 #include "check/check_source.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "check/check_entries.h"
 #include "check/columns.h"
@@ -73,7 +74,7 @@ class TSourceCheck : public source::TSourceObserver {
     }
     value_failed_ = false;
     if (!source::EndsDescription(split)) CheckTextSpelling(split);
-    CheckStretches(line);
+    CheckStretches(line, false);
   }
 
   bool GoesOnAfter(const runtime::Failure& failure, const source::TSourceLine& line) override {
@@ -101,7 +102,7 @@ class TSourceCheck : public source::TSourceObserver {
   void EntryLine(const source::TSourceLine& line, const source::TEntryList&,
                  std::size_t first_entry, std::size_t entry_count) override {
     Start(line);
-    CheckStretches(line);
+    CheckStretches(line, true);
     entries_.CheckLine(line.text, line.number, first_entry, entry_count);
   }
 
@@ -115,23 +116,40 @@ class TSourceCheck : public source::TSourceObserver {
   }
 
   // The bytes of the line as the reader formed it, for the lines it swallowed in other bytes
-  // than UTF-16LE in step; then where the next line begins.
-  void CheckStretches(const source::TSourceLine& line) {
+  // than UTF-16LE in step and, in the entry section (`entry_line`), for a last one in another
+  // encoding that ends in the reader's CR LF; then where the next line begins.
+  void CheckStretches(const source::TSourceLine& line, bool entry_line) {
     std::string_view bytes(reinterpret_cast<const char*>(line.text.data()),
                            line.text.size() * sizeof(char16_t));
     std::vector<TSwallowedLine> swallowed = FindSwallowedLines(bytes, true);
-    if (!swallowed.empty()) {
+    std::optional<TSwallowedLine> last;
+    if (entry_line)
+      last = FindNarrowLineInStep(bytes, swallowed.empty() ? 0 : swallowed.back().end);
+    if (!swallowed.empty() || last) {
+      std::vector<TSwallowedLine> all = swallowed;
+      if (last) all.push_back(*last);
       Warn("source-other-encoding", 1, [&] {
-        return SwallowedMessage(bytes, swallowed, true) + ": the converter reads them as one " +
-               "line of garbage entries" + MendHint(bytes, swallowed);
+        if (swallowed.empty()) {
+          return NarrowLineMessage(bytes, *last) +
+                 "; the command of the source-mend note below converts it";
+        }
+        return SwallowedMessage(bytes, swallowed, true, last ? &*last : nullptr) +
+               ": the converter reads them as one line of garbage entries" + MendHint(bytes, all);
       });
-      Mend(bytes, swallowed);
+      Mend(bytes, all);
     }
     offset_ += bytes.size() + 2 * sizeof(char16_t);
   }
 
+  // A line in another encoding that kept the CR LF of UTF-16LE, as one line of the reader.
+  std::string NarrowLineMessage(std::string_view bytes, const TSwallowedLine& line) const {
+    return "this line is not UTF-16LE: it reads " + SwallowedText(bytes, line) +
+           ", saved with the CR LF of UTF-16LE, and the converter reads its bytes as UTF-16LE " +
+           Utf16Text(bytes) + ", which gives no entry";
+  }
+
   std::string SwallowedMessage(std::string_view bytes, const std::vector<TSwallowedLine>& lines,
-                               bool ended) {
+                               bool ended, const TSwallowedLine* last = nullptr) {
     constexpr std::size_t kShown = 3;
     std::string message = "this line of the reader holds " +
                           Counted(lines.size(), "line end", "line ends") +
@@ -144,7 +162,10 @@ class TSourceCheck : public source::TSourceObserver {
     }
     if (lines.size() > kShown) message += "...; ";
     std::size_t rest = lines.back().end;
-    if (ended) {
+    if (last != nullptr) {
+      message += "line " + std::to_string(line_number_ + lines.size()) + " " +
+                 SwallowedText(bytes, *last) + ", saved with the CR LF of UTF-16LE";
+    } else if (ended) {
       message += "line " + std::to_string(line_number_ + lines.size()) + " " +
                  Utf16Text(bytes.substr(rest + rest % 2));
     } else {
@@ -167,7 +188,7 @@ class TSourceCheck : public source::TSourceObserver {
     for (const TSwallowedLine& line : lines) {
       const char* charset = SwallowedCharset(bytes, line);
       if (charset == nullptr) continue;
-      mend_.conversions.push_back({offset_ + line.begin, line.end - line.begin, charset});
+      mend_.conversions.push_back({offset_ + line.begin, line.ConvertedLength(), charset});
     }
   }
 

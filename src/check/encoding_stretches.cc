@@ -44,7 +44,12 @@ std::vector<TSwallowedLine> FindSwallowedLines(std::string_view bytes, bool ends
     i = static_cast<std::size_t>(static_cast<const char*>(cr) - bytes.data());
     std::string_view at = bytes.substr(i);
     if (i % 2 == 1 && at.size() >= 4 && at[1] == 0 && at[2] == kLf && at[3] == 0) {
-      lines.push_back({TSwallowedLine::Form::kShifted, begin, i, i + 4});
+      // Text of an odd length in another encoding, saved with the line end of UTF-16LE, puts
+      // that line end out of step as a missing byte does.
+      auto form = LooksNarrow(bytes.substr(begin, i - begin))
+                      ? TSwallowedLine::Form::kNarrowUtf16End
+                      : TSwallowedLine::Form::kShifted;
+      lines.push_back({form, begin, i, i + 4});
       begin = i + 4;
       i += 3;
       continue;
@@ -64,6 +69,20 @@ std::vector<TSwallowedLine> FindSwallowedLines(std::string_view bytes, bool ends
   return lines;
 }
 
+std::optional<TSwallowedLine> FindNarrowLineInStep(std::string_view bytes, std::size_t begin) {
+  if (begin % 2 == 1 || begin >= bytes.size()) return std::nullopt;
+  std::string_view text = bytes.substr(begin);
+  if (text.find('\0') != std::string_view::npos || !LooksNarrow(text)) return std::nullopt;
+  std::string reading = runtime::CharsetReadings(text)[0].utf8;
+  auto beyond_ascii = std::find_if(reading.begin(), reading.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (std::find_if(beyond_ascii, reading.end(), [](char c) { return c >= 'a' && c <= 'z'; }) ==
+      reading.end()) {
+    return std::nullopt;
+  }
+  return TSwallowedLine{TSwallowedLine::Form::kNarrowUtf16End, begin, bytes.size(), bytes.size()};
+}
+
 std::string SwallowedText(std::string_view bytes, const TSwallowedLine& line) {
   std::string_view text = bytes.substr(line.begin, line.text_end - line.begin);
   if (line.form == TSwallowedLine::Form::kShifted) {
@@ -80,9 +99,9 @@ std::string SwallowedText(std::string_view bytes, const TSwallowedLine& line) {
 }
 
 const char* SwallowedCharset(std::string_view bytes, const TSwallowedLine& line) {
-  if (line.form != TSwallowedLine::Form::kNarrow) return nullptr;
+  if (line.ConvertedLength() == 0) return nullptr;
   std::vector<runtime::TCharsetReading> readings =
-      runtime::CharsetReadings(bytes.substr(line.begin, line.end - line.begin));
+      runtime::CharsetReadings(bytes.substr(line.begin, line.ConvertedLength()));
   return readings.empty() ? nullptr : readings[0].charset;
 }
 

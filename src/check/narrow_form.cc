@@ -50,6 +50,13 @@ std::string ConvertCommand(const char* file_name, const char* charset) {
          " " + file + ".orig > " + file;
 }
 
+std::string RemoveMarkCommand(const char* file_name) {
+  std::string file = runtime::ShellWord(file_name);
+  // In the C locale sed matches the mark's three bytes as bytes, and only at the file's start.
+  return "mv " + file + " " + file +
+         ".orig && LC_ALL=C sed \"1s/^$(printf '\\357\\273\\277')//\" " + file + ".orig > " + file;
+}
+
 bool TNarrowFormCheck::IsUtf16(std::string_view line, std::size_t number, bool stops) {
   if (number != 1) return false;
   std::optional<TUtf16Form> form = Utf16FormOf(line);

@@ -53,6 +53,10 @@ class TNarrowFormCheck {
   bool charset_reported_ = false;
 };
 
+/// The command that removes the UTF-8 byte-order mark from the start of a narrow file, and does
+/// nothing to one without it, keeping the file as it was beside it as FILE.orig.
+std::string RemoveMarkCommand(const char* file_name);
+
 /// The command that converts a narrow file from `charset` to the one the converter reads (the
 /// locale's, or UTF-8 in an ASCII locale), keeping the file as it was beside it as FILE.orig.
 std::string ConvertCommand(const char* file_name, const char* charset);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exporter/warnings.h"
+#include "freq/frequency_reader.h"
 #include "runtime/atomic_file.h"
 #include "runtime/companion_files.h"
 #include "runtime/escaped_text.h"
@@ -152,15 +153,14 @@ std::string RefusedOutBase(const std::string& in_file_name, const std::string& o
 
 void LoadFrequencies(freq::TFrequencyList& frequencies, TExportPlace& place) {
   place = TExportPlace{runtime::kFrequencyFileName, 0};
-  runtime::TextFile file;
-  runtime::TextOpenRead(file, runtime::kFrequencyFileName);
+  freq::TFrequencyReader reader(runtime::kFrequencyFileName);
   try {
-    freq::LoadFrequencyList(frequencies, file);
+    reader.Read(frequencies);
   } catch (const runtime::Failure& failure) {
-    if (failure.kind() == runtime::FailureKind::kConvert) place.line = file.lines;
+    if (failure.kind() == runtime::FailureKind::kConvert) place.line = reader.Lines();
     throw;
   }
-  runtime::TextClose(file);
+  reader.Close();
 }
 
 void ReadTable(const std::string& in_file_name, const freq::TFrequencyList& frequencies,

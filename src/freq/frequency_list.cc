@@ -1,10 +1,10 @@
 #include "freq/frequency_list.h"
 
+#include "freq/frequency_reader.h"
 #include "runtime/byte_fold.h"
 #include "runtime/companion_files.h"
 #include "runtime/encoding.h"
 #include "runtime/text_file.h"
-#include "runtime/whole_number.h"
 
 namespace tabulor::freq {
 
@@ -120,15 +120,6 @@ void TFrequencyList::clear() {
   in_order_ = true;
 }
 
-namespace {
-
-// About the number of lines before "END", or before the end of a file without it.
-std::size_t CountRows(runtime::TextFile& file) {
-  return runtime::TextCountLinesUntil(file, kFrequencyListEnd);
-}
-
-}  // namespace
-
 TFrequencyLine SplitFrequencyLine(std::string_view line) {
   auto space = line.find(' ');
   if (space == std::string_view::npos) return {{}, line};
@@ -136,29 +127,13 @@ TFrequencyLine SplitFrequencyLine(std::string_view line) {
 }
 
 void LoadFrequencyList(TFrequencyList& list) {
-  runtime::TextFile file;
-  runtime::TextOpenRead(file, runtime::kFrequencyFileName);
-  LoadFrequencyList(list, file);
-  runtime::TextClose(file);
+  TFrequencyReader reader(runtime::kFrequencyFileName);
+  reader.Read(list);
+  reader.Close();
 }
 
 void LoadFrequencyList(TFrequencyList& list, runtime::TextFile& file) {
-  // The rows are counted first and made at their number at once: growing them on the way
-  // would take memory in steps that the allocator keeps, and the file's size says nothing,
-  // since what follows "END" is never read and may be of any size. A pipe cannot be read
-  // twice; its rows grow as they are read.
-  if (runtime::TextFileSize(file) > 0) {
-    list.Reserve(CountRows(file));
-    runtime::TextRewind(file);
-  }
-  std::string storage;  // a line that cannot be seen in place in the file's buffer
-  for (;;) {
-    std::string_view line = runtime::TextNextLine(file, storage);
-    if (line == kFrequencyListEnd) break;
-    TFrequencyLine row = SplitFrequencyLine(line);
-    // An invalid number ends the run before the row is kept.
-    list.Add(row.word, runtime::ParseWholeNumber(row.number));
-  }
+  ReadFrequencyRows(file, list);
 }
 
 std::int32_t LookupFrequency(const TFrequencyList& list, std::u16string_view word) {

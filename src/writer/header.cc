@@ -2,20 +2,14 @@
 
 #include "runtime/companion_files.h"
 #include "runtime/encoding.h"
-#include "runtime/text_file.h"
+#include "writer/header_reader.h"
 
 namespace tabulor::writer {
 
 std::u16string ReadHeaderFile(const std::string& file_name) {
-  runtime::TextFile file;
-  runtime::TextOpenRead(file, file_name);
-  std::u16string text;
-  std::string storage;
-  while (!runtime::TextAtEnd(file)) {
-    text += runtime::NarrowToWide(runtime::TextNextLine(file, storage));
-    text += u'\n';
-  }
-  runtime::TextClose(file);
+  THeaderReader reader(file_name);
+  std::u16string text = reader.ReadText();
+  reader.Close();
   return text;
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -243,6 +244,8 @@ std::vector<KindCase> KindCases() {
            "ba\r\n" +
            Utf16Le(u"吧b\r\n"),
        kFrequencies, kHeader, "LC_ALL=C.UTF-8", "table.txt:7:1"},
+      {"source-other-encoding", "warning", 1, clean + "\xB0\xD6" + "ba" + Utf16Le(u"\r\n"),
+       kFrequencies, kHeader, "LC_ALL=C.UTF-8", "table.txt:7:1"},
       {"source-out-of-step", "error", 2,
        clean +
            "\xB0\xD6"
@@ -364,6 +367,8 @@ TEST_F(CheckTest, RegressionsStayMended) {
       {"LF in a prompt word", {u"[Text]", u"中\nx a", u"国b"}, "[prompt-tab-key]"},
       // "{" is not "[" in another case.
       {"braces", {u"{tEXT}", u"[Text]", u"啊a"}, "[description-text-spelling]"},
+      // UTF-16 lines of CJK alone hold no zero byte, as lines in another encoding do.
+      {"CJK alone", {u"[Text]", u"中文", u"啊乡", u"中"}, "[source-other-encoding]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -507,6 +512,13 @@ std::vector<MendCase> MendCases() {
        "FIXED.txt"},
       {"a line of UTF-16 swallowed with an LF", "source-lf-line-end", "source-mend",
        Table({u"啊a\n吧b"}), kFrequencies, kHeader, "FIXED.txt"},
+      {"a GBK line that kept the CR LF of UTF-16", "source-other-encoding", "source-mend",
+       clean + Encoded("爸ba", "GBK") + Utf16Le(u"\r\n阿a\r\n"), kFrequencies, kHeader,
+       "FIXED.txt"},
+      {"pv.txt with a byte-order mark", "pv-byte-order-mark", "pv-byte-order-mark", clean,
+       "\xEF\xBB\xBF" + kFrequencies},
+      {"header.txt with a byte-order mark", "header-byte-order-mark", "header-byte-order-mark",
+       clean, kFrequencies, "\xEF\xBB\xBF" + kHeader},
       {"pv.txt in UTF-16", "pv-utf16", "pv-utf16", clean,
        Encoded("\xEF\xBB\xBF" + kFrequencies, "UTF-16LE")},
       {"pv.txt in UTF-16BE without a mark", "pv-utf16", "pv-utf16", clean,
@@ -556,6 +568,129 @@ TEST_F(CheckTest, EveryMendCommandWorks) {
           << second.out;
     }
     EXPECT_LT(second.status, 2) << second.out;
+  }
+}
+
+// The frequency each word of the broken tables below was meant to have.
+const std::map<std::string, int> kMeantFrequencies = {{"一", 5306}, {"八", 5}, {"吧", 20},
+                                                      {"啊", 10},   {"爸", 7}, {"阿", 3}};
+// They in byte order: 一 E4 B8 80, 八 E5 85 AB, 吧 E5 90 A7, 啊 E5 95 8A, 爸 E7 88 B8, 阿 E9 98 BF.
+const std::string kAllFrequencies = "八 5\n吧 20\n啊 10\n爸 7\n阿 3\nEND\n";
+
+struct BrokenTable {
+  const char* what;
+  std::string table;
+  std::string pv;
+  std::vector<std::string> words;  ///< the words that the mended table gives their frequency
+  std::string header = kHeader;
+};
+
+std::vector<BrokenTable> BrokenTables() {
+  const std::string mark = "\xEF\xBB\xBF";
+  std::string clean = Table({});
+  std::vector<std::string> three = {"八", "吧", "啊"};
+  std::vector<std::string> five = {"八", "吧", "啊", "爸", "阿"};
+  return {
+      {"pv.txt with a byte-order mark, in order but for it",
+       Table({u"一y"}),
+       mark + "一 5306\n一丁 7\n八 5\n吧 20\n啊 10\nEND\n",
+       {"一", "八", "吧", "啊"}},
+      {"pv.txt with a byte-order mark, out of order besides",
+       Table({u"一y"}),
+       mark + "一 5306\n啊 10\n吧 20\n八 5\nEND\n",
+       {"一", "八", "吧", "啊"}},
+      {"a GBK line that kept the CR LF of UTF-16",
+       clean + Encoded("爸ba", "GBK") + Utf16Le(u"\r\n阿a\r\n"), kAllFrequencies, five},
+      {"a GBK line of an odd length that kept the CR LF of UTF-16",
+       clean + Encoded("爸b", "GBK") + Utf16Le(u"\r\n阿a\r\n八b\r\n"), kAllFrequencies, five},
+      {"a UTF-8 line with the CR LF of UTF-16 after a GBK line with its own",
+       clean + Encoded("爸ba\r\n", "GBK") + "阿a" + Utf16Le(u"\r\n八b\r\n"), kAllFrequencies, five},
+      {"GBK and UTF-8 lines, pv.txt out of order",
+       clean + Encoded("爸ba\r\n", "GBK") + Utf16Le(u"阿a\r\n") + "中文zw\r\n" +
+           Utf16Le(u"八b\r\n"),
+       "八 5\n啊 10\n吧 20\n爸 7\n阿 3\nEND\n", five},
+      {"header.txt with a byte-order mark, pv.txt in GBK", clean, Encoded(kFrequencies, "GBK"),
+       three, mark + kHeader},
+      {"a UTF-8 table, pv.txt in UTF-16 with its mark",
+       "[Description]\nName=T\n[Text]\n啊a\n吧b\n八ba\n", Encoded(mark + kFrequencies, "UTF-16LE"),
+       three},
+      {"LF line ends, pv.txt with a byte-order mark",
+       Utf16Le(u"\uFEFF[Description]\n[Text]\n啊a\n吧b\n八ba\n"), mark + kFrequencies, three},
+  };
+}
+
+// Each finding that ends in a command, as its kind and the command, in the report's order.
+std::vector<std::pair<std::string, std::string>> MendsOf(const std::string& report) {
+  std::vector<std::pair<std::string, std::string>> mends;
+  std::stringstream lines(report);
+  for (std::string line; std::getline(lines, line);) {
+    std::size_t kind = line.rfind(" [");
+    std::size_t with = line.rfind("with: ");
+    if (kind == std::string::npos || with == std::string::npos || with > kind) continue;
+    mends.emplace_back(line.substr(kind + 2, line.size() - kind - 3),
+                       line.substr(with + 6, kind - with - 6));
+  }
+  return mends;
+}
+
+// The frequency of each word in the body of a SCIM text table.
+std::map<std::string, int> FrequenciesOf(const std::string& table) {
+  std::map<std::string, int> frequencies;
+  std::stringstream lines(table.substr(table.find("BEGIN_TABLE\n") + 12));
+  for (std::string line; std::getline(lines, line) && line != "END_TABLE";) {
+    std::size_t first = line.find('\t'), last = line.rfind('\t');
+    frequencies[line.substr(first + 1, last - first - 1)] = std::stoi(line.substr(last + 1));
+  }
+  return frequencies;
+}
+
+// Following every command that a report gives, as it stands and in the report's order, then
+// checking again and again until none is given, leaves each mended finding gone and gives every
+// word the frequency it was meant to have: no mend undoes what another mended, and none takes a
+// word's frequency away.
+TEST_F(CheckTest, FollowingEveryMendLosesNoFrequency) {
+  for (const BrokenTable& c : BrokenTables()) {
+    SCOPED_TRACE(c.what);
+    FreshDirectory();
+    Put("table.txt", c.table);
+    Put("pv.txt", c.pv);
+    Put("header.txt", c.header);
+    std::vector<std::string> followed;  // the kinds mended in the last round
+    bool settled = false;
+    for (int round = 0; round < 4 && !settled; ++round) {
+      RunResult report = Run({"table.txt"});
+      for (const std::string& kind : followed) {
+        EXPECT_EQ(report.out.find(" [" + kind + "]"), std::string::npos)
+            << "round " << round << "\n"
+            << report.out;
+      }
+      std::vector<std::pair<std::string, std::string>> mends = MendsOf(report.out);
+      settled = mends.empty();
+      if (settled) {
+        EXPECT_LT(report.status, 2) << report.out;
+      }
+      followed.clear();
+      for (const auto& [kind, command] : mends) {
+        RunSpec shell = Launch({"-c", command});
+        shell.binary = "/bin/sh";
+        RunResult mended = RunProgram(shell);
+        ASSERT_EQ(mended.status, 0) << command << "\n" << mended.err;
+        followed.push_back(kind);
+      }
+      // The mended table is the one to go on with.
+      for (const char* written : {"FIXED.txt", "TABLE-UTF16.txt"}) {
+        if (Has(written)) std::filesystem::rename(Path(written), Path("table.txt"));
+      }
+    }
+    ASSERT_TRUE(settled);
+    RunSpec convert = Launch({"table.txt", "out.txt"});
+    convert.binary = TABULOR_BINARY;
+    ASSERT_EQ(RunProgram(convert).status, 0);
+    std::map<std::string, int> frequencies = FrequenciesOf(Get("out.txt"));
+    for (const std::string& word : c.words) {
+      ASSERT_TRUE(frequencies.count(word)) << word << "\n" << Get("out.txt");
+      EXPECT_EQ(frequencies[word], kMeantFrequencies.at(word)) << word;
+    }
   }
 }
 
