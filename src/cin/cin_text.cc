@@ -1,8 +1,13 @@
 #include "cin/cin_text.h"
 
 #include "runtime/encoding.h"
+#include "runtime/line_buffer.h"
 
 namespace tabulor::cin {
+
+using ime::cin::CinWrittenCode;
+using ime::cin::IsScriptSpace;
+using ime::cin::TCinPlan;
 namespace {
 
 bool IsEnameCharacter(char c) {
@@ -32,30 +37,6 @@ bool IsNameSpace(std::string_view character) {
   }
   return IsScriptSpace(code) || (code >= 0x80 && code < 0xA0);
 }
-
-// The lines, gathered in a block that is written out whenever it is nearly full.
-class TLineBlock {
- public:
-  explicit TLineBlock(runtime::TextFile& file) : file_(file) { bytes_.reserve(kSize); }
-
-  void Put(std::string_view code, std::string_view word) {
-    if (bytes_.size() + code.size() + word.size() + 2 > kSize) Flush();
-    bytes_ += code;
-    bytes_ += ' ';
-    bytes_ += word;
-    bytes_ += '\n';
-  }
-
-  void Flush() {
-    runtime::TextWrite(file_, bytes_);
-    bytes_.clear();
-  }
-
- private:
-  static constexpr std::size_t kSize = 256 * 1024;
-  runtime::TextFile& file_;
-  std::string bytes_;
-};
 
 }  // namespace
 
@@ -108,7 +89,7 @@ std::string CinHead(std::string_view ename, std::string_view cname, const TCinPl
 void WriteCin(runtime::TextFile& file, std::string_view ename, std::string_view cname,
               const source::TEntryList& list, const TCinPlan& plan) {
   runtime::TextWrite(file, CinHead(ename, cname, plan));
-  TLineBlock block(file);
+  runtime::TLineBuffer block(file, 256 * 1024);
   std::string code_scratch;
   std::string word;
   for (std::uint32_t number : plan.lines) {
@@ -117,7 +98,7 @@ void WriteCin(runtime::TextFile& file, std::string_view ename, std::string_view 
         CinWrittenCode(runtime::NarrowAsUtf8(list.Code(entry), code_scratch), plan.keep_key_case);
     word.clear();
     runtime::AppendWideToUtf8(list.Word(entry), word);
-    block.Put(code, word);
+    block.PutLine(' ', {code, word});
   }
   block.Flush();
   runtime::TextWrite(file, "%chardef end\n");

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "cin/cin_plan.h"
+#include "ime/cin/cin_plan.h"
 #include "runtime/text_file.h"
 #include "source/located_table.h"
 
@@ -26,11 +26,11 @@ std::string CinCname(std::string_view name, std::string_view ename);
 
 /// The lines before the chardef lines, from %gen_inp to "%chardef begin", in the order that
 /// hime-cin2gtab requires.
-std::string CinHead(std::string_view ename, std::string_view cname, const TCinPlan& plan);
+std::string CinHead(std::string_view ename, std::string_view cname, const ime::cin::TCinPlan& plan);
 
 /// Writes the file, UTF-8 with LF line ends and no byte-order mark: the head, one line
 /// "code SPACE word" per planned entry, then "%chardef end".
 void WriteCin(runtime::TextFile& file, std::string_view ename, std::string_view cname,
-              const source::TEntryList& list, const TCinPlan& plan);
+              const source::TEntryList& list, const ime::cin::TCinPlan& plan);
 
 }  // namespace tabulor::cin

@@ -51,7 +51,7 @@ class CinToolsTest : public ::testing::Test {
   // into the scratch folder as t.cin; returns its text.
   std::string WriteCin(const std::string& source, const std::string& pv_folder) {
     RunSpec spec;
-    spec.binary = TABULOR_CIN_DRIVER;
+    spec.binary = TABULOR_CIN_BINARY;
     spec.arguments = {source, dir_ / "t"};
     spec.directory = pv_folder;
     RunResult run = RunProgram(spec);

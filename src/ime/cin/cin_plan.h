@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cin/cin_reading.h"
+#include "ime/cin/cin_reading.h"
 #include "source/located_table.h"
 
-namespace tabulor::cin {
+namespace tabulor::ime::cin {
 
 /// An entry that the file leaves out.
 struct TCinNote {
@@ -42,4 +42,4 @@ TCinPlan PlanCin(const source::TLocatedTable& table);
 /// table needs %keep_key_case.
 std::string CinWrittenCode(std::string_view code, bool keep_key_case);
 
-}  // namespace tabulor::cin
+}  // namespace tabulor::ime::cin

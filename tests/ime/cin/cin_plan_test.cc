@@ -1,4 +1,4 @@
-#include "cin/cin_plan.h"
+#include "ime/cin/cin_plan.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "source/line_entries.h"
 #include "test_support.h"
 
-namespace tabulor::cin {
+namespace tabulor::ime::cin {
 namespace {
 
 using testing::ScopedLocale;
@@ -124,6 +124,9 @@ TEST(CinPlanTest, SelectionKeysAvoidTheKeysAndManyKeysShortenTheCodes) {
 }
 
 TEST(CinTextTest, NamesHeadAndLines) {
+  using tabulor::cin::CinCname;
+  using tabulor::cin::CinEname;
+  using tabulor::cin::WriteCin;
   EXPECT_EQ(CinEname("out/my table.v2"), "mytablev2");
   EXPECT_EQ(CinEname("dir/abcdefghijklmnopqrstuvwxyz"), "abcdefghijklmno");
   EXPECT_EQ(CinEname("../ç"), "table");
@@ -145,4 +148,4 @@ TEST(CinTextTest, NamesHeadAndLines) {
 }
 
 }  // namespace
-}  // namespace tabulor::cin
+}  // namespace tabulor::ime::cin

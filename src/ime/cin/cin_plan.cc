@@ -1,4 +1,4 @@
-#include "cin/cin_plan.h"
+#include "ime/cin/cin_plan.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include "order/candidate_order.h"
 #include "runtime/encoding.h"
 
-namespace tabulor::cin {
+namespace tabulor::ime::cin {
 namespace {
 
 using order::TCandidate;
@@ -171,4 +171,4 @@ TCinPlan PlanCin(const source::TLocatedTable& table) {
   return plan;
 }
 
-}  // namespace tabulor::cin
+}  // namespace tabulor::ime::cin

@@ -1,10 +1,10 @@
-#include "cin/cin_reading.h"
+#include "ime/cin/cin_reading.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace tabulor::cin {
+namespace tabulor::ime::cin {
 namespace {
 
 TEST(CinReadingTest, CodeFates) {
@@ -64,4 +64,4 @@ TEST(CinReadingTest, TheCodeIsJudgedBeforeTheWord) {
 }
 
 }  // namespace
-}  // namespace tabulor::cin
+}  // namespace tabulor::ime::cin

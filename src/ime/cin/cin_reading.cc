@@ -1,8 +1,8 @@
-#include "cin/cin_reading.h"
+#include "ime/cin/cin_reading.h"
 
 #include "runtime/utf16.h"
 
-namespace tabulor::cin {
+namespace tabulor::ime::cin {
 namespace {
 
 constexpr std::string_view kChardef = "%chardef";
@@ -112,4 +112,4 @@ std::string_view CinFateText(CinFate fate) {
   return "unknown";
 }
 
-}  // namespace tabulor::cin
+}  // namespace tabulor::ime::cin

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace tabulor::cin {
+namespace tabulor::ime::cin {
 
 /// What the readers do with the chardef line "code SPACE word" of one entry.
 enum class CinFate : std::uint8_t {
@@ -59,4 +59,4 @@ constexpr bool LeavesOut(CinFate fate) { return fate != CinFate::kKept; }
 /// Why the entry is left out, in a few words: "code longer than 10 keys", ...
 std::string_view CinFateText(CinFate fate);
 
-}  // namespace tabulor::cin
+}  // namespace tabulor::ime::cin

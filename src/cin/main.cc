@@ -1,0 +1,3 @@
+#include "cin/run.h"
+
+int main(int argc, char** argv) { return tabulor::cin::RunCin(argc, argv); }

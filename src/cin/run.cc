@@ -1,0 +1,176 @@
+#include "cin/run.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "cin/cin_text.h"
+#include "exporter/export_run.h"
+#include "ime/cin/cin_plan.h"
+#include "runtime/encoding.h"
+#include "runtime/quoted_text.h"
+
+namespace tabulor::cin {
+namespace {
+
+constexpr std::string_view kUsage = "usage: tabulor-cin InFileName OutBase";
+
+constexpr std::string_view kExtensions[] = {".cin"};
+
+constexpr std::string_view kHelp =
+    "Converts an input-method code table (UTF-16 source table) into a .cin table, which\n"
+    "hime and gcin compile (hime-cin2gtab, gcin2tab) and OpenVanilla, PIME and jscin read.\n"
+    "\n"
+    "Reads InFileName, and pv.txt from the current directory, and writes\n"
+    "  OutBase.cin  the table: UTF-8, one \"code word\" line per entry, the candidates of a\n"
+    "               code highest frequency first, then in the table's order\n"
+    "\n"
+    "Entries that a .cin reader would drop, cut or read otherwise are left out, each with a\n"
+    "warning that names its source line; what no .cin reader holds (frequencies, phrase\n"
+    "rules, WildChar) is named once.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 the file was written (warnings or not), 1 a failure, 2 a bad command\n"
+    "line.\n";
+
+using ime::cin::CinFate;
+
+std::string_view KindOf(CinFate fate) {
+  switch (fate) {
+    case CinFate::kEmptyCode:
+      return "empty-code";
+    case CinFate::kCodeTooLong:
+      return "code-too-long";
+    case CinFate::kKeyNotTaken:
+      return "code-not-typable";
+    case CinFate::kReadAsCommand:
+      return "read-as-command";
+    case CinFate::kEmptyWord:
+      return "empty-word";
+    case CinFate::kWordWithSpace:
+      return "space-in-word";
+    case CinFate::kWordNotCarried:
+      return "word-not-carried";
+    case CinFate::kWordTooLong:
+      return "word-too-long";
+    case CinFate::kDuplicate:
+    case CinFate::kKept:
+      break;
+  }
+  return "duplicate-entry";
+}
+
+std::string WhyOf(CinFate fate, std::size_t max_code_length, std::size_t original_line) {
+  switch (fate) {
+    case CinFate::kEmptyCode:
+      return "its code is empty, and the line would hold the word alone";
+    case CinFate::kCodeTooLong:
+      return "its code is longer than " + std::to_string(max_code_length) +
+             " keys, which hime-cin2gtab refuses or garbles";
+    case CinFate::kKeyNotTaken:
+      return "its code holds a character that no .cin reader takes as a key (printable ASCII "
+             "but '#')";
+    case CinFate::kReadAsCommand:
+      return "its line would be read as a command (a code beginning with '%', or '%chardef' in "
+             "the line)";
+    case CinFate::kEmptyWord:
+      return "its word is empty";
+    case CinFate::kWordWithSpace:
+      return "its word holds white space, at which jscin and PIME cut it";
+    case CinFate::kWordNotCarried:
+      return "its word holds a control character or a lone surrogate, which the file cannot "
+             "carry";
+    case CinFate::kWordTooLong:
+      return "its word is longer than " + std::to_string(ime::cin::kMaxWordBytes) +
+             " bytes, which hime-cin2gtab refuses";
+    case CinFate::kDuplicate:
+    case CinFate::kKept:
+      break;
+  }
+  return "it repeats the entry of line " + std::to_string(original_line);
+}
+
+// The .cin file of one table.
+class TCinFiles : public exporter::TPlannedFiles {
+ public:
+  explicit TCinFiles(const exporter::TPlanInput& input)
+      : table_(input.table), plan_(ime::cin::PlanCin(input.table)) {
+    std::string name;
+    runtime::AppendNarrowToUtf8(table_.info.Name, name);
+    ename_ = CinEname(input.out_base);
+    cname_ = CinCname(name, ename_);
+  }
+
+  void Warn(exporter::TWarnings& warnings) const override {
+    if (!plan_.not_carried.empty()) {
+      std::string what;
+      for (std::size_t i = 0; i < plan_.not_carried.size(); ++i) {
+        if (i != 0) what += i + 1 == plan_.not_carried.size() ? " and " : ", ";
+        what += plan_.not_carried[i];
+      }
+      warnings.Warn(1,
+                    what +
+                        " are not carried over: no .cin reader has them; the candidates of a "
+                        "code are written in their order",
+                    "not-carried");
+    }
+    const source::TEntryList& list = table_.entries;
+    for (const ime::cin::TCinNote& note : plan_.notes) {
+      const source::TCChar& entry = *list.Added(note.entry);
+      std::string shown;
+      runtime::AppendNarrowToUtf8(list.Code(entry), shown);
+      shown += ' ';
+      runtime::AppendNarrowToUtf8(list.NarrowWord(entry), shown);
+      bool repeat = note.fate == CinFate::kDuplicate;
+      std::string message =
+          "entry " + runtime::Quoted(shown) + " left out: " +
+          WhyOf(note.fate, plan_.max_code_length, repeat ? table_.LineOf(note.original) : 0);
+      if (repeat) {
+        warnings.Note(table_.LineOf(note.entry), std::move(message), KindOf(note.fate));
+      } else {
+        warnings.Warn(table_.LineOf(note.entry), std::move(message), KindOf(note.fate));
+      }
+    }
+  }
+
+  std::string Refusal() const override {
+    if (!plan_.lines.empty()) return {};
+    return "no entry is left that every .cin reader reads alike";
+  }
+
+  void Write(std::size_t, runtime::TextFile& file) const override {
+    WriteCin(file, ename_, cname_, table_.entries, plan_);
+  }
+
+  std::string Summary(std::size_t, const std::string& path) const override {
+    return path + ": " + std::to_string(plan_.lines.size()) + " entries, " +
+           std::to_string(plan_.keys.size()) + " keys; " + std::to_string(plan_.notes.size()) +
+           " entries left out";
+  }
+
+ private:
+  const source::TLocatedTable& table_;
+  ime::cin::TCinPlan plan_;
+  std::string ename_;
+  std::string cname_;
+};
+
+std::unique_ptr<exporter::TPlannedFiles> PlanFiles(const exporter::TPlanInput& input) {
+  return std::make_unique<TCinFiles>(input);
+}
+
+}  // namespace
+
+int RunCin(int argc, char** argv) {
+  exporter::TFormat format;
+  format.name = "tabulor-cin";
+  format.usage = kUsage;
+  format.help = kHelp;
+  format.extensions = kExtensions;
+  format.plan = PlanFiles;
+  return exporter::RunExporter(argc, argv, format);
+}
+
+}  // namespace tabulor::cin
