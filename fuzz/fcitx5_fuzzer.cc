@@ -236,7 +236,10 @@ void CheckWarnings(const TReport& report, const TProgramRun& run, const TConvers
                    const TExpectedTable& expected) {
   Check(report.others.empty(), [&] { return "standard error: " + Show(run.err); });
   for (const TReportFinding& finding : report.findings) {
-    Check(finding.severity == "warning" && finding.file == kTableName && finding.line >= 1 &&
+    // A repeat of the same word and code is a note: it loses nothing.
+    bool severity = finding.severity == "warning" ||
+                    (finding.severity == "note" && finding.kind == "duplicate-entry");
+    Check(severity && finding.file == kTableName && finding.line >= 1 &&
               finding.line <= conversion.lines && finding.column == 1,
           [&] { return "a warning that names no line of the table: " + Show(run.err); });
   }
