@@ -7,7 +7,7 @@
 //
 // Checks, against the converter's own stages run on the same files (fuzz/reference_conversion.h):
 // - every line of the report is one finding, one "... and N more [kind]" line or one of the
-//   six summary lines at its end; the findings of a kind are as many as the cap allows, the
+//   seven summary lines at its end; the findings of a kind are as many as the cap allows, the
 //   rest counted in its overflow line; nothing goes to standard error; no input changes;
 // - each kind has one severity, error for the kinds that stop the conversion or make a consumer
 //   refuse the table; the exit status is 0 without findings, 2 with an error, 1 otherwise;
@@ -52,7 +52,7 @@ bool IsErrorKind(std::string_view kind) {
 }
 
 constexpr std::string_view kFiles[] = {kTableName, "pv.txt", "header.txt"};
-constexpr std::size_t kSummaryLines = 6;
+constexpr std::size_t kSummaryLines = 7;
 
 struct TCap {
   std::vector<std::string> arguments;
@@ -105,7 +105,7 @@ void CheckLinesAndCaps(const TReport& report, const TTotals& totals, const TProg
   Check(report.problem.empty(), [&] { return "report: " + report.problem + "\n" + run.out; });
   Check(report.others.size() == kSummaryLines, [&] {
     return "the report has " + std::to_string(report.others.size()) +
-           " lines that are no finding, not the six summary lines:\n" + run.out;
+           " lines that are no finding, not the seven summary lines:\n" + run.out;
   });
   std::string tail;
   for (std::string_view line : report.others) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ime/cin/cin_plan.h"
 #include "ime/libime/phrase_rule.h"
 #include "ime/libime/table_entries.h"
 #include "ime/rime/dictionary_entries.h"
@@ -101,6 +102,28 @@ class TModelReport {
     }
   }
 
+  void CinLeftOut(const ime::cin::TCinPlan& plan) {
+    std::size_t last_line = 0;
+    for (const ime::cin::TCinNote& note : plan.notes) {
+      std::size_t line = table_.LineOf(note.entry);
+      if (line == last_line) continue;  // a line gets one finding of the kind
+      last_line = line;
+      bool repeat = note.fate == ime::cin::CinFate::kDuplicate;
+      auto message = [&] {
+        return "the .cin readers do not all read the entry " + Shown(list_, note.entry) +
+               " alike: " +
+               ime::cin::CinWhy(note.fate, plan.max_code_length,
+                                repeat ? table_.LineOf(note.original) : 0) +
+               "; tabulor-cin leaves it out";
+      };
+      if (repeat) {
+        reporter_.Add(runtime::Severity::kNote, "cin-duplicate", path_, line, 1, message);
+      } else {
+        reporter_.Add(runtime::Severity::kWarning, "cin-left-out", path_, line, 1, message);
+      }
+    }
+  }
+
   void RefusedRules(const std::vector<ime::TRefusedRule>& rules, std::string_view program,
                     std::string_view kind, std::string_view reader) {
     for (const ime::TRefusedRule& rule : rules) {
@@ -170,17 +193,24 @@ void CheckModels(TReporter& reporter, const std::string& path, const source::TLo
   const source::TEntryList& list = table.entries;
   ime::libime::TTableEntries libime(table.info, list.Words());
   ime::rime::TDictionaryEntries rime(table.info, list.Words());
-  // Each model keeps what it keeps of the candidates: libime on a copy of them.
+  ime::cin::TCinEntries cin(table);
+  // Each model keeps what it keeps of the candidates of each code, each on a copy of them but
+  // the last; the .cin file's places are those it keeps, code after code.
   std::vector<order::TCandidate> copy;
+  std::vector<std::uint32_t> cin_places;
   order::ArrangeCandidates(
       list, [&](std::string_view code, order::TCandidate* begin, order::TCandidate* end) {
         copy.assign(begin, end);
         libime.Keep(code, copy.data(), copy.data() + copy.size());
+        copy.assign(begin, end);
+        std::size_t kept = cin.Keep(code, copy.data(), copy.data() + copy.size());
+        for (std::size_t i = 0; i < kept; ++i) cin_places.push_back(copy[i].entry);
         rime.Keep(code, begin, end);
         return std::size_t{0};
       });
   libime.Finish();
   rime.Finish();
+  ime::cin::TCinPlan cin_plan = cin.Finish(cin_places);
   TModelReport report(reporter, path, table);
   report.RimeNotTypable(rime.Notes(), untypable, table.info.MaxCodes);
   report.RimeRepeats(rime.Notes());
@@ -207,6 +237,8 @@ void CheckModels(TReporter& reporter, const std::string& path, const source::TLo
   report.LibimeDropped(libime.Dropped(), libime.MaxLength());
   summary.fcitx5_left_out = libime.Dropped().size();
   summary.fcitx5_refused_rules = refused.size();
+  report.CinLeftOut(cin_plan);
+  summary.cin_left_out = cin_plan.notes.size();
 }
 
 }  // namespace tabulor::check

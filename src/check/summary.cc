@@ -46,6 +46,8 @@ std::vector<std::string> SummaryLines(const TSummary& summary) {
   lines.push_back("summary: fcitx5 (libime) leaves out " +
                   Counted(summary.fcitx5_left_out, "entry", "entries") +
                   RulesLeftOut(summary.fcitx5_refused_rules));
+  lines.push_back("summary: .cin readers: tabulor-cin leaves out " +
+                  Counted(summary.cin_left_out, "entry", "entries"));
   return lines;
 }
 

@@ -26,6 +26,7 @@ struct TSummary {
   std::size_t rime_refused_rules = 0;
   std::size_t fcitx5_left_out = 0;  ///< not in a text table written for libime
   std::size_t fcitx5_refused_rules = 0;
+  std::size_t cin_left_out = 0;  ///< not in a .cin file written for every reader
 };
 
 /// "1 entry", "2 entries": the count and the noun that agrees with it.

@@ -37,61 +37,6 @@ constexpr std::string_view kHelp =
 
 using ime::cin::CinFate;
 
-std::string_view KindOf(CinFate fate) {
-  switch (fate) {
-    case CinFate::kEmptyCode:
-      return "empty-code";
-    case CinFate::kCodeTooLong:
-      return "code-too-long";
-    case CinFate::kKeyNotTaken:
-      return "code-not-typable";
-    case CinFate::kReadAsCommand:
-      return "read-as-command";
-    case CinFate::kEmptyWord:
-      return "empty-word";
-    case CinFate::kWordWithSpace:
-      return "space-in-word";
-    case CinFate::kWordNotCarried:
-      return "word-not-carried";
-    case CinFate::kWordTooLong:
-      return "word-too-long";
-    case CinFate::kDuplicate:
-    case CinFate::kKept:
-      break;
-  }
-  return "duplicate-entry";
-}
-
-std::string WhyOf(CinFate fate, std::size_t max_code_length, std::size_t original_line) {
-  switch (fate) {
-    case CinFate::kEmptyCode:
-      return "its code is empty, and the line would hold the word alone";
-    case CinFate::kCodeTooLong:
-      return "its code is longer than " + std::to_string(max_code_length) +
-             " keys, which hime-cin2gtab refuses or garbles";
-    case CinFate::kKeyNotTaken:
-      return "its code holds a character that no .cin reader takes as a key (printable ASCII "
-             "but '#')";
-    case CinFate::kReadAsCommand:
-      return "its line would be read as a command (a code beginning with '%', or '%chardef' in "
-             "the line)";
-    case CinFate::kEmptyWord:
-      return "its word is empty";
-    case CinFate::kWordWithSpace:
-      return "its word holds white space, at which jscin and PIME cut it";
-    case CinFate::kWordNotCarried:
-      return "its word holds a control character or a lone surrogate, which the file cannot "
-             "carry";
-    case CinFate::kWordTooLong:
-      return "its word is longer than " + std::to_string(ime::cin::kMaxWordBytes) +
-             " bytes, which hime-cin2gtab refuses";
-    case CinFate::kDuplicate:
-    case CinFate::kKept:
-      break;
-  }
-  return "it repeats the entry of line " + std::to_string(original_line);
-}
-
 // The .cin file of one table.
 class TCinFiles : public exporter::TPlannedFiles {
  public:
@@ -124,13 +69,13 @@ class TCinFiles : public exporter::TPlannedFiles {
       shown += ' ';
       runtime::AppendNarrowToUtf8(list.NarrowWord(entry), shown);
       bool repeat = note.fate == CinFate::kDuplicate;
-      std::string message =
-          "entry " + runtime::Quoted(shown) + " left out: " +
-          WhyOf(note.fate, plan_.max_code_length, repeat ? table_.LineOf(note.original) : 0);
+      std::string message = "entry " + runtime::Quoted(shown) + " left out: " +
+                            ime::cin::CinWhy(note.fate, plan_.max_code_length,
+                                             repeat ? table_.LineOf(note.original) : 0);
       if (repeat) {
-        warnings.Note(table_.LineOf(note.entry), std::move(message), KindOf(note.fate));
+        warnings.Note(table_.LineOf(note.entry), std::move(message), ime::cin::CinKind(note.fate));
       } else {
-        warnings.Warn(table_.LineOf(note.entry), std::move(message), KindOf(note.fate));
+        warnings.Warn(table_.LineOf(note.entry), std::move(message), ime::cin::CinKind(note.fate));
       }
     }
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/consumer_support.h"
 #include "e2e/e2e_support.h"
 
 namespace tabulor::testing {
@@ -59,7 +60,8 @@ TEST_F(CheckTest, CleanTableGivesOnlyTheSummary) {
             "summary: SCIM drops 0, cuts 0 and changes 0 entries; IBus drops 0 and changes 0 "
             "entries\n"
             "summary: Rime leaves out 0 and cannot type 0 entries\n"
-            "summary: fcitx5 (libime) leaves out 0 entries\n");
+            "summary: fcitx5 (libime) leaves out 0 entries\n"
+            "summary: .cin readers: tabulor-cin leaves out 0 entries\n");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.status, 0);
   // It writes nothing but its report.
@@ -79,13 +81,18 @@ TEST_F(CheckTest, FindingsInTheCompilersFormCappedPerKind) {
       "warning: an empty key gives an entry that Rime cannot hold (its compiler would make the "
       "code from the phrase rules, or fail): tabulor-rime leaves it out [rime-left-out]\n";
   const std::string fcitx5 = "its code is empty; tabulor-fcitx5 leaves it out [fcitx5-left-out]\n";
+  const std::string cin =
+      "alike: its code is empty, and the line would hold the word alone; tabulor-cin leaves it "
+      "out [cin-left-out]\n";
   EXPECT_EQ(result.out.substr(0, result.out.find("summary:")),
             "table.txt:7:4: " + message + "table.txt:7:4: " + rime + "table.txt:8:4: " + message +
                 "table.txt:8:4: " + rime +
                 "table.txt:7:1: warning: libime drops the entry ' 啊': " + fcitx5 +
                 "table.txt:8:1: warning: libime drops the entry ' 吧': " + fcitx5 +
-                "... and 1 more [entry-empty-key]\n" + "... and 1 more [fcitx5-left-out]\n" +
-                "... and 1 more [rime-left-out]\n");
+                "table.txt:7:1: warning: the .cin readers do not all read the entry ' 啊' " + cin +
+                "table.txt:8:1: warning: the .cin readers do not all read the entry ' 吧' " + cin +
+                "... and 1 more [cin-left-out]\n" + "... and 1 more [entry-empty-key]\n" +
+                "... and 1 more [fcitx5-left-out]\n" + "... and 1 more [rime-left-out]\n");
   EXPECT_NE(result.out.find("summary: 9 lines, 12 entries, 0 entry lines without entries"),
             std::string::npos);
   EXPECT_NE(result.out.find("SCIM drops 3, cuts 0 and changes 0 entries; IBus drops 3 and changes "
@@ -405,7 +412,12 @@ TEST_F(CheckTest, RareCharactersAreNoOtherEncoding) {
   RunResult result = Run({"table.txt"});
   EXPECT_EQ(result.out.find("[source-"), std::string::npos) << result.out;
   EXPECT_EQ(result.out.find("[entry-key-joins-word]"), std::string::npos) << result.out;
-  EXPECT_EQ(result.status, 0) << result.out;
+  // Only jscin and PIME cut a phrase at its no-break space, which tabulor-cin leaves out.
+  for (const std::string& line : Lines(result.out)) {
+    if (line.find(": warning: ") != std::string::npos) {
+      EXPECT_TRUE(line.ends_with("[cin-left-out]")) << line;
+    }
+  }
 }
 
 // runtime::Quoted text shows on one line, control characters escaped, and is cut to 60 characters.

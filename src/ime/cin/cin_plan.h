@@ -1,22 +1,26 @@
 // What a .cin file holds of a source table, and what it leaves out and why.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ime/cin/cin_reading.h"
+#include "ime/entry_note.h"
+#include "order/candidate_order.h"
 #include "source/located_table.h"
 
 namespace tabulor::ime::cin {
 
-/// An entry that the file leaves out.
+/// An entry that the file leaves out, and for a duplicate the entry it repeats.
 struct TCinNote {
   std::uint32_t entry = 0;
   CinFate fate = CinFate::kKept;
-  std::uint32_t original = 0;  ///< for a duplicate, the entry it repeats
+  std::uint32_t original = 0;
 };
 
 /// Everything the .cin file holds, and what it leaves out.
@@ -33,6 +37,38 @@ struct TCinPlan {
   std::vector<std::string_view> not_carried;
 };
 
+/// Goes through the candidates of each code, as order::ArrangeCandidates gives them, and keeps
+/// those that every .cin reader reads alike; gathers the keys of the codes kept. Once all are
+/// in, Finish groups the lines by code and leaves out the codes too long for the keys found.
+class TCinEntries {
+ public:
+  explicit TCinEntries(const source::TLocatedTable& table);
+
+  /// Moves the candidates of one code (in the locale's character set) that the file keeps to
+  /// the front, in their order, and returns how many there are; notes the others.
+  std::size_t Keep(std::string_view narrow_code, order::TCandidate* begin, order::TCandidate* end);
+  /// The plan, from `places`: the entries kept, in the order that ArrangeCandidates gave them.
+  TCinPlan Finish(const std::vector<std::uint32_t>& places);
+
+ private:
+  CinFate WordFate(std::uint32_t word);
+  void AddCode(const std::string& code);
+  void Note(std::uint32_t entry, CinFate fate, std::uint32_t original = 0);
+  void GroupLines(const std::vector<std::uint32_t>& places);
+  void ChooseSelectionKeys(const std::array<bool, 128>& keys);
+  void NameWhatIsNotCarried();
+
+  const source::TLocatedTable& table_;
+  const source::TEntryList& list_;
+  TCinPlan plan_;
+  std::vector<std::uint8_t> word_fates_;  // by word, CinWordFate once known
+  std::array<bool, 128> used_{};          // the keys of UsedCodes and of the codes kept
+  std::unordered_map<std::uint32_t, std::uint32_t> seen_words_;  // of one code: word, entry
+  std::unordered_map<std::string, std::string> folded_;          // folded code, first code
+  bool case_clash_ = false;
+  std::string scratch_;
+};
+
 /// Works out the file for `table`: one chardef line per entry that every reader reads alike,
 /// the candidates of a code by frequency, highest first, ties in table order; the keys of
 /// UsedCodes and of the codes written; the selection keys; the leftovers, by entry number.
@@ -41,5 +77,11 @@ TCinPlan PlanCin(const source::TLocatedTable& table);
 /// The code (UTF-8) as the file writes it: in lower case, as every reader folds it, unless the
 /// table needs %keep_key_case.
 std::string CinWrittenCode(std::string_view code, bool keep_key_case);
+
+/// The stable name of a fate, shown in brackets after a warning about it.
+std::string_view CinKind(CinFate fate);
+/// Why an entry of that fate is left out, for a warning ("its code is empty, ..."); a repeat
+/// names the line of the entry it repeats.
+std::string CinWhy(CinFate fate, std::size_t max_code_length, std::size_t original_line);
 
 }  // namespace tabulor::ime::cin
