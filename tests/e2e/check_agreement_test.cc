@@ -121,6 +121,19 @@ const std::map<std::string, std::string> kCheckFcitx5Kinds = {
     {"fcitx5-duplicate", "left-out"},
 };
 
+// tabulor-cin's kinds for an entry it leaves out, and tabulor-check's, all one kind here.
+const std::map<std::string, std::string> kCinKinds = {
+    {"empty-code", "left-out"},       {"code-too-long", "left-out"},
+    {"code-not-typable", "left-out"}, {"read-as-command", "left-out"},
+    {"empty-word", "left-out"},       {"space-in-word", "left-out"},
+    {"word-not-carried", "left-out"}, {"word-too-long", "left-out"},
+    {"duplicate-entry", "left-out"},
+};
+const std::map<std::string, std::string> kCheckCinKinds = {
+    {"cin-left-out", "left-out"},
+    {"cin-duplicate", "left-out"},
+};
+
 struct Variant {
   const char* name;
   std::vector<std::u16string> extra_lines;  ///< appended to the generated entries
@@ -273,26 +286,46 @@ TEST_F(CheckAgreementTest, RimeFatesAreThoseTabulorRimeWarnsOf) {
   }
 }
 
-// The lines tabulor-check says libime drops an entry of are those tabulor-fcitx5 warns of, and
-// both count the same entries.
-TEST_F(CheckAgreementTest, Fcitx5FatesAreThoseTabulorFcitx5WarnsOf) {
-  for (const Variant& variant : kVariants) {
-    SCOPED_TRACE(variant.name);
-    FreshDirectory();
-    Generate(variant);
-    RunResult check = RunTool(TABULOR_CHECK_BINARY, {"--max-per-kind=1000", "table.txt"});
-    RunResult fcitx5 = RunTool(TABULOR_FCITX5_BINARY, {"table.txt", "out"});
-    ASSERT_EQ(fcitx5.status, 0) << fcitx5.err;
-    ASSERT_EQ(fcitx5.err.find("\n... and "), std::string::npos) << fcitx5.err;
-    EXPECT_EQ(FindingsOf(check.out, kCheckFcitx5Kinds), FindingsOf(fcitx5.err, kFcitx5Kinds))
-        << check.out << fcitx5.err;
-    std::size_t at = check.out.find("summary: fcitx5 (libime) leaves out ");
-    ASSERT_NE(at, std::string::npos) << check.out;
-    long left_out = NumberAfter(check.out, "summary: fcitx5 (libime) leaves out ", at);
-    EXPECT_NE(fcitx5.out.find("; " + std::to_string(left_out) + " entries and "), std::string::npos)
-        << fcitx5.out;
-    if (!variant.extra_lines.empty()) {
-      EXPECT_GT(left_out, 0);
+// An exporter and what tabulor-check says of the same entries.
+struct TExporterAgreement {
+  const char* binary;
+  const std::map<std::string, std::string>* exporter_kinds;
+  const std::map<std::string, std::string>* check_kinds;
+  const char* check_summary;     ///< the checker's summary line, up to its count
+  const char* exporter_summary;  ///< what follows the count in the exporter's summary
+};
+
+const TExporterAgreement kAgreements[] = {
+    {TABULOR_FCITX5_BINARY, &kFcitx5Kinds, &kCheckFcitx5Kinds,
+     "summary: fcitx5 (libime) leaves out ", " entries and "},
+    {TABULOR_CIN_BINARY, &kCinKinds, &kCheckCinKinds,
+     "summary: .cin readers: tabulor-cin leaves out ", " entries left out"},
+};
+
+// The lines tabulor-check says an exporter leaves an entry of out are those the exporter warns
+// of, and both count the same entries.
+TEST_F(CheckAgreementTest, LeftOutAreTheEntriesEachExporterWarnsOf) {
+  for (const TExporterAgreement& agreement : kAgreements) {
+    for (const Variant& variant : kVariants) {
+      SCOPED_TRACE(std::string(agreement.binary) + ", " + variant.name);
+      FreshDirectory();
+      Generate(variant);
+      RunResult check = RunTool(TABULOR_CHECK_BINARY, {"--max-per-kind=1000", "table.txt"});
+      RunResult exported = RunTool(agreement.binary, {"table.txt", "out"});
+      ASSERT_EQ(exported.status, 0) << exported.err;
+      ASSERT_EQ(exported.err.find("\n... and "), std::string::npos) << exported.err;
+      EXPECT_EQ(FindingsOf(check.out, *agreement.check_kinds),
+                FindingsOf(exported.err, *agreement.exporter_kinds))
+          << check.out << exported.err;
+      std::size_t at = check.out.find(agreement.check_summary);
+      ASSERT_NE(at, std::string::npos) << check.out;
+      long left_out = NumberAfter(check.out, agreement.check_summary, at);
+      EXPECT_NE(exported.out.find("; " + std::to_string(left_out) + agreement.exporter_summary),
+                std::string::npos)
+          << exported.out;
+      if (!variant.extra_lines.empty()) {
+        EXPECT_GT(left_out, 0);
+      }
     }
   }
 }
