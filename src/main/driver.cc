@@ -2,20 +2,16 @@
 
 #include <unistd.h>
 
-#include <exception>
-#include <new>
-
 #include "freq/frequency_list.h"
 #include "main/maintainers.h"
 #include "order/sort_entries.h"
 #include "runtime/companion_files.h"
 #include "runtime/console.h"
-#include "runtime/encoding.h"
 #include "runtime/exit_status.h"
 #include "runtime/failure.h"
 #include "runtime/fatal_report.h"
 #include "runtime/file_exists.h"
-#include "runtime/standard_descriptors.h"
+#include "runtime/run_start.h"
 #include "source/description.h"
 #include "source/entry.h"
 #include "source/read_source.h"
@@ -111,42 +107,35 @@ void ResetRun() {
 }
 
 int RunTabulor(int argc, char** argv) {
-  runtime::FillClosedStandardDescriptors();  // before anything can open a file
-  bool locale_set = runtime::SetLocaleFromEnvironment();
-  runtime::SetProgramName(argc > 0 ? argv[0] : "tabulor");
-  runtime::InstallSignalHandlers();
-  if (!locale_set) {
+  if (!runtime::StartRun(argc > 0 ? argv[0] : "tabulor", runtime::RunKind::kConverter)) {
     ReportOutOfMemory();
     return runtime::kExitFailure;
   }
-  int status = runtime::kExitSuccess;
-  try {
-    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (CheckParams(arguments, InFileName, OutFileName)) {
-      // pv.txt, row by row in file order.
-      freq::LoadFrequencyList(freq::FrequencyList);
-      // The description into MBInfo and MBRule; the entries, with their frequencies.
-      source::ReadSource(InFileName, freq::FrequencyList, source::EntryList);
-      ReleaseFrequencyList();
-      // Into the table's order.
-      order::SortEntries(source::EntryList);
-      // header.txt, the key prompts, the entry lines.
-      writer::WriteTable(OutFileName, source::EntryList);
-      ReleaseEntries();
-    } else {
-      status = runtime::kExitFailure;
-    }
-  } catch (const runtime::Failure& failure) {
-    runtime::WriteFatalReport(runtime::KindName(failure.kind()), failure.address(),
-                              failure.message());
-    status = runtime::kExitFailure;
-  } catch (const std::bad_alloc&) {
-    ReportOutOfMemory();
-    status = runtime::kExitFailure;
-  } catch (const std::length_error&) {  // a string or list asked for more than can exist
-    ReportOutOfMemory();
-    status = runtime::kExitFailure;
-  }
+  int status = runtime::CatchRunFailures(
+      [&] {
+        std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+        if (!CheckParams(arguments, InFileName, OutFileName)) return int{runtime::kExitFailure};
+        // pv.txt, row by row in file order.
+        freq::LoadFrequencyList(freq::FrequencyList);
+        // The description into MBInfo and MBRule; the entries, with their frequencies.
+        source::ReadSource(InFileName, freq::FrequencyList, source::EntryList);
+        ReleaseFrequencyList();
+        // Into the table's order.
+        order::SortEntries(source::EntryList);
+        // header.txt, the key prompts, the entry lines.
+        writer::WriteTable(OutFileName, source::EntryList);
+        ReleaseEntries();
+        return int{runtime::kExitSuccess};
+      },
+      [](const runtime::Failure& failure) {
+        runtime::WriteFatalReport(runtime::KindName(failure.kind()), failure.address(),
+                                  failure.message());
+        return int{runtime::kExitFailure};
+      },
+      [] {
+        ReportOutOfMemory();
+        return int{runtime::kExitFailure};
+      });
   ResetRun();
   return status;
 }

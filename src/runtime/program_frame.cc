@@ -2,15 +2,11 @@
 
 #include <unistd.h>
 
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "runtime/console.h"
-#include "runtime/encoding.h"
-#include "runtime/fatal_report.h"
-#include "runtime/standard_descriptors.h"
+#include "runtime/run_start.h"
 #include "runtime/text_file.h"
 #include "runtime/version.h"
 
@@ -61,23 +57,14 @@ int RefuseCommandLine(const TProgram& program, std::string_view problem) {
 }
 
 int RunProgram(int argc, char** argv, const TProgram& program) {
-  FillClosedStandardDescriptors(true);  // before anything can open a file
-  ForgetLostMessages();
-  bool locale_set = SetLocaleFromEnvironment();
-  SetProgramName(argc > 0 ? argv[0] : program.name);
-  InstallSignalHandlers();
-  InstallTerminationHandlers();
-  MakeConsoleOptional();
-  try {
-    if (!locale_set) throw std::bad_alloc();
-    return Run(argc, argv, program);
-  } catch (const Failure& failure) {
-    return Report(program, failure);
-  } catch (const std::bad_alloc&) {
+  bool locale_set = StartRun(argc > 0 ? argv[0] : program.name, RunKind::kCompanion);
+  auto out_of_memory = [&program] {
     return Report(program, Failure(FailureKind::kOutOfMemory, "Out of memory"));
-  } catch (const std::length_error&) {  // a string or list asked for more than can exist
-    return Report(program, Failure(FailureKind::kOutOfMemory, "Out of memory"));
-  }
+  };
+  if (!locale_set) return out_of_memory();
+  return CatchRunFailures([&] { return Run(argc, argv, program); },
+                          [&program](const Failure& failure) { return Report(program, failure); },
+                          out_of_memory);
 }
 
 }  // namespace tabulor::runtime
