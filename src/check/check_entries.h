@@ -1,3 +1,4 @@
+// The checks of the entry lines, line by line as the converter reads them.
 #pragma once
 
 #include <bitset>

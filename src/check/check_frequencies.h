@@ -1,3 +1,4 @@
+// The checks of pv.txt, row by row as the converter loads it.
 #pragma once
 
 #include <cstdint>

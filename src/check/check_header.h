@@ -1,3 +1,4 @@
+// The checks of header.txt, as the converter, SCIM and IBus read it.
 #pragma once
 
 #include "check/reporter.h"
@@ -5,7 +6,6 @@
 
 namespace tabulor::check {
 
-/// The name of the header template, in the current directory.
 /// Reports what the converter, SCIM and IBus will make of header.txt, line by line, and gives
 /// what it tells SCIM about keys.
 ime::scim::TKeyRules CheckHeader(TReporter& reporter);

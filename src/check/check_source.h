@@ -1,3 +1,4 @@
+// The checks of the source table, line by line with the converter's readers.
 #pragma once
 
 #include <string>

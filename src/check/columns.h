@@ -1,3 +1,4 @@
+// Columns of a report, counted in characters from 1.
 #pragma once
 
 #include <cstddef>

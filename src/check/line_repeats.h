@@ -1,3 +1,4 @@
+// Lines of the source table that repeat earlier ones.
 #pragma once
 
 #include <cstdint>

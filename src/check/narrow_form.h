@@ -1,3 +1,4 @@
+// The form of a narrow text file (pv.txt, header.txt): encoding, marks, line ends.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The checker's report: findings written as found, capped per kind.
 #pragma once
 
 #include <cstddef>

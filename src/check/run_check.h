@@ -1,3 +1,4 @@
+// tabulor-check: the program, from its command line to its exit status.
 #pragma once
 
 namespace tabulor::check {

@@ -1,3 +1,4 @@
+// The source table's byte-order mark and byte order, told from its first bytes.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The one command that mends what the source table needs mended.
 #pragma once
 
 #include <cstdint>

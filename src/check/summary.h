@@ -1,3 +1,4 @@
+// The summary lines that end the checker's report.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The key prompts of libime's text table.
 #pragma once
 
 #include <string>

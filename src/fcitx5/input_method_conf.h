@@ -1,3 +1,4 @@
+// fcitx5's input-method file for a table.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// tabulor-fcitx5: the program, on the exporters' frame.
 #pragma once
 
 namespace tabulor::fcitx5 {

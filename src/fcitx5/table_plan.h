@@ -1,3 +1,4 @@
+// What libime's text table holds of a source table, and what it leaves out.
 #pragma once
 
 #include <cstddef>

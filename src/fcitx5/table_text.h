@@ -1,3 +1,4 @@
+// The text of libime's text table.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The frequency list of pv.txt, and the look-up of a word's value.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The converter's run: start-up checks, then one call per stage.
 #pragma once
 
 #include <string>

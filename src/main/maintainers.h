@@ -1,6 +1,6 @@
+// Where users reach the people who maintain tabulor; shown in the banner.
 #pragma once
 
-// Where users reach the people who maintain tabulor; shown in the banner.
 namespace tabulor::main::maintainers {
 
 inline constexpr const char* kWebAddress = "https://tabulor.example.org/";

@@ -1,3 +1,4 @@
+// The exporters' order of candidates: by code, highest frequency first.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The converter's comparison of entries.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The fast sort of entries through packed keys.
 #pragma once
 
 #include <cstdint>

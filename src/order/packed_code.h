@@ -1,3 +1,4 @@
+// Codes packed into their entries for fast comparison.
 #pragma once
 
 #include <cstdint>

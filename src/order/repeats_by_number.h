@@ -1,3 +1,4 @@
+// Repeated words among the candidates of one code, found by sorting.
 #pragma once
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The scan tree that replays the list sort's comparisons.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Puts the entry list into the table's order.
 #pragma once
 
 #include "source/entry.h"

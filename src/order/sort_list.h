@@ -1,3 +1,4 @@
+// The list sort, exchange for exchange as the plain build makes it.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// A short range of keys sorted as the list sort sorts it.
 #pragma once
 
 #include <cstddef>

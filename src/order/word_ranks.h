@@ -1,3 +1,4 @@
+// Each word's rank in the case-blind order of the converted words.
 #pragma once
 
 #include <cstdint>

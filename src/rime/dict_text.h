@@ -1,3 +1,4 @@
+// The text of Rime's dictionary.
 #pragma once
 
 #include <string>

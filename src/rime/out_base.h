@@ -1,3 +1,4 @@
+// The names of the files that OutBase gives for Rime.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// tabulor-rime: the program, on the exporters' frame.
 #pragma once
 
 namespace tabulor::rime {

@@ -1,3 +1,4 @@
+// The text of Rime's schema for a table.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Text as YAML that reads back as itself.
 #pragma once
 
 #include <string>

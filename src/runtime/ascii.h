@@ -1,3 +1,4 @@
+// ASCII text, the same in every character set.
 #pragma once
 
 #include <algorithm>

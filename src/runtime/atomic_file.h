@@ -1,3 +1,4 @@
+// A file written whole under a temporary name, then renamed into place.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Bytes folded from a to z to A to Z.
 #pragma once
 
 #include <cstddef>

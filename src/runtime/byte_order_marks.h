@@ -1,3 +1,4 @@
+// The byte-order marks of the files the programs read.
 #pragma once
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// What bytes most likely read as in another character set.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,4 @@
+// The programs' command lines.
 #pragma once
 
 #include <map>

@@ -1,3 +1,4 @@
+// The names of the files that every program reads beside the table.
 #pragma once
 
 namespace tabulor::runtime {

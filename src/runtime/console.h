@@ -1,3 +1,4 @@
+// The console: writing to standard output and reading answers.
 #pragma once
 
 #include <string>

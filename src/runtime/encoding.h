@@ -1,3 +1,4 @@
+// Conversions between the locale's character set, UTF-8 and UTF-16.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Text escaped so that it shows on one line.
 #pragma once
 
 #include <cstddef>

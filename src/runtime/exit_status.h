@@ -1,3 +1,4 @@
+// The exit statuses of every program.
 #pragma once
 
 namespace tabulor::runtime {

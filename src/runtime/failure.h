@@ -1,3 +1,4 @@
+// The one failure type, and the kinds of failure that end a run.
 #pragma once
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// The fatal report that ends a run, and the signal handlers that give it.
 #pragma once
 
 #include <cstddef>

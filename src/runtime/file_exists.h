@@ -1,3 +1,4 @@
+// Whether a file exists, as the effective user sees it.
 #pragma once
 
 #include <unistd.h>

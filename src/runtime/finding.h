@@ -1,3 +1,4 @@
+// Findings in the form compilers use, and their report.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The C library's character-set converter, owned.
 #pragma once
 
 #include <iconv.h>

@@ -1,3 +1,4 @@
+// Memory asked for ahead of its use.
 #pragma once
 
 namespace tabulor::runtime {

@@ -1,3 +1,4 @@
+// Items ordered by an eight-byte prefix of their text.
 #pragma once
 
 #include <algorithm>

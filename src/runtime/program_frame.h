@@ -1,3 +1,4 @@
+// The frame of every program but the converter.
 #pragma once
 
 #include <functional>

@@ -1,3 +1,4 @@
+// The row of progress marks on the console.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Table text shown in a message: quoted, escaped and cut.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Whether two paths name one file.
 #pragma once
 
 #include <sys/stat.h>

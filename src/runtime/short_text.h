@@ -1,3 +1,4 @@
+// Short strings kept in place, longer ones in an arena.
 #pragma once
 
 #include <bit>

@@ -1,3 +1,4 @@
+// The switch between the program's shortcuts and the plain build.
 #pragma once
 
 namespace tabulor::runtime {

@@ -1,3 +1,4 @@
+// Closed standard descriptors made valid.
 #pragma once
 
 namespace tabulor::runtime {

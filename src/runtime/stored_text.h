@@ -1,3 +1,4 @@
+// A string kept in a text arena, named by its handle.
 #pragma once
 
 #include <string_view>

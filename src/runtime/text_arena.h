@@ -1,3 +1,4 @@
+// Many strings kept compactly for the whole run.
 #pragma once
 
 #include <algorithm>

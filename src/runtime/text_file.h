@@ -1,3 +1,4 @@
+// The converter's text files: reading, writing, line counts.
 #pragma once
 
 #include <cstddef>

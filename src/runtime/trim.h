@@ -1,3 +1,4 @@
+// Blanks trimmed from both ends of text.
 #pragma once
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// The characters of UTF-16 text.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// UTF-8 text: its validity, and conversions from UTF-16.
 #pragma once
 
 #include <cstddef>

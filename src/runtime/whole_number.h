@@ -1,3 +1,4 @@
+// Whole numbers read as the converter reads them.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The description section of the source table and its values.
 #pragma once
 
 #include <array>

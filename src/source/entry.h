@@ -1,3 +1,4 @@
+// Entries: one word with one of its key sequences, and the entry list.
 #pragma once
 
 #include <cstddef>

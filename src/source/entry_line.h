@@ -1,3 +1,4 @@
+// The parts of an entry line: its word and its key sequences.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The source line of every entry, in about a byte an entry.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The entries of one entry line.
 #pragma once
 
 #include <cstddef>

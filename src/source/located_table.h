@@ -1,3 +1,4 @@
+// A source table with the line of each value and entry.
 #pragma once
 
 #include <array>

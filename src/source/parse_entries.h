@@ -1,3 +1,4 @@
+// The entry lines of the source table turned into entries.
 #pragma once
 
 #include "freq/frequency_list.h"

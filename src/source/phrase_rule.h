@@ -1,3 +1,4 @@
+// The items of phrase rules (ce2, ce3, ca4).
 #pragma once
 
 #include <string>

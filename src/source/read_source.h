@@ -1,3 +1,4 @@
+// The converter's reading of the source table.
 #pragma once
 
 #include <string>

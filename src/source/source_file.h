@@ -1,3 +1,4 @@
+// The source table, read as 16-bit units.
 #pragma once
 
 #include <bit>

@@ -1,3 +1,4 @@
+// What an observer of the source reader sees of each line.
 #pragma once
 
 #include <cstddef>

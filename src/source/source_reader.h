@@ -1,3 +1,4 @@
+// The one reader of source tables, for every program.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The distinct words of the source table, interned.
 #pragma once
 
 #include <cstddef>

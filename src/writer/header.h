@@ -1,3 +1,4 @@
+// The header of the SCIM table: header.txt and the key prompts.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The SCIM table written in UTF-8.
 #pragma once
 
 #include <string>

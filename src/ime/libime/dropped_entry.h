@@ -1,3 +1,4 @@
+// Why libime drops an entry, in libime's model.
 #pragma once
 
 #include <cstdint>

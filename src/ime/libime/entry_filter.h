@@ -1,3 +1,4 @@
+// The candidates of one code that libime keeps.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// libime's KeyCode: the characters that codes may hold.
 #pragma once
 
 #include <bitset>

@@ -1,3 +1,4 @@
+// Phrase rules as libime reads them, and those it refuses.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Words as libime reads them back: the spaces it trims.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// What libime does to each distinct word.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Phrase rules as Rime's encoder formulas, and those it cannot express.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// What Rime's compiler and speller make of one entry.
 #pragma once
 
 #include <cstddef>

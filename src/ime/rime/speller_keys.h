@@ -1,3 +1,4 @@
+// The alphabet of Rime's speller, and its delimiters.
 #pragma once
 
 #include <bitset>

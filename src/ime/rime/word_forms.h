@@ -1,3 +1,4 @@
+// What Rime's dictionary does to each distinct word.
 #pragma once
 
 #include <cstdint>

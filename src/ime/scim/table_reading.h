@@ -1,3 +1,4 @@
+// What SCIM's table compiler and IBus's importer make of a table line.
 #pragma once
 
 #include <bitset>
