@@ -26,7 +26,7 @@ from gi.repository import Gio, GLib
 HEADLESS = ["--disable", "all", "--enable", "dbus,dbusfrontend,keyboard,rime"]
 LOG = "fcitx5.log"
 IM = "rime"
-WAIT_SECONDS = 30
+WAIT_SECONDS = 20
 
 
 class Typist:

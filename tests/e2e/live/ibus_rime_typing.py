@@ -21,7 +21,7 @@ from gi.repository import GLib, IBus
 
 LOG = "ibus-daemon.log"
 ENGINE = "rime"
-WAIT_SECONDS = 30
+WAIT_SECONDS = 20
 
 
 class Typist:

@@ -28,7 +28,7 @@ KEY_PAGE_DOWN = 0xFF56
 SCRIPT_SECONDS = 120
 # Rime takes no keys while it deploys; the first deploy compiles every schema of the list.
 DEPLOY_SECONDS = 120
-WAIT_SECONDS = 30
+WAIT_SECONDS = 20
 
 
 def run_script(script):
