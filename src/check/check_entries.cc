@@ -363,6 +363,9 @@ void TEntryCheck::ReportRepeats() {
 
 void TEntryCheck::Finish(bool read_whole) {
   ReportRepeats();
+  // Where the conversion reads the whole file, every entry has its frequency: the models
+  // order the candidates of each code by it.
+  if (read_whole) CheckModels(reporter_, path_, table_, untypable_, summary_);
   source::TWordTable& words = list_.Words();
   if (!read_whole) {
     words.ReleaseIndex();
@@ -388,9 +391,7 @@ void TEntryCheck::Finish(bool read_whole) {
     }
   }
   ReportFrequencyCoverage(reporter_, frequencies_, missed, absent, first_absent, words.size());
-  if (!read_whole) return;
-  CheckPrompts();
-  CheckModels(reporter_, path_, table_, untypable_, summary_);
+  if (read_whole) CheckPrompts();
 }
 
 template <typename Note>
