@@ -46,6 +46,10 @@ std::size_t AppendEscapedUpTo(std::string_view utf8, std::size_t limit, bool esc
       for (std::size_t i = 0; i < length; ++i)
         AppendHexByte(static_cast<unsigned char>(utf8[at + i]), out);
       at += length;
+    } else if (runtime::utf8::IsNoncharacter(code_point)) {  // shown as "\uFFFE", "\U0010FFFF"
+      out += code_point > 0xFFFF ? "\\U" : "\\u";
+      AppendHex(code_point, code_point > 0xFFFF ? 8 : 4, out);
+      at += length;
     } else {
       out.append(utf8.substr(at, length));
       at += length;
@@ -58,7 +62,8 @@ void AppendEscapedControls(std::string_view utf8, std::string& out) {
   // Most messages hold no control character and are well-formed: they are kept as they are.
   bool clean = std::none_of(utf8.begin(), utf8.end(), [](char c) {
     auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F || byte == 0xC2;  // the C1 controls begin with C2
+    // The C1 controls begin with C2, the noncharacters with EF or F0 to F4.
+    return byte < 0x20 || byte == 0x7F || byte == 0xC2 || byte == 0xEF || byte >= 0xF0;
   });
   if (clean && runtime::utf8::IsValid(utf8)) {
     out.append(utf8);

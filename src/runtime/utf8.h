@@ -7,6 +7,12 @@
 
 namespace tabulor::runtime::utf8 {
 
+/// Whether Unicode reserves the character as a noncharacter: U+FDD0 to U+FDEF and the last two
+/// of every plane (U+FFFE, U+FFFF, ..., U+10FFFF), which no text should carry.
+constexpr bool IsNoncharacter(char32_t character) {
+  return (character >= 0xFDD0 && character <= 0xFDEF) || (character & 0xFFFE) == 0xFFFE;
+}
+
 /// Appends the UTF-8 form of UTF-16 text: a surrogate pair becomes one four-byte sequence and a
 /// lone surrogate "?", so the result is always valid UTF-8. A zero unit stays a zero byte.
 void AppendFromUtf16(std::u16string_view text, std::string& out);

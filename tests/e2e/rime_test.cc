@@ -580,7 +580,7 @@ TEST_F(RimeTest, WhatRimeWouldMishandleIsLeftOutAndTheRestCompiles) {
   RunResult result = Run({"table.txt", "out"});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err,
-            "table.txt:2:1: warning: Name 'a\uFFFEb\uFDD0' holds a noncharacter, which Rime reads "
+            "table.txt:2:1: warning: Name 'a\\uFFFEb\\uFDD0' holds a noncharacter, which Rime reads "
             "as U+FFFD: the schema's name has 'aU+FFFEbU+FDD0' instead [name-noncharacter]\n"
             "table.txt:4:1: warning: rule ce2=p11+p21+n21 left out: Rime cannot express it: "
             "Rime's encoder passes over item 'n21' in its phrases of 2 characters: counted from "

@@ -4,14 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/utf8.h"
+
 namespace tabulor::ime::rime {
 
-/// Whether Unicode reserves the character as a noncharacter: U+FDD0 to U+FDEF and the last two
-/// of every plane (U+FFFE, U+FFFF, ..., U+10FFFF). Rime reads each of them as U+FFFD, written as
-/// it is or escaped ("\uFFFE"), so that no value of its settings can hold one.
-constexpr bool IsNoncharacter(char32_t character) {
-  return (character >= 0xFDD0 && character <= 0xFDEF) || (character & 0xFFFE) == 0xFFFE;
-}
+// Rime reads each noncharacter (runtime::utf8::IsNoncharacter) as U+FFFD, written as it is or
+// escaped ("\uFFFE"), so that no value of its settings can hold one.
+using runtime::utf8::IsNoncharacter;
 
 /// Whether UTF-8 text holds a noncharacter.
 bool HoldsNoncharacter(std::string_view utf8);
