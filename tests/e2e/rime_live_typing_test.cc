@@ -282,14 +282,13 @@ void RimeLiveTypingTest::KeepsTheOrderWithTheReadmeFile(const TFrontEnd& front_e
   std::vector<std::string> promised = Promised(example, "b");
   ASSERT_EQ(promised.size(), 3u);
   const std::string type_b = "type:b:3";
-  TRimeSession session =
-      RunSteps(front_end, restart,
-               {"run:" + install, "start", std::string("switch:") + kExampleName, type_b,
-                "type:shzg:1", "pick:b:3", type_b, "run:" + Path("keep.sh"), "run:" + install,
-                // After a restart Rime may deploy, taking no keys till then: the schema menu
-                // opens once it is done.
-                "start", "current", type_b, "pick:b:3", type_b, "pick:b:2", "start", "current",
-                type_b});
+  TRimeSession session = RunSteps(
+      front_end, restart,
+      {"run:" + install, "start", std::string("switch:") + kExampleName, type_b, "type:shzg:1",
+       "pick:b:3", type_b, "run:" + Path("keep.sh"), "run:" + install,
+       // After a restart Rime may deploy, taking no keys till then: the schema menu
+       // opens once it is done.
+       "start", "current", type_b, "pick:b:3", type_b, "pick:b:2", "start", "current", type_b});
   ASSERT_EQ(session.typed.size(), 9u);
   ExpectPromised(session.typed[0], promised);
   ASSERT_FALSE(session.typed[1].candidates.empty());

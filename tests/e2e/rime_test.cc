@@ -579,21 +579,22 @@ TEST_F(RimeTest, WhatRimeWouldMishandleIsLeftOutAndTheRestCompiles) {
                    u"一abcd", u"二efgh", u"三abch", u"甲a\vb", u"乙c\f", u"丙d\v\fe"}));
   RunResult result = Run({"table.txt", "out"});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err,
-            "table.txt:2:1: warning: Name 'a\\uFFFEb\\uFDD0' holds a noncharacter, which Rime reads "
-            "as U+FFFD: the schema's name has 'aU+FFFEbU+FDD0' instead [name-noncharacter]\n"
-            "table.txt:4:1: warning: rule ce2=p11+p21+n21 left out: Rime cannot express it: "
-            "Rime's encoder passes over item 'n21' in its phrases of 2 characters: counted from "
-            "the back, it lands on a key at or before the last one taken [refused-rule]\n"
-            "table.txt:6:1: warning: rule ca4=p11+p21+p31+p51 left out: Rime cannot express it: "
-            "item 'p51' names a character past the end of its phrases of 4 characters, which "
-            "Rime's encoder passes over [refused-rule]\n"
-            "table.txt:11:1: warning: entry 'a\\x0Bb 甲' left out: its code holds a vertical tab "
-            "or a form feed, at which Rime splits it [code-breaks-line]\n"
-            "table.txt:12:1: warning: entry 'c\\x0C 乙' left out: its code holds a vertical tab or "
-            "a form feed, at which Rime splits it [code-breaks-line]\n"
-            "table.txt:13:1: warning: entry 'd\\x0B\\x0Ce 丙' left out: its code holds a vertical "
-            "tab or a form feed, at which Rime splits it [code-breaks-line]\n");
+  EXPECT_EQ(
+      result.err,
+      "table.txt:2:1: warning: Name 'a\\uFFFEb\\uFDD0' holds a noncharacter, which Rime reads "
+      "as U+FFFD: the schema's name has 'aU+FFFEbU+FDD0' instead [name-noncharacter]\n"
+      "table.txt:4:1: warning: rule ce2=p11+p21+n21 left out: Rime cannot express it: "
+      "Rime's encoder passes over item 'n21' in its phrases of 2 characters: counted from "
+      "the back, it lands on a key at or before the last one taken [refused-rule]\n"
+      "table.txt:6:1: warning: rule ca4=p11+p21+p31+p51 left out: Rime cannot express it: "
+      "item 'p51' names a character past the end of its phrases of 4 characters, which "
+      "Rime's encoder passes over [refused-rule]\n"
+      "table.txt:11:1: warning: entry 'a\\x0Bb 甲' left out: its code holds a vertical tab "
+      "or a form feed, at which Rime splits it [code-breaks-line]\n"
+      "table.txt:12:1: warning: entry 'c\\x0C 乙' left out: its code holds a vertical tab or "
+      "a form feed, at which Rime splits it [code-breaks-line]\n"
+      "table.txt:13:1: warning: entry 'd\\x0B\\x0Ce 丙' left out: its code holds a vertical "
+      "tab or a form feed, at which Rime splits it [code-breaks-line]\n");
   RunResult check = RunProgram([&] {
     RunSpec spec = Launch({"table.txt"});
     spec.binary = TABULOR_CHECK_BINARY;
