@@ -108,11 +108,11 @@ class TModelReport {
       std::size_t line = table_.LineOf(note.entry);
       if (line == last_line) continue;  // a line gets one finding of the kind
       last_line = line;
-      bool repeat = note.fate == ime::cin::CinFate::kDuplicate;
+      bool repeat = note.reason == ime::cin::CinFate::kDuplicate;
       auto message = [&] {
         return "the .cin readers do not all read the entry " + Shown(list_, note.entry) +
                " alike: " +
-               ime::cin::CinWhy(note.fate, plan.max_code_length,
+               ime::cin::CinWhy(note.reason, plan.max_code_length,
                                 repeat ? table_.LineOf(note.original) : 0) +
                "; tabulor-cin leaves it out";
       };
@@ -227,9 +227,10 @@ void CheckModels(TReporter& reporter, const std::string& path, const source::TLo
   ime::rime::EncoderRules(ce2, ce3, ca4, RuleLines(table), refused);
   report.RefusedRules(refused, "tabulor-rime", "rime-refused-rule", "Rime");
   summary.rime_left_out = rime.LeftOut();
-  summary.rime_not_typable = static_cast<std::size_t>(std::count_if(
-      rime.Notes().begin(), rime.Notes().end(),
-      [](const ime::rime::TRimeNote& note) { return !ime::rime::LeavesOut(note.reason); }));
+  summary.rime_not_typable = static_cast<std::size_t>(
+      std::count_if(rime.Notes().begin(), rime.Notes().end(), [](const ime::rime::TRimeNote& note) {
+        return ime::rime::OutcomeOf(note.reason) == ime::Outcome::kNotTypable;
+      }));
   summary.rime_refused_rules = refused.size();
   refused.clear();
   ime::libime::PhraseRules(table.rule, RuleLines(table), libime.MaxLength(), refused);

@@ -68,14 +68,14 @@ class TCinFiles : public exporter::TPlannedFiles {
       runtime::AppendNarrowToUtf8(list.Code(entry), shown);
       shown += ' ';
       runtime::AppendNarrowToUtf8(list.NarrowWord(entry), shown);
-      bool repeat = note.fate == CinFate::kDuplicate;
+      bool repeat = note.reason == CinFate::kDuplicate;
       std::string message = "entry " + runtime::Quoted(shown) + " left out: " +
-                            ime::cin::CinWhy(note.fate, plan_.max_code_length,
+                            ime::cin::CinWhy(note.reason, plan_.max_code_length,
                                              repeat ? table_.LineOf(note.original) : 0);
       if (repeat) {
-        warnings.Note(table_.LineOf(note.entry), std::move(message), ime::cin::CinKind(note.fate));
+        warnings.Note(table_.LineOf(note.entry), std::move(message), ime::cin::CinKind(note.reason));
       } else {
-        warnings.Warn(table_.LineOf(note.entry), std::move(message), ime::cin::CinKind(note.fate));
+        warnings.Warn(table_.LineOf(note.entry), std::move(message), ime::cin::CinKind(note.reason));
       }
     }
   }

@@ -17,11 +17,7 @@
 namespace tabulor::ime::cin {
 
 /// An entry that the file leaves out, and for a duplicate the entry it repeats.
-struct TCinNote {
-  std::uint32_t entry = 0;
-  CinFate fate = CinFate::kKept;
-  std::uint32_t original = 0;
-};
+using TCinNote = TEntryNote<CinFate>;
 
 /// Everything the .cin file holds, and what it leaves out.
 struct TCinPlan {

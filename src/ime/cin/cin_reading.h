@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ime/entry_note.h"
+
 namespace tabulor::ime::cin {
 
 /// What the readers do with the chardef line "code SPACE word" of one entry.
@@ -53,8 +55,13 @@ CinFate CinWordFate(std::u16string_view word);
 CinFate CinEntryFate(std::u16string_view word, std::string_view code,
                      std::size_t max_length = kMaxCodeLength);
 
+/// What the fate makes of the entry in the file: every entry not read alike is left out.
+constexpr Outcome OutcomeOf(CinFate fate) {
+  return fate == CinFate::kKept ? Outcome::kKept : Outcome::kLeftOut;
+}
+
 /// Whether the fate leaves the entry out of the file.
-constexpr bool LeavesOut(CinFate fate) { return fate != CinFate::kKept; }
+constexpr bool LeavesOut(CinFate fate) { return OutcomeOf(fate) == Outcome::kLeftOut; }
 
 /// Why the entry is left out, in a few words: "code longer than 10 keys", ...
 std::string_view CinFateText(CinFate fate);

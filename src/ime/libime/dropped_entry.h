@@ -21,6 +21,9 @@ enum class DropReason : std::uint8_t {
   kNulInWord,
 };
 
+/// Every entry that libime drops is left out of the text table.
+constexpr Outcome OutcomeOf(DropReason) { return Outcome::kLeftOut; }
+
 /// An entry left out, and for a duplicate the entry it repeats.
 using TDroppedEntry = TEntryNote<DropReason>;
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ime/entry_note.h"
+
 namespace tabulor::ime::rime {
 
 /// What Rime makes of one entry that its dictionary would hold as the line
@@ -55,11 +57,21 @@ bool RimeWordBreaksLine(std::u16string_view word);
 RimeFate RimeEntryFate(std::u16string_view word, std::string_view code,
                        std::size_t max_code_length);
 
-/// Whether the fate leaves the entry out of a dictionary written for Rime.
-constexpr bool LeavesOut(RimeFate fate) {
-  return fate == RimeFate::kEmptyCode || fate == RimeFate::kCodeBreaksColumns ||
-         fate == RimeFate::kWordBreaksColumns || fate == RimeFate::kDuplicate;
+/// What the fate makes of the entry in a dictionary written for Rime.
+constexpr Outcome OutcomeOf(RimeFate fate) {
+  switch (fate) {
+    case RimeFate::kKept:
+      return Outcome::kKept;
+    case RimeFate::kCodeNotTypable:
+    case RimeFate::kCodeTooLong:
+      return Outcome::kNotTypable;
+    default:
+      return Outcome::kLeftOut;
+  }
 }
+
+/// Whether the fate leaves the entry out of a dictionary written for Rime.
+constexpr bool LeavesOut(RimeFate fate) { return OutcomeOf(fate) == Outcome::kLeftOut; }
 
 /// The fate of one entry by itself from its code's fate and whether its word breaks its line,
 /// each found once for all the entries that share it.

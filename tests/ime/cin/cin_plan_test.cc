@@ -39,8 +39,8 @@ struct TCinFixture {
   static std::vector<std::string> Notes(const TCinPlan& plan) {
     std::vector<std::string> notes;
     for (const TCinNote& note : plan.notes) {
-      std::string text = std::to_string(note.entry) + ": " + std::string(CinFateText(note.fate));
-      if (note.fate == CinFate::kDuplicate) text += " of " + std::to_string(note.original);
+      std::string text = std::to_string(note.entry) + ": " + std::string(CinFateText(note.reason));
+      if (note.reason == CinFate::kDuplicate) text += " of " + std::to_string(note.original);
       notes.push_back(text);
     }
     return notes;
