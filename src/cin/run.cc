@@ -73,9 +73,11 @@ class TCinFiles : public exporter::TPlannedFiles {
                             ime::cin::CinWhy(note.reason, plan_.max_code_length,
                                              repeat ? table_.LineOf(note.original) : 0);
       if (repeat) {
-        warnings.Note(table_.LineOf(note.entry), std::move(message), ime::cin::CinKind(note.reason));
+        warnings.Note(table_.LineOf(note.entry), std::move(message),
+                      ime::cin::CinKind(note.reason));
       } else {
-        warnings.Warn(table_.LineOf(note.entry), std::move(message), ime::cin::CinKind(note.reason));
+        warnings.Warn(table_.LineOf(note.entry), std::move(message),
+                      ime::cin::CinKind(note.reason));
       }
     }
   }
