@@ -96,14 +96,16 @@ void CheckFiles(TReporter& reporter, const std::string& path, TSummary& summary)
 constexpr std::string_view kUsage = "usage: tabulor-check [--max-per-kind=N] InFileName";
 
 constexpr std::string_view kHelp =
-    "Says, line by line, what tabulor, SCIM, IBus and Rime will make of a table, its pv.txt and "
-    "its header.txt (in the current directory).\n"
+    "Says, line by line, what tabulor, SCIM, IBus, fcitx5 (libime), Rime and the .cin\n"
+    "readers will make of a table InFileName, and of the pv.txt and header.txt of the\n"
+    "current directory.\n"
     "  --max-per-kind=N, --max-per-kind N\n"
     "                    write at most N findings of one kind (default 10)\n"
     "  -h, --help        show this help\n"
     "  --version         show the version\n"
-    "Exit status: 0 every entry kept as written (notes only), 1 something lost or changed\n"
-    "(a warning), 2 the conversion would stop or a consumer refuse the table (an error).\n";
+    "Exit status: 0 every entry kept as written (notes only), 1 something lost or\n"
+    "changed (a warning), 2 the conversion would stop or a consumer refuse the table\n"
+    "(an error).\n";
 
 constexpr std::string_view kValueOptions[] = {"max-per-kind"};
 

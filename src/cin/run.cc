@@ -18,22 +18,24 @@ constexpr std::string_view kUsage = "usage: tabulor-cin InFileName OutBase";
 constexpr std::string_view kExtensions[] = {".cin"};
 
 constexpr std::string_view kHelp =
-    "Converts an input-method code table (UTF-16 source table) into a .cin table, which\n"
-    "hime and gcin compile (hime-cin2gtab, gcin2tab) and OpenVanilla, PIME and jscin read.\n"
+    "Converts an input-method code table (UTF-16 source table) into a .cin table,\n"
+    "which hime and gcin compile (hime-cin2gtab, gcin2tab) and OpenVanilla, PIME and\n"
+    "jscin read.\n"
     "\n"
     "Reads InFileName, and pv.txt from the current directory, and writes\n"
-    "  OutBase.cin  the table: UTF-8, one \"code word\" line per entry, the candidates of a\n"
-    "               code highest frequency first, then in the table's order\n"
+    "  OutBase.cin  the table: UTF-8, one \"code word\" line per entry, the\n"
+    "               candidates of a code highest frequency first, then in the\n"
+    "               table's order\n"
     "\n"
-    "Entries that a .cin reader would drop, cut or read otherwise are left out, each with a\n"
-    "warning that names its source line; what no .cin reader holds (frequencies, phrase\n"
-    "rules, WildChar) is named once.\n"
+    "Entries that a .cin reader would drop, cut or read otherwise are left out, each\n"
+    "with a warning that names its source line; what no .cin reader holds\n"
+    "(frequencies, phrase rules, WildChar) is named once.\n"
     "\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
     "\n"
-    "Exit status: 0 the file was written (warnings or not), 1 a failure, 2 a bad command\n"
-    "line.\n";
+    "Exit status: 0 the file was written (warnings or not), 1 a failure, 2 a bad\n"
+    "command line.\n";
 
 using ime::cin::CinFate;
 

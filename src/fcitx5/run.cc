@@ -29,14 +29,14 @@ constexpr std::string_view kHelp =
     "                libime_tabledict OutBase.txt OutBase.main.dict\n"
     "  OutBase.conf  the input-method file for fcitx5\n"
     "\n"
-    "Entries that libime would drop and phrase rules it would refuse are left out, each with a\n"
-    "warning that names its source line.\n"
+    "Entries that libime would drop and phrase rules it would refuse are left out,\n"
+    "each with a warning that names its source line.\n"
     "\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
     "\n"
-    "Exit status: 0 the files were written (warnings or not), 1 a failure, 2 a bad command\n"
-    "line.\n";
+    "Exit status: 0 the files were written (warnings or not), 1 a failure, 2 a bad\n"
+    "command line.\n";
 
 // libime's text table and fcitx5's input-method file for one table.
 class TFcitx5Files : public exporter::TPlannedFiles {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -166,7 +167,8 @@ TEST_F(ProgramFrameTest, TheExporterNamesTheLineOfAPipeInput) {
 }
 
 TEST_F(ProgramFrameTest, CompanionsShareTheVersionAndTheCommandLine) {
-  for (const char* binary : {TABULOR_CHECK_BINARY, TABULOR_FCITX5_BINARY, TABULOR_RIME_BINARY}) {
+  for (const char* binary :
+       {TABULOR_CHECK_BINARY, TABULOR_FCITX5_BINARY, TABULOR_RIME_BINARY, TABULOR_CIN_BINARY}) {
     SCOPED_TRACE(binary);
     binary_ = binary;
     std::string name = std::filesystem::path(binary).filename();
@@ -174,6 +176,9 @@ TEST_F(ProgramFrameTest, CompanionsShareTheVersionAndTheCommandLine) {
     RunResult help = Run({"-h"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: " + name, 0), 0u);
+    // The help fits a terminal of 80 columns (its text is ASCII).
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
     RunResult bad = Run({"--bogus=1", "table.txt"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.err.rfind(name + ": unknown option '--bogus=1'\nusage: " + name, 0), 0u)
