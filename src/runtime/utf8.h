@@ -24,6 +24,22 @@ std::size_t DecodeCharacter(std::string_view bytes, char32_t& code_point);
 /// Whether a sample that ends within a character counts as valid where that character's
 /// bytes so far are right.
 enum class CutEnd { kRefused, kAllowed };
+/// Calls `visit(character, bytes)` for each character of UTF-8 text in turn, until it returns
+/// false; a byte that begins no well-formed character is one character of its own, `invalid`.
+template <typename Visit>
+void ForEachCharacter(std::string_view utf8, char32_t invalid, Visit visit) {
+  while (!utf8.empty()) {
+    char32_t character = 0;
+    std::size_t size = DecodeCharacter(utf8, character);
+    if (size == 0) {
+      size = 1;
+      character = invalid;
+    }
+    if (!visit(character, utf8.substr(0, size))) return;
+    utf8.remove_prefix(size);
+  }
+}
+
 /// Whether the bytes are well-formed UTF-8 throughout, as DecodeCharacter reads characters.
 bool IsValid(std::string_view bytes, CutEnd cut_end = CutEnd::kRefused);
 

@@ -8,20 +8,13 @@
 namespace tabulor::ime::libime {
 namespace {
 
-// Calls `each(character, bytes)` for every character of UTF-8 text; a byte that starts no
-// well-formed character is taken as one character of its own, which no key set holds.
+// A byte that starts no well-formed character is taken as one character of its own, which no
+// key set holds.
+constexpr char32_t kNoCharacter = 0xFFFFFFFF;
+
 template <typename Each>
 void ForEachCharacter(std::string_view utf8, Each each) {
-  while (!utf8.empty()) {
-    char32_t character = 0;
-    std::size_t size = runtime::utf8::DecodeCharacter(utf8, character);
-    if (size == 0) {
-      size = 1;
-      character = 0xFFFFFFFF;
-    }
-    if (!each(character, utf8.substr(0, size))) return;
-    utf8.remove_prefix(size);
-  }
+  runtime::utf8::ForEachCharacter(utf8, kNoCharacter, each);
 }
 
 }  // namespace
@@ -35,7 +28,7 @@ void TKeySet::Add(std::string_view utf8) {
     return;
   }
   ForEachCharacter(utf8, [this](char32_t character, std::string_view bytes) {
-    if (character == 0xFFFFFFFF || character == 0 || IsLineSpace(character) || Holds(character)) {
+    if (character == kNoCharacter || character == 0 || IsLineSpace(character) || Holds(character)) {
       return true;
     }
     if (character < 0x80) {

@@ -1,26 +1,20 @@
 #include "ime/rime/config_text.h"
 
-#include <cstdio>
-
+#include "runtime/hex.h"
 #include "runtime/utf8.h"
 
 namespace tabulor::ime::rime {
 namespace {
 
-// Calls `visit` with each piece of the text: a character and its bytes, or a byte that begins
-// no well-formed character and the character 0xFFFD.
+// Each character of the text with its bytes; a byte that begins no well-formed character as
+// U+FFFD, as Rime reads it.
 template <typename Visit>
 void ForEachCharacter(std::string_view utf8, Visit visit) {
-  while (!utf8.empty()) {
-    char32_t character = 0;
-    std::size_t size = runtime::utf8::DecodeCharacter(utf8, character);
-    if (size == 0) {
-      character = 0xFFFD;
-      size = 1;
-    }
-    visit(character, utf8.substr(0, size));
-    utf8.remove_prefix(size);
-  }
+  runtime::utf8::ForEachCharacter(utf8, 0xFFFD,
+                                  [&visit](char32_t character, std::string_view bytes) {
+                                    visit(character, bytes);
+                                    return true;
+                                  });
 }
 
 }  // namespace
@@ -40,9 +34,10 @@ std::string NamedNoncharacters(std::string_view utf8) {
       named += bytes;
       return;
     }
-    char name[12];
-    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(character));
-    named += name;
+    std::size_t digits = 4;  // as U+ names are written: four digits at least
+    while (digits < 8 && (character >> (4 * digits)) != 0) ++digits;
+    named += "U+";
+    runtime::AppendHex(character, digits, named);
   });
   return named;
 }
