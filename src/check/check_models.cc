@@ -10,25 +10,12 @@
 #include "order/candidate_order.h"
 #include "runtime/encoding.h"
 #include "runtime/quoted_text.h"
+#include "source/quoted_entry.h"
 
 namespace tabulor::check {
 namespace {
 
 using ime::rime::RimeFate;
-
-// An entry as the findings show it: its key and its word.
-std::string Shown(const source::TEntryList& list, std::uint32_t number) {
-  const source::TCChar& entry = *list.Added(number);
-  std::string shown;
-  runtime::AppendNarrowToUtf8(list.Code(entry), shown);
-  shown += ' ';
-  runtime::AppendNarrowToUtf8(list.NarrowWord(entry), shown);
-  return runtime::Quoted(shown);
-}
-
-bool SameWord(const source::TEntryList& list, std::uint32_t one, std::uint32_t other) {
-  return list.Added(one)->Chars.index == list.Added(other)->Chars.index;
-}
 
 ime::TRuleLines RuleLines(const source::TLocatedTable& table) {
   return {table.LineOfKey("ce2"), table.LineOfKey("ce3"), table.LineOfKey("ca4")};
@@ -49,11 +36,11 @@ class TModelReport {
       bool repeat = entry.reason == ime::libime::DropReason::kDuplicate;
       std::size_t original_line = repeat ? table_.LineOf(entry.original) : 0;
       auto message = [&] {
-        return "libime drops the entry " + Shown(list_, entry.entry) + ": " +
+        return "libime drops the entry " + source::QuotedEntry(list_, entry.entry) + ": " +
                ime::libime::DropMessage(entry.reason, max_length, original_line) +
                "; tabulor-fcitx5 leaves it out";
       };
-      if (repeat && SameWord(list_, entry.entry, entry.original)) {
+      if (repeat && source::SameWord(list_, entry.entry, entry.original)) {
         reporter_.Add(runtime::Severity::kNote, "fcitx5-duplicate", path_, line, 1, message);
       } else {
         reporter_.Add(runtime::Severity::kWarning, "fcitx5-left-out", path_, line, 1, message);
@@ -74,7 +61,7 @@ class TModelReport {
         if (notes[at].reason == RimeFate::kDuplicate) repeats.push_back(&notes[at]);
       }
       bool exact = std::all_of(repeats.begin(), repeats.end(), [&](const auto* note) {
-        return SameWord(list_, note->entry, note->original);
+        return source::SameWord(list_, note->entry, note->original);
       });
       reporter_.Add(exact ? runtime::Severity::kNote : runtime::Severity::kWarning,
                     "rime-duplicate", path_, line, 1, [&] { return RepeatMessage(repeats); });
@@ -110,8 +97,8 @@ class TModelReport {
       last_line = line;
       bool repeat = note.reason == ime::cin::CinFate::kDuplicate;
       auto message = [&] {
-        return "the .cin readers do not all read the entry " + Shown(list_, note.entry) +
-               " alike: " +
+        return "the .cin readers do not all read the entry " +
+               source::QuotedEntry(list_, note.entry) + " alike: " +
                ime::cin::CinWhy(note.reason, plan.max_code_length,
                                 repeat ? table_.LineOf(note.original) : 0) +
                "; tabulor-cin leaves it out";

@@ -8,7 +8,7 @@
 #include "exporter/export_run.h"
 #include "ime/cin/cin_plan.h"
 #include "runtime/encoding.h"
-#include "runtime/quoted_text.h"
+#include "source/quoted_entry.h"
 
 namespace tabulor::cin {
 namespace {
@@ -65,22 +65,12 @@ class TCinFiles : public exporter::TPlannedFiles {
     }
     const source::TEntryList& list = table_.entries;
     for (const ime::cin::TCinNote& note : plan_.notes) {
-      const source::TCChar& entry = *list.Added(note.entry);
-      std::string shown;
-      runtime::AppendNarrowToUtf8(list.Code(entry), shown);
-      shown += ' ';
-      runtime::AppendNarrowToUtf8(list.NarrowWord(entry), shown);
       bool repeat = note.reason == CinFate::kDuplicate;
-      std::string message = "entry " + runtime::Quoted(shown) + " left out: " +
-                            ime::cin::CinWhy(note.reason, plan_.max_code_length,
-                                             repeat ? table_.LineOf(note.original) : 0);
-      if (repeat) {
-        warnings.Note(table_.LineOf(note.entry), std::move(message),
-                      ime::cin::CinKind(note.reason));
-      } else {
-        warnings.Warn(table_.LineOf(note.entry), std::move(message),
-                      ime::cin::CinKind(note.reason));
-      }
+      warnings.LeftOut(table_.LineOf(note.entry),
+                       "entry " + source::QuotedEntry(list, note.entry) + " left out: " +
+                           ime::cin::CinWhy(note.reason, plan_.max_code_length,
+                                            repeat ? table_.LineOf(note.original) : 0),
+                       ime::cin::CinKind(note.reason), repeat);
     }
   }
 

@@ -16,13 +16,18 @@ class TWarnings {
   explicit TWarnings(std::string file, std::size_t max_per_kind = 10)
       : file_(std::move(file)), report_(max_per_kind) {}
 
-  /// A warning on source line `line` (0 for the file as a whole).
+  /// A finding on source line `line` (0 for the file as a whole).
+  void Add(runtime::Severity severity, std::size_t line, std::string message,
+           std::string_view kind);
+  /// A warning: something left out, changed or not typable.
   void Warn(std::size_t line, std::string message, std::string_view kind) {
     Add(runtime::Severity::kWarning, line, std::move(message), kind);
   }
-  /// A note: something left out that loses nothing, such as a repeat.
-  void Note(std::size_t line, std::string message, std::string_view kind) {
-    Add(runtime::Severity::kNote, line, std::move(message), kind);
+  /// An entry left out: a note where it repeats the same word and code, which loses nothing,
+  /// else a warning.
+  void LeftOut(std::size_t line, std::string message, std::string_view kind, bool loses_nothing) {
+    Add(loses_nothing ? runtime::Severity::kNote : runtime::Severity::kWarning, line,
+        std::move(message), kind);
   }
   /// Writes the "... and M more [kind]" lines.
   void Finish();
@@ -30,9 +35,6 @@ class TWarnings {
   const std::string& File() const { return file_; }
 
  private:
-  void Add(runtime::Severity severity, std::size_t line, std::string message,
-           std::string_view kind);
-
   std::string file_;
   runtime::TFindingReport report_;
 };

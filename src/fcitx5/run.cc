@@ -9,7 +9,7 @@
 #include "fcitx5/table_plan.h"
 #include "fcitx5/table_text.h"
 #include "runtime/encoding.h"
-#include "runtime/quoted_text.h"
+#include "source/quoted_entry.h"
 
 namespace tabulor::fcitx5 {
 namespace {
@@ -53,22 +53,14 @@ class TFcitx5Files : public exporter::TPlannedFiles {
     }
     const source::TEntryList& list = table_.entries;
     for (const ime::libime::TDroppedEntry& dropped : plan_.dropped) {
-      const source::TCChar& entry = *list.Added(dropped.entry);
-      std::string shown;
-      runtime::AppendNarrowToUtf8(list.Code(entry), shown);
-      shown += ' ';
-      runtime::AppendNarrowToUtf8(list.NarrowWord(entry), shown);
       bool repeat = dropped.reason == ime::libime::DropReason::kDuplicate;
-      std::string message = "entry " + runtime::Quoted(shown) + " left out: " +
+      std::string message = "entry " + source::QuotedEntry(list, dropped.entry) + " left out: " +
                             ime::libime::DropMessage(dropped.reason, plan_.max_length,
                                                      repeat ? table_.LineOf(dropped.original) : 0);
       std::string_view kind = ime::libime::DropKind(dropped.reason);
       // A repeat of the same word and code loses nothing; one of a word written alike does.
-      if (repeat && entry.Chars.index == list.Added(dropped.original)->Chars.index) {
-        warnings.Note(table_.LineOf(dropped.entry), std::move(message), kind);
-      } else {
-        warnings.Warn(table_.LineOf(dropped.entry), std::move(message), kind);
-      }
+      warnings.LeftOut(table_.LineOf(dropped.entry), std::move(message), kind,
+                       repeat && source::SameWord(list, dropped.entry, dropped.original));
     }
   }
 

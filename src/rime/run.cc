@@ -13,6 +13,7 @@
 #include "runtime/encoding.h"
 #include "runtime/quoted_text.h"
 #include "runtime/text_file.h"
+#include "source/quoted_entry.h"
 
 namespace tabulor::rime {
 namespace {
@@ -115,10 +116,6 @@ class TRimeFiles : public exporter::TPlannedFiles {
     const source::TEntryList& list = table_.entries;
     for (const ime::rime::TRimeNote& note : plan_.notes) {
       const source::TCChar& entry = *list.Added(note.entry);
-      std::string shown;
-      runtime::AppendNarrowToUtf8(list.Code(entry), shown);
-      shown += ' ';
-      runtime::AppendNarrowToUtf8(list.NarrowWord(entry), shown);
       bool repeat = note.reason == RimeFate::kDuplicate;
       std::string what =
           WhatOf(note.reason, plan_.max_code_length, repeat ? table_.LineOf(note.original) : 0);
@@ -126,13 +123,10 @@ class TRimeFiles : public exporter::TPlannedFiles {
           ime::rime::SplitsOnlyAtPageSpace(list.Code(entry))) {
         what = "left out: its code holds a vertical tab or a form feed, at which Rime splits it";
       }
-      std::string message = "entry " + runtime::Quoted(shown) + " " + what;
       // A repeat of the same word and code loses nothing; one of a word written alike does.
-      if (repeat && entry.Chars.index == list.Added(note.original)->Chars.index) {
-        warnings.Note(table_.LineOf(note.entry), std::move(message), KindOf(note.reason));
-      } else {
-        warnings.Warn(table_.LineOf(note.entry), std::move(message), KindOf(note.reason));
-      }
+      warnings.LeftOut(
+          table_.LineOf(note.entry), "entry " + source::QuotedEntry(list, note.entry) + " " + what,
+          KindOf(note.reason), repeat && source::SameWord(list, note.entry, note.original));
     }
     if (plan_.size.MayOutgrow()) {
       warnings.Warn(table_.LineOf(plan_.size.LongestPlace()),
