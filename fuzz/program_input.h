@@ -219,7 +219,8 @@ inline std::optional<std::string> FileBytes(const char* name) {
   return bytes;
 }
 
-/// The two files that an exporter writes, each with the text that an earlier run leaves in it.
+/// The files that an exporter writes, one or two (the second's name null where there is one),
+/// each with the text that an earlier run leaves in it.
 struct TExporterOutputs {
   struct TFile {
     const char* name;
@@ -230,6 +231,7 @@ struct TExporterOutputs {
   /// Puts the files of an earlier run in place, or removes them.
   void PutEarlier(bool present) const {
     for (const TFile& file : files) {
+      if (file.name == nullptr) continue;
       ::unlink(file.name);
       if (!present) continue;
       int fd = ::open(file.name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -243,19 +245,21 @@ struct TExporterOutputs {
   /// Whether each file is as PutEarlier left it.
   bool AsEarlier(bool present) const {
     for (const TFile& file : files) {
+      if (file.name == nullptr) continue;
       std::optional<std::string> now = FileBytes(file.name);
       if (present ? now != std::string(file.earlier) : now.has_value()) return false;
     }
     return true;
   }
-  /// Nothing in the private directory but the inputs and the two outputs.
+  /// Nothing in the private directory but the inputs and the outputs.
   void CheckNothingElse() const {
     DIR* directory = ::opendir(".");
     if (directory == nullptr) Fail("opendir failed");
     while (const dirent* entry = ::readdir(directory)) {
       std::string_view name = entry->d_name;
       bool known = name == "." || name == ".." || name == "pv.txt" || name == "header.txt" ||
-                   name == kTableName || name == files[0].name || name == files[1].name;
+                   name == kTableName || name == files[0].name ||
+                   (files[1].name != nullptr && name == files[1].name);
       Check(known, [&] { return "a file left behind: " + std::string(name); });
     }
     ::closedir(directory);

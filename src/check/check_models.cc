@@ -182,22 +182,20 @@ void CheckModels(TReporter& reporter, const std::string& path, const source::TLo
   ime::rime::TDictionaryEntries rime(table.info, list.Words());
   ime::cin::TCinEntries cin(table);
   // Each model keeps what it keeps of the candidates of each code, each on a copy of them but
-  // the last; the .cin file's places are those it keeps, code after code.
+  // the last.
   std::vector<order::TCandidate> copy;
-  std::vector<std::uint32_t> cin_places;
-  order::ArrangeCandidates(
+  order::KeepCandidates(
       list, [&](std::string_view code, order::TCandidate* begin, order::TCandidate* end) {
         copy.assign(begin, end);
         libime.Keep(code, copy.data(), copy.data() + copy.size());
         copy.assign(begin, end);
-        std::size_t kept = cin.Keep(code, copy.data(), copy.data() + copy.size());
-        for (std::size_t i = 0; i < kept; ++i) cin_places.push_back(copy[i].entry);
+        cin.Keep(code, copy.data(), copy.data() + copy.size());
         rime.Keep(code, begin, end);
         return std::size_t{0};
       });
   libime.Finish();
   rime.Finish();
-  ime::cin::TCinPlan cin_plan = cin.Finish(cin_places);
+  ime::cin::TCinPlan cin_plan = cin.Finish();
   TModelReport report(reporter, path, table);
   report.RimeNotTypable(rime.Notes(), untypable, table.info.MaxCodes);
   report.RimeRepeats(rime.Notes());

@@ -1,12 +1,16 @@
 #include "cin/cin_text.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "runtime/encoding.h"
 #include "runtime/line_buffer.h"
+#include "runtime/prefetch.h"
 
 namespace tabulor::cin {
 
-using ime::cin::CinWrittenCode;
 using ime::cin::IsScriptSpace;
+using ime::cin::kMaxCodeLength;
 using ime::cin::TCinPlan;
 namespace {
 
@@ -90,14 +94,46 @@ void WriteCin(runtime::TextFile& file, std::string_view ename, std::string_view 
               const source::TEntryList& list, const TCinPlan& plan) {
   runtime::TextWrite(file, CinHead(ename, cname, plan));
   runtime::TLineBuffer block(file, 256 * 1024);
+  // Where narrow text is UTF-8, codes and words are written as they were converted when read.
+  bool narrow_is_utf8 = runtime::encoding::NarrowIsUtf8();
+  const source::TWordTable& words = list.Words();
   std::string code_scratch;
-  std::string word;
-  for (std::uint32_t number : plan.lines) {
-    const source::TCChar& entry = *list.Added(number);
-    std::string code =
-        CinWrittenCode(runtime::NarrowAsUtf8(list.Code(entry), code_scratch), plan.keep_key_case);
-    word.clear();
-    runtime::AppendWideToUtf8(list.Word(entry), word);
+  std::string word_scratch;
+  char folded[kMaxCodeLength];
+  const std::vector<std::uint32_t>& lines = plan.lines;
+  // The entries and their words lie anywhere in memory: they are asked for some lines ahead,
+  // the entry first, then its code's text and its word's record, then the word's text.
+  constexpr std::size_t kEntryAhead = 24;
+  constexpr std::size_t kWordAhead = 16;
+  constexpr std::size_t kTextAhead = 8;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i + kEntryAhead < lines.size()) runtime::PrefetchMemory(list.Added(lines[i + kEntryAhead]));
+    if (i + kWordAhead < lines.size()) {
+      const source::TCChar& ahead = *list.Added(lines[i + kWordAhead]);
+      ahead.Code.Prefetch(list.Texts());
+      words.PrefetchRecord(ahead.Chars.index);
+    }
+    if (i + kTextAhead < lines.size()) {
+      words.PrefetchText(list.Added(lines[i + kTextAhead])->Chars.index, narrow_is_utf8);
+    }
+    const source::TCChar& entry = *list.Added(lines[i]);
+    std::string_view code = list.Code(entry);
+    if (!narrow_is_utf8) code = runtime::NarrowAsUtf8(code, code_scratch);
+    if (!plan.keep_key_case) {
+      // Codes kept are of printable ASCII and at most kMaxCodeLength keys.
+      std::size_t size = std::min(code.size(), sizeof folded);
+      for (std::size_t k = 0; k < size; ++k) {
+        char c = code[k];
+        folded[k] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
+      }
+      code = std::string_view(folded, size);
+    }
+    std::string_view word = list.NarrowWord(entry);
+    if (!narrow_is_utf8) {
+      word_scratch.clear();
+      runtime::AppendWideToUtf8(list.Word(entry), word_scratch);
+      word = word_scratch;
+    }
     block.PutLine(' ', {code, word});
   }
   block.Flush();

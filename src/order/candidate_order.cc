@@ -85,7 +85,8 @@ void OrderByFrequency(TCandidate* begin, TCandidate* end) {
 // Works on the entries of one bucket at a time, with storage kept from bucket to bucket.
 class TBucketWork {
  public:
-  TBucketWork(const CandidateKeeper& keep, std::vector<std::uint32_t>& written_at)
+  /// `written_at` null: the candidates are kept, and no place is worked out.
+  TBucketWork(const CandidateKeeper& keep, std::vector<std::uint32_t>* written_at)
       : keep_(keep), written_at_(written_at) {}
 
   /// The entries of a bucket, in table order, and the group of each among them, numbered from
@@ -108,6 +109,7 @@ class TBucketWork {
       OrderByFrequency(begin, end);
       kept_[group] = static_cast<std::uint32_t>(keep_(code_of(group), begin, end));
     }
+    if (written_at_ == nullptr) return;  // the places are not asked for
     // Each place of a code gets its next candidate kept, or none once they are all placed.
     // The places lie anywhere in the table: each is asked for some entries ahead, so that the
     // stores need not wait for them.
@@ -115,10 +117,10 @@ class TBucketWork {
     next_.assign(groups, 0);
     for (std::size_t i = 0; i < count; ++i) {
       if (i + kAhead < count)
-        __builtin_prefetch(&written_at_[entries[i + kAhead].candidate.entry], 1);
+        __builtin_prefetch(&(*written_at_)[entries[i + kAhead].candidate.entry], 1);
       std::uint32_t group = group_of_[i];
       std::uint32_t& placed = next_[group];
-      written_at_[entries[i].candidate.entry] =
+      (*written_at_)[entries[i].candidate.entry] =
           placed < kept_[group] ? members_[starts_[group] + placed++].entry : kNone;
     }
   }
@@ -131,7 +133,7 @@ class TBucketWork {
 
  private:
   const CandidateKeeper& keep_;
-  std::vector<std::uint32_t>& written_at_;
+  std::vector<std::uint32_t>* written_at_;
   std::vector<std::uint32_t> group_of_;
   std::vector<std::uint32_t> starts_;
   std::vector<std::uint32_t> next_;
@@ -139,10 +141,10 @@ class TBucketWork {
   std::vector<TCandidate> members_;
 };
 
-}  // namespace
-
-std::vector<std::uint32_t> ArrangeCandidates(const source::TEntryList& list,
-                                             const CandidateKeeper& keep) {
+// Asks `keep` about each code's candidates, in their order, and, where `written_at` is not
+// null, records by entry the entry whose line is written at its place, or kNone.
+void KeepCandidates(const source::TEntryList& list, const CandidateKeeper& keep,
+                    std::vector<std::uint32_t>* written_at) {
   std::size_t count = list.Count();
   auto candidate_of = [&list](std::size_t entry) {
     const source::TCChar& record = *list.Added(entry);
@@ -173,8 +175,6 @@ std::vector<std::uint32_t> ArrangeCandidates(const source::TEntryList& list,
     }
   }
 
-  // By entry, the entry whose line is written at its place, or kNone.
-  std::vector<std::uint32_t> written_at(count, kNone);
   TBucketWork work(keep, written_at);
   TBucketIndex index;
   std::vector<std::uint64_t> group_keys;
@@ -206,9 +206,21 @@ std::vector<std::uint32_t> ArrangeCandidates(const source::TEntryList& list,
     work.Arrange(long_codes.data(), long_codes.size(), static_cast<std::uint32_t>(codes.size()),
                  [&codes](std::uint32_t group) { return codes[group]; });
   }
+}
 
+}  // namespace
+
+void KeepCandidates(const source::TEntryList& list, const CandidateKeeper& keep) {
+  KeepCandidates(list, keep, nullptr);
+}
+
+std::vector<std::uint32_t> ArrangeCandidates(const source::TEntryList& list,
+                                             const CandidateKeeper& keep) {
+  // By entry, the entry whose line is written at its place, or kNone.
+  std::vector<std::uint32_t> written_at(list.Count(), kNone);
+  KeepCandidates(list, keep, &written_at);
   std::vector<std::uint32_t> order;
-  order.reserve(count);
+  order.reserve(list.Count());
   for (std::uint32_t entry : written_at) {
     if (entry != kNone) order.push_back(entry);
   }

@@ -33,4 +33,8 @@ using CandidateKeeper =
 std::vector<std::uint32_t> ArrangeCandidates(const source::TEntryList& list,
                                              const CandidateKeeper& keep);
 
+/// Asks `keep` about the candidates of each code, in the same order as ArrangeCandidates, for
+/// a caller that places the entries kept itself.
+void KeepCandidates(const source::TEntryList& list, const CandidateKeeper& keep);
+
 }  // namespace tabulor::order

@@ -69,10 +69,12 @@ program_spec() {
     tabulor-rime)
       arguments=(pinyin.txt rime) earlier=(rime.dict.yaml rime.schema.yaml)
       whole=(rime.dict.yaml rime.schema.yaml) failure_statuses="1 2" ;;
+    tabulor-cin)
+      arguments=(pinyin.txt cin) earlier=(cin.cin) whole=(cin.cin) failure_statuses="1 2" ;;
     *) return 1 ;;
   esac
 }
-all_programs=(tabulor tabulor-check tabulor-fcitx5 tabulor-rime)
+all_programs=(tabulor tabulor-check tabulor-fcitx5 tabulor-rime tabulor-cin)
 
 # Whether a run's ending says that it did its work.
 claims_success() {  # PROGRAM STATUS STDOUT_FILE

@@ -1,7 +1,10 @@
 #include "ime/cin/cin_plan.h"
 
 #include <algorithm>
+#include <array>
+#include <unordered_map>
 
+#include "order/candidate_order.h"
 #include "runtime/encoding.h"
 
 namespace tabulor::ime::cin {
@@ -11,46 +14,54 @@ using order::TCandidate;
 
 constexpr char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; }
 
-constexpr std::uint8_t kUnknown = 0xFF;
+constexpr std::uint32_t kNone = 0xFFFFFFFF;
+
+bool HasUpperCase(std::string_view code) {
+  return std::any_of(code.begin(), code.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
 
 }  // namespace
 
-TCinEntries::TCinEntries(const source::TLocatedTable& table)
-    : table_(table), list_(table.entries), word_fates_(list_.Words().size(), kUnknown) {
+TCinEntries::TCinEntries(const source::TLocatedTable& table) : table_(table), list_(table.entries) {
+  // Every word's fate at once, in the order the words lie in memory.
+  const source::TWordTable& words = list_.Words();
+  word_fates_.resize(words.size());
+  for (std::uint32_t word = 0; word < words.size(); ++word) {
+    word_fates_[word] = static_cast<std::uint8_t>(CinWordFate(words.Wide(word)));
+  }
   std::string scratch;
   for (char byte : runtime::NarrowAsUtf8(table.info.UsedCodes, scratch)) {
     if (IsCinKey(static_cast<unsigned char>(byte))) used_[static_cast<unsigned char>(byte)] = true;
   }
+  kept_.reserve(list_.Count());
+  last_of_code_.reserve(list_.Count());
+  start_at_.assign(list_.Count(), kNone);
 }
 
 std::size_t TCinEntries::Keep(std::string_view narrow_code, TCandidate* begin, TCandidate* end) {
-  std::string code(runtime::NarrowAsUtf8(narrow_code, scratch_));
+  std::string_view code = runtime::NarrowAsUtf8(narrow_code, scratch_);
   CinFate fate = CinCodeFate(code);
   if (LeavesOut(fate)) {
     for (TCandidate* member = begin; member != end; ++member) Note(member->entry, fate);
     return 0;
   }
-  seen_words_.clear();
-  TCandidate* kept_end = begin;
-  for (TCandidate* candidate = begin; candidate != end; ++candidate) {
-    CinFate word_fate = WordFate(candidate->word);
-    if (LeavesOut(word_fate)) {
-      Note(candidate->entry, word_fate);
-      continue;
-    }
-    auto [place, fresh] = seen_words_.emplace(candidate->word, candidate->entry);
-    if (!fresh) {
-      Note(candidate->entry, CinFate::kDuplicate, place->second);
-      continue;
-    }
-    *kept_end++ = *candidate;
+  // The code's first place is that of its first entry in the table, whichever is kept.
+  std::uint32_t first = begin->entry;
+  for (TCandidate* member = begin + 1; member != end; ++member)
+    first = std::min(first, member->entry);
+  TCandidate* kept_end = KeepWords(begin, end);
+  if (kept_end == begin) return 0;
+  start_at_[first] = static_cast<std::uint32_t>(kept_.size());
+  for (TCandidate* kept = begin; kept != kept_end; ++kept) {
+    kept_.push_back(kept->entry);
+    last_of_code_.push_back(kept + 1 == kept_end);
   }
-  if (kept_end != begin) AddCode(code);
+  AddCode(code, start_at_[first]);
   return static_cast<std::size_t>(kept_end - begin);
 }
 
-TCinPlan TCinEntries::Finish(const std::vector<std::uint32_t>& places) {
-  plan_.keep_key_case = case_clash_;
+TCinPlan TCinEntries::Finish() {
+  plan_.keep_key_case = HasCaseClash();
   std::array<bool, 128> keys{};
   for (std::size_t c = 0; c < used_.size(); ++c) {
     if (!used_[c]) continue;
@@ -61,7 +72,7 @@ TCinPlan TCinEntries::Finish(const std::vector<std::uint32_t>& places) {
     if (keys[c]) plan_.keys += static_cast<char>(c);
   }
   plan_.max_code_length = MaxCinCodeLength(plan_.keys.size());
-  GroupLines(places);
+  GroupLines();
   ChooseSelectionKeys(keys);
   std::sort(plan_.notes.begin(), plan_.notes.end(),
             [](const TCinNote& a, const TCinNote& b) { return a.entry < b.entry; });
@@ -69,43 +80,84 @@ TCinPlan TCinEntries::Finish(const std::vector<std::uint32_t>& places) {
   return std::move(plan_);
 }
 
-CinFate TCinEntries::WordFate(std::uint32_t word) {
-  std::uint8_t& fate = word_fates_[word];
-  if (fate == kUnknown) fate = static_cast<std::uint8_t>(CinWordFate(list_.Words().Wide(word)));
-  return static_cast<CinFate>(fate);
-}
-
-void TCinEntries::AddCode(const std::string& code) {
-  for (char byte : code) used_[static_cast<unsigned char>(byte)] = true;
-  std::string folded = CinWrittenCode(code, false);
-  auto [place, fresh] = folded_.emplace(folded, code);
-  if (!fresh && place->second != code) case_clash_ = true;
-}
-
-void TCinEntries::Note(std::uint32_t entry, CinFate fate, std::uint32_t original) {
-  plan_.notes.push_back({entry, fate, original});
-}
-
-// The entries in their places put together by code, the codes in the order of their first
-// places; the codes too long for the keys found are left out here.
-void TCinEntries::GroupLines(const std::vector<std::uint32_t>& places) {
-  std::unordered_map<std::string_view, std::size_t> group_of;
-  std::vector<std::vector<std::uint32_t>> groups;
-  for (std::uint32_t entry : places) {
-    std::string_view code = list_.Code(*list_.Added(entry));
-    auto [place, fresh] = group_of.emplace(code, groups.size());
-    if (fresh) groups.emplace_back();
-    groups[place->second].push_back(entry);
-  }
-  plan_.lines.reserve(places.size());
-  for (const std::vector<std::uint32_t>& group : groups) {
-    std::string_view code = list_.Code(*list_.Added(group.front()));
-    if (code.size() > plan_.max_code_length) {
-      for (std::uint32_t entry : group) Note(entry, CinFate::kCodeTooLong);
+// Moves the candidates whose words the file keeps to the front, in their order: each word
+// once; gives the end of those kept.
+TCandidate* TCinEntries::KeepWords(TCandidate* begin, TCandidate* end) {
+  bool scan = end - begin <= kScannedGroup;
+  if (!scan) seen_words_.clear();
+  TCandidate* kept_end = begin;
+  for (TCandidate* candidate = begin; candidate != end; ++candidate) {
+    CinFate word_fate = WordFate(candidate->word);
+    if (LeavesOut(word_fate)) {
+      Note(candidate->entry, word_fate);
       continue;
     }
-    plan_.lines.insert(plan_.lines.end(), group.begin(), group.end());
+    std::uint32_t original = kNone;
+    if (scan) {
+      auto same = std::find_if(begin, kept_end, [candidate](const TCandidate& kept) {
+        return kept.word == candidate->word;
+      });
+      if (same != kept_end) original = same->entry;
+    } else {
+      auto [place, fresh] = seen_words_.emplace(candidate->word, candidate->entry);
+      if (!fresh) original = place->second;
+    }
+    if (original != kNone) {
+      Note(candidate->entry, CinFate::kDuplicate, original);
+      continue;
+    }
+    *kept_end++ = *candidate;
   }
+  return kept_end;
+}
+
+void TCinEntries::AddCode(std::string_view code, std::uint32_t start) {
+  for (char byte : code) used_[static_cast<unsigned char>(byte)] = true;
+  if (HasUpperCase(code)) upper_case_starts_.push_back(start);
+}
+
+// The code, in UTF-8, of the candidates kept that begin at `start` in kept_.
+std::string_view TCinEntries::CodeAt(std::uint32_t start) {
+  return runtime::NarrowAsUtf8(list_.Code(*list_.Added(kept_[start])), scratch_);
+}
+
+// Whether two codes kept differ by letter case alone: one of them holds an upper-case letter.
+bool TCinEntries::HasCaseClash() {
+  if (upper_case_starts_.empty()) return false;
+  std::unordered_map<std::string, std::string> first_of;  // folded code, first code
+  for (std::uint32_t start : upper_case_starts_) {
+    std::string code(CodeAt(start));
+    auto [place, fresh] = first_of.emplace(CinWrittenCode(code, false), code);
+    if (!fresh && place->second != code) return true;
+  }
+  for (std::uint32_t start : start_at_) {
+    if (start == kNone) continue;
+    std::string_view code = CodeAt(start);
+    if (HasUpperCase(code)) continue;
+    if (first_of.find(std::string(code)) != first_of.end()) return true;
+  }
+  return false;
+}
+
+// The candidates kept put together by code, the codes in the order of their first places,
+// which are those of their first entries; the codes too long for the keys found are left out
+// here.
+void TCinEntries::GroupLines() {
+  plan_.lines.reserve(kept_.size());
+  for (std::uint32_t start : start_at_) {
+    if (start == kNone) continue;
+    std::uint32_t end = start;
+    while (!last_of_code_[end]) ++end;
+    auto first = kept_.begin() + start, last = kept_.begin() + end + 1;
+    // Codes longer than kMaxCodeLength were left out at once; a shorter limit needs a look.
+    if (plan_.max_code_length < kMaxCodeLength && CodeAt(start).size() > plan_.max_code_length) {
+      for (auto entry = first; entry != last; ++entry) Note(*entry, CinFate::kCodeTooLong);
+      continue;
+    }
+    plan_.lines.insert(plan_.lines.end(), first, last);
+  }
+  std::vector<std::uint32_t>().swap(kept_);
+  std::vector<std::uint32_t>().swap(start_at_);
 }
 
 // Up to ten selection keys, none of them a key: digits first, then punctuation, then
@@ -118,6 +170,10 @@ void TCinEntries::ChooseSelectionKeys(const std::array<bool, 128>& keys) {
     if (!keys[static_cast<unsigned char>(c)]) plan_.selkeys += c;
   }
   if (plan_.selkeys.empty()) plan_.selkeys = "1234567890";
+}
+
+void TCinEntries::Note(std::uint32_t entry, CinFate fate, std::uint32_t original) {
+  plan_.notes.push_back({entry, fate, original});
 }
 
 void TCinEntries::NameWhatIsNotCarried() {
@@ -142,11 +198,13 @@ std::string CinWrittenCode(std::string_view code, bool keep_key_case) {
 
 TCinPlan PlanCin(const source::TLocatedTable& table) {
   TCinEntries entries(table);
-  std::vector<std::uint32_t> places = order::ArrangeCandidates(
-      table.entries, [&entries](std::string_view code, TCandidate* begin, TCandidate* end) {
-        return entries.Keep(code, begin, end);
-      });
-  return entries.Finish(places);
+  // Each code's candidates come once, in their order; where the table places them, the
+  // entries work out by themselves.
+  order::KeepCandidates(table.entries,
+                        [&entries](std::string_view code, TCandidate* begin, TCandidate* end) {
+                          return entries.Keep(code, begin, end);
+                        });
+  return entries.Finish();
 }
 
 std::string_view CinKind(CinFate fate) {

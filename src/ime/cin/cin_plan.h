@@ -33,35 +33,52 @@ struct TCinPlan {
   std::vector<std::string_view> not_carried;
 };
 
-/// Goes through the candidates of each code, as order::ArrangeCandidates gives them, and keeps
+/// Goes through the candidates of each code, as order::KeepCandidates gives them, and keeps
 /// those that every .cin reader reads alike; gathers the keys of the codes kept. Once all are
-/// in, Finish groups the lines by code and leaves out the codes too long for the keys found.
+/// in, Finish groups the lines by code, the codes in the order of their first entries, and
+/// leaves out the codes too long for the keys found.
 class TCinEntries {
  public:
   explicit TCinEntries(const source::TLocatedTable& table);
+  TCinEntries(const TCinEntries&) = delete;
+  TCinEntries& operator=(const TCinEntries&) = delete;
 
   /// Moves the candidates of one code (in the locale's character set) that the file keeps to
   /// the front, in their order, and returns how many there are; notes the others.
   std::size_t Keep(std::string_view narrow_code, order::TCandidate* begin, order::TCandidate* end);
-  /// The plan, from `places`: the entries kept, in the order that ArrangeCandidates gave them.
-  TCinPlan Finish(const std::vector<std::uint32_t>& places);
+  /// The plan, once every code has been kept or not.
+  TCinPlan Finish();
 
  private:
-  CinFate WordFate(std::uint32_t word);
-  void AddCode(const std::string& code);
-  void Note(std::uint32_t entry, CinFate fate, std::uint32_t original = 0);
-  void GroupLines(const std::vector<std::uint32_t>& places);
+  // Groups up to this size find their repeated words by a scan, larger ones through a map.
+  static constexpr std::ptrdiff_t kScannedGroup = 16;
+
+  CinFate WordFate(std::uint32_t word) const { return static_cast<CinFate>(word_fates_[word]); }
+  // Moves the candidates whose words the file keeps to the front, in their order: each word
+  // once; gives the end of those kept.
+  order::TCandidate* KeepWords(order::TCandidate* begin, order::TCandidate* end);
+  void AddCode(std::string_view code, std::uint32_t start);
+  // The code, in UTF-8, of the candidates kept that begin at `start` in kept_.
+  std::string_view CodeAt(std::uint32_t start);
+  bool HasCaseClash();
+  void GroupLines();
   void ChooseSelectionKeys(const std::array<bool, 128>& keys);
+  void Note(std::uint32_t entry, CinFate fate, std::uint32_t original = 0);
   void NameWhatIsNotCarried();
 
   const source::TLocatedTable& table_;
   const source::TEntryList& list_;
   TCinPlan plan_;
-  std::vector<std::uint8_t> word_fates_;  // by word, CinWordFate once known
+  std::vector<std::uint8_t> word_fates_;  // by word, its CinWordFate
   std::array<bool, 128> used_{};          // the keys of UsedCodes and of the codes kept
   std::unordered_map<std::uint32_t, std::uint32_t> seen_words_;  // of one code: word, entry
-  std::unordered_map<std::string, std::string> folded_;          // folded code, first code
-  bool case_clash_ = false;
+  // The candidates kept, code by code in the order Keep met the codes, each code's in their
+  // order; whether each is the last of its code; by entry, where the candidates of the code
+  // whose first entry in the table it is begin in kept_, or kNone.
+  std::vector<std::uint32_t> kept_;
+  std::vector<bool> last_of_code_;
+  std::vector<std::uint32_t> start_at_;
+  std::vector<std::uint32_t> upper_case_starts_;  // of the codes that hold upper case
   std::string scratch_;
 };
 
