@@ -15,7 +15,6 @@
 #include <set>
 #include <thread>
 
-#include "e2e/consumer_support.h"
 #include "e2e/e2e_support.h"
 
 namespace tabulor::testing {
@@ -45,13 +44,6 @@ bool Eventually(const std::function<bool()>& condition) {
 
 class ExporterEndingTest : public ConsumerTest {
  protected:
-  std::set<std::string> Files() {
-    std::set<std::string> names;
-    for (const auto& item : std::filesystem::directory_iterator(dir_->path())) {
-      names.insert(item.path().filename().string());
-    }
-    return names;
-  }
   /// Whether the folder holds a hidden file, as the temporary files are.
   bool HasHiddenFile() {
     for (const std::string& name : Files()) {

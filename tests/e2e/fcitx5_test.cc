@@ -10,7 +10,6 @@
 #include <set>
 #include <sstream>
 
-#include "e2e/consumer_support.h"
 #include "e2e/e2e_support.h"
 
 namespace tabulor::testing {
@@ -28,13 +27,9 @@ class Fcitx5Test : public ProgramTest {
 
   /// Compiles OutBase.txt with libime_tabledict and dumps the dictionary back as text.
   std::string CompileAndDump(const std::string& out_base) {
-    RunSpec compile = Launch({out_base + ".txt", out_base + ".main.dict"});
-    compile.binary = tabledict_;
-    RunResult compiled = RunProgram(compile);
+    RunResult compiled = RunBinary(tabledict_, {out_base + ".txt", out_base + ".main.dict"});
     EXPECT_EQ(compiled.status, 0) << compiled.err;
-    RunSpec dump = Launch({"-d", out_base + ".main.dict", out_base + ".dump"});
-    dump.binary = tabledict_;
-    RunResult dumped = RunProgram(dump);
+    RunResult dumped = RunBinary(tabledict_, {"-d", out_base + ".main.dict", out_base + ".dump"});
     EXPECT_EQ(dumped.status, 0) << dumped.err;
     return Get(out_base + ".dump");
   }
@@ -331,10 +326,7 @@ TEST_F(Fcitx5Test, BundledExampleCompilesWithLibime) {
 
 TEST_F(Fcitx5Test, GeneratedTableWithRulesCompilesWithLibime) {
   if (!FindTabledict()) GTEST_SKIP() << "libime_tabledict is not installed (Debian libime-bin)";
-  RunSpec generate = Launch({"20000", dir_->path()});
-  generate.binary = TABULOR_GEN_TABLE;
-  RunResult generated = RunProgram(generate);
-  ASSERT_EQ(generated.status, 0) << generated.err;
+  ASSERT_NO_FATAL_FAILURE(PutGeneratedTable(20000));
   RunResult result = Run({"table.txt", "gen"});
   ASSERT_EQ(result.status, 0) << result.err;
   std::string written = Get("gen.txt");

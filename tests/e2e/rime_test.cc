@@ -10,7 +10,6 @@
 #include <map>
 #include <set>
 
-#include "e2e/consumer_support.h"
 #include "e2e/e2e_support.h"
 #include "ime/rime/encoder_reading.h"
 #include "runtime/encoding.h"
@@ -51,21 +50,10 @@ class RimeTest : public ConsumerTest {
  protected:
   RimeTest() { binary_ = TABULOR_RIME_BINARY; }
 
-  /// The names of the files in the test directory.
-  std::set<std::string> Files() {
-    std::set<std::string> names;
-    for (const auto& item : std::filesystem::directory_iterator(dir_->path())) {
-      names.insert(item.path().filename().string());
-    }
-    return names;
-  }
-
   /// The entries of tabulor's own table for the source table in the test directory, as
   /// "word TAB code".
   std::vector<std::string> TabulorEntries(const std::string& source) {
-    RunSpec convert = Launch({source, "scim.txt"});
-    convert.binary = TABULOR_BINARY;
-    RunResult converted = RunProgram(convert);
+    RunResult converted = RunBinary(TABULOR_BINARY, {source, "scim.txt"});
     EXPECT_EQ(converted.status, 0) << converted.err;
     std::vector<std::string> entries;
     for (const std::string& line : Section(Get("scim.txt"), "BEGIN_TABLE", "END_TABLE")) {
@@ -451,9 +439,7 @@ TEST_F(RimeTest, EveryCodeTypedListsItsWordsInOrder) {
   std::map<std::string, std::vector<std::string>> expected = ExpectedCandidates(table);
   std::string codes;
   for (const auto& [code, words] : expected) codes += code + "\n";
-  RunSpec type = Launch({Path("user"), Path("shared"), "typing"}, codes);
-  type.binary = TABULOR_RIME_TYPIST;
-  RunResult typed = RunProgram(type);
+  RunResult typed = RunBinary(TABULOR_RIME_TYPIST, {Path("user"), Path("shared"), "typing"}, codes);
   ASSERT_EQ(typed.status, 0) << typed.err;
   std::vector<std::string> lines = Lines(typed.out);
   ASSERT_EQ(lines.size(), expected.size());
@@ -594,11 +580,7 @@ TEST_F(RimeTest, WhatRimeWouldMishandleIsLeftOutAndTheRestCompiles) {
             "a form feed, at which Rime splits it [code-breaks-line]\n"
             "table.txt:13:1: warning: entry 'd\\x0B\\x0Ce 丙' left out: its code holds a vertical "
             "tab or a form feed, at which Rime splits it [code-breaks-line]\n");
-  RunResult check = RunProgram([&] {
-    RunSpec spec = Launch({"table.txt"});
-    spec.binary = TABULOR_CHECK_BINARY;
-    return spec;
-  }());
+  RunResult check = RunBinary(TABULOR_CHECK_BINARY, {"table.txt"});
   for (const char* finding :
        {"table.txt:4:1: warning: Rime refuses the rule ce2=p11+p21+n21: ",
         "table.txt:6:1: warning: Rime refuses the rule ca4=p11+p21+p31+p51: ",
@@ -684,9 +666,9 @@ TEST_F(RimeTest, ATableThatWouldOutgrowRimesTableFileIsWarnedOf) {
         std::to_string(c.length + 1) +
         "); shorten the longest words or codes, or add entries [table-size]\n";
     EXPECT_EQ(result.err, c.outgrows ? warning : "");
-    RunSpec check = Launch({"table.txt"});
-    check.binary = TABULOR_CHECK_BINARY;
-    EXPECT_EQ(RunProgram(check).out.find("[rime-table-size]") != std::string::npos, c.outgrows);
+    EXPECT_EQ(RunBinary(TABULOR_CHECK_BINARY, {"table.txt"}).out.find("[rime-table-size]") !=
+                  std::string::npos,
+              c.outgrows);
     if (!FindDeployer()) GTEST_SKIP() << "rime_deployer is not installed (Debian librime-bin)";
     Deployed deployed = Deploy(deployer_, dir_->path(), "out");
     EXPECT_EQ(deployed.log.find("failed to compile") != std::string::npos, c.outgrows)
