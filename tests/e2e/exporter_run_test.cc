@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ struct TExporterRun {
   std::vector<std::u16string> refused;
   std::string refusal;
 };
+
+/// Names the row in a failure's message.
+void PrintTo(const TExporterRun& run, std::ostream* os) { *os << run.exporter.name; }
 
 /// `count` times the same line.
 std::vector<std::u16string> Times(int count, const std::u16string& line) {
@@ -167,7 +171,7 @@ TEST_P(ExporterRunTest, RefusesAnOutBaseThatWouldOverwriteAnInputOrIsAFolder) {
   cases.push_back({"table.txt", "dir/", "dir/" + folder});
   const std::string table = SourceTable({u"[Text]", u"甲ab"});
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.out_base + " with the source table " + c.source);
+    SCOPED_TRACE(c.problem);
     FreshDirectory();
     PutCompanions();
     Put(c.source, table);
