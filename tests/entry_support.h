@@ -1,3 +1,4 @@
+// Entries made by hand, for the unit tests of the entry list and what reads it.
 #pragma once
 
 #include <string_view>

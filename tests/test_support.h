@@ -1,3 +1,4 @@
+// What every test shares: scratch folders, whole files, source tables, locales and bytes.
 #pragma once
 
 #include <sys/stat.h>

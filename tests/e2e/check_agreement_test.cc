@@ -15,23 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "e2e/consumer_support.h"
 #include "e2e/e2e_support.h"
 
 namespace tabulor::testing {
 namespace {
-
-/// The lines of a table's body, between BEGIN_TABLE and END_TABLE.
-std::vector<std::string> Body(const std::string& table) {
-  std::vector<std::string> lines = Lines(table), body;
-  bool inside = false;
-  for (const std::string& line : lines) {
-    if (line == "END_TABLE") break;
-    if (inside) body.push_back(line);
-    if (line == "BEGIN_TABLE") inside = true;
-  }
-  return body;
-}
 
 /// The checker's summary figures.
 struct Figures {
@@ -144,9 +131,7 @@ struct Variant {
 class CheckAgreementTest : public ConsumerTest {
  protected:
   void Generate(const Variant& variant) {
-    RunSpec generate = Launch({"3000", dir_->path()});
-    generate.binary = TABULOR_GEN_TABLE;
-    ASSERT_EQ(RunProgram(generate).status, 0);
+    ASSERT_NO_FATAL_FAILURE(PutGeneratedTable(3000));
     // Frequencies of 1 and more, so that a word found in pv.txt shows in the output.
     std::vector<std::string> rows = Lines(Get("pv.txt"));
     for (std::string& row : rows) {
@@ -166,12 +151,6 @@ class CheckAgreementTest : public ConsumerTest {
     std::u16string extra;
     for (const std::u16string& line : variant.extra_lines) extra += line + u"\r\n";
     Put("table.txt", Get("table.txt") + Utf16Le(extra));
-  }
-
-  RunResult RunTool(const std::string& binary, std::vector<std::string> arguments) {
-    RunSpec launch = Launch(std::move(arguments));
-    launch.binary = binary;
-    return RunProgram(launch);
   }
 };
 
@@ -200,16 +179,16 @@ TEST_F(CheckAgreementTest, CountsEqualWhatEachProgramDoes) {
     SCOPED_TRACE(variant.name);
     FreshDirectory();
     Generate(variant);
-    RunResult check = RunTool(TABULOR_CHECK_BINARY, {"table.txt"});
+    RunResult check = RunBinary(TABULOR_CHECK_BINARY, {"table.txt"});
     Figures figures = SummaryOf(check.out);
     ASSERT_GE(figures.entries, 0) << check.out;
     // Generated words of every plane hold no stretch of another encoding.
     EXPECT_EQ(check.out.find("[source-other-encoding]"), std::string::npos) << check.out;
 
-    ASSERT_EQ(RunTool(TABULOR_BINARY, {"table.txt", "out.txt"}).status, 0);
+    ASSERT_EQ(RunBinary(TABULOR_BINARY, {"table.txt", "out.txt"}).status, 0);
     // An entry whose key holds an LF spans two lines, the first without a tab.
     std::vector<std::string> body;
-    for (const std::string& line : Body(Get("out.txt"))) {
+    for (const std::string& line : Section(Get("out.txt"), "BEGIN_TABLE", "END_TABLE")) {
       if (line.find('\t') != std::string::npos) body.push_back(line);
     }
     std::set<std::string> found;
@@ -226,22 +205,22 @@ TEST_F(CheckAgreementTest, CountsEqualWhatEachProgramDoes) {
       std::cout << "scim-make-table not installed (Debian package scim-modules-table): SCIM's "
                    "drops not compared\n";
     } else {
-      RunResult compiled = RunTool(scim, {"out.txt", "-b", "-o", "out.bin"});
+      RunResult compiled = RunBinary(scim, {"out.txt", "-b", "-o", "out.bin"});
       ASSERT_TRUE(std::filesystem::exists(Path("out.bin"))) << compiled.err;
-      RunTool(scim, {"out.bin", "-o", "back.txt"});
-      long kept = static_cast<long>(Body(Get("back.txt")).size());
+      RunBinary(scim, {"out.bin", "-o", "back.txt"});
+      long kept = static_cast<long>(Section(Get("back.txt"), "BEGIN_TABLE", "END_TABLE").size());
       EXPECT_EQ(figures.scim_dropped, figures.entries - kept);
     }
     if (ibus.empty() || python.empty()) {
       std::cout << "ibus-table-createdb or python3 not installed (Debian package ibus-table): "
                    "IBus's drops not compared\n";
     } else {
-      RunResult imported = RunTool(ibus, {"-s", "out.txt", "-n", "out.db"});
+      RunResult imported = RunBinary(ibus, {"-s", "out.txt", "-n", "out.db"});
       ASSERT_EQ(imported.status, 0) << imported.err;
       RunResult counted =
-          RunTool(python, {"-c",
-                           "import sqlite3; print(sqlite3.connect('out.db')."
-                           "execute('select count(*) from phrases').fetchone()[0])"});
+          RunBinary(python, {"-c",
+                             "import sqlite3; print(sqlite3.connect('out.db')."
+                             "execute('select count(*) from phrases').fetchone()[0])"});
       ASSERT_EQ(counted.status, 0) << counted.err;
       long kept = std::stol(counted.out);
       EXPECT_EQ(figures.ibus_dropped, figures.entries - kept);
@@ -256,10 +235,10 @@ TEST_F(CheckAgreementTest, RimeFatesAreThoseTabulorRimeWarnsOf) {
     SCOPED_TRACE(variant.name);
     FreshDirectory();
     Generate(variant);
-    RunResult check = RunTool(TABULOR_CHECK_BINARY, {"--max-per-kind=1000", "table.txt"});
+    RunResult check = RunBinary(TABULOR_CHECK_BINARY, {"--max-per-kind=1000", "table.txt"});
     Figures figures = SummaryOf(check.out);
     ASSERT_GE(figures.rime_left_out, 0) << check.out;
-    RunResult rime = RunTool(TABULOR_RIME_BINARY, {"table.txt", "out"});
+    RunResult rime = RunBinary(TABULOR_RIME_BINARY, {"table.txt", "out"});
     ASSERT_EQ(rime.status, 0) << rime.err;
     ASSERT_EQ(rime.err.find("\n... and "), std::string::npos) << "warnings capped:\n" << rime.err;
     EXPECT_EQ(FindingsOf(check.out, kCheckRimeKinds), FindingsOf(rime.err, kRimeKinds))
@@ -310,8 +289,8 @@ TEST_F(CheckAgreementTest, LeftOutAreTheEntriesEachExporterWarnsOf) {
       SCOPED_TRACE(std::string(agreement.binary) + ", " + variant.name);
       FreshDirectory();
       Generate(variant);
-      RunResult check = RunTool(TABULOR_CHECK_BINARY, {"--max-per-kind=1000", "table.txt"});
-      RunResult exported = RunTool(agreement.binary, {"table.txt", "out"});
+      RunResult check = RunBinary(TABULOR_CHECK_BINARY, {"--max-per-kind=1000", "table.txt"});
+      RunResult exported = RunBinary(agreement.binary, {"table.txt", "out"});
       ASSERT_EQ(exported.status, 0) << exported.err;
       ASSERT_EQ(exported.err.find("\n... and "), std::string::npos) << exported.err;
       EXPECT_EQ(FindingsOf(check.out, *agreement.check_kinds),
@@ -338,9 +317,9 @@ TEST_F(CheckAgreementTest, RimeCompilesTheEntriesTheCheckCounts) {
     SCOPED_TRACE(variant.name);
     FreshDirectory();
     Generate(variant);
-    Figures figures = SummaryOf(RunTool(TABULOR_CHECK_BINARY, {"table.txt"}).out);
+    Figures figures = SummaryOf(RunBinary(TABULOR_CHECK_BINARY, {"table.txt"}).out);
     ASSERT_GE(figures.rime_left_out, 0);
-    RunResult rime = RunTool(TABULOR_RIME_BINARY, {"table.txt", "out"});
+    RunResult rime = RunBinary(TABULOR_RIME_BINARY, {"table.txt", "out"});
     ASSERT_EQ(rime.status, 0) << rime.err;
     long compiled = static_cast<long>(CompileAndDump("out").size());
     EXPECT_EQ(compiled, figures.entries - figures.rime_left_out);
@@ -389,7 +368,7 @@ TEST_F(CheckAgreementTest, WholeTableRefusals) {
       header.replace(at, c.header_from.size(), c.header_to);
       Put("header.txt", header);
     }
-    RunResult check = RunTool(TABULOR_CHECK_BINARY, {"table.txt"});
+    RunResult check = RunBinary(TABULOR_CHECK_BINARY, {"table.txt"});
     std::size_t found = check.out.find(std::string(" [") + c.kind + "]\n");
     ASSERT_NE(found, std::string::npos) << check.out;
     std::string finding = check.out.substr(check.out.rfind('\n', found) + 1);
@@ -399,11 +378,11 @@ TEST_F(CheckAgreementTest, WholeTableRefusals) {
     EXPECT_EQ(finding.find("ibus-table-createdb") != std::string::npos, c.ibus_refuses) << finding;
     EXPECT_EQ(check.status, 2);
 
-    ASSERT_EQ(RunTool(TABULOR_BINARY, {"table.txt", "out.txt"}).status, 0);
-    RunResult compiled = RunTool(scim, {"out.txt", "-b", "-o", "out.bin"});
+    ASSERT_EQ(RunBinary(TABULOR_BINARY, {"table.txt", "out.txt"}).status, 0);
+    RunResult compiled = RunBinary(scim, {"out.txt", "-b", "-o", "out.bin"});
     EXPECT_EQ(compiled.err.find("table file load failed!") != std::string::npos, c.scim_refuses)
         << compiled.err;
-    RunResult imported = RunTool(ibus, {"-s", "out.txt", "-n", "out.db"});
+    RunResult imported = RunBinary(ibus, {"-s", "out.txt", "-n", "out.db"});
     EXPECT_EQ(imported.status != 0, c.ibus_refuses) << imported.err;
   }
 }

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "e2e/consumer_support.h"
 #include "e2e/e2e_support.h"
 
 namespace tabulor::testing {
@@ -114,8 +113,7 @@ TEST_F(CheckTest, SaysWhatRimeLeavesOutAndCannotType) {
   RunResult result = Run({"table.txt"});
   EXPECT_EQ(result.status, 1);
   std::string rime;
-  std::stringstream lines(result.out);
-  for (std::string line; std::getline(lines, line);) {
+  for (const std::string& line : Lines(result.out)) {
     if (line.find(" [rime-") != std::string::npos) rime += line + "\n";
   }
   EXPECT_EQ(
@@ -634,8 +632,7 @@ std::vector<BrokenTable> BrokenTables() {
 // Each finding that ends in a command, as its kind and the command, in the report's order.
 std::vector<std::pair<std::string, std::string>> MendsOf(const std::string& report) {
   std::vector<std::pair<std::string, std::string>> mends;
-  std::stringstream lines(report);
-  for (std::string line; std::getline(lines, line);) {
+  for (const std::string& line : Lines(report)) {
     std::size_t kind = line.rfind(" [");
     std::size_t with = line.rfind("with: ");
     if (kind == std::string::npos || with == std::string::npos || with > kind) continue;
@@ -648,8 +645,7 @@ std::vector<std::pair<std::string, std::string>> MendsOf(const std::string& repo
 // The frequency of each word in the body of a SCIM text table.
 std::map<std::string, int> FrequenciesOf(const std::string& table) {
   std::map<std::string, int> frequencies;
-  std::stringstream lines(table.substr(table.find("BEGIN_TABLE\n") + 12));
-  for (std::string line; std::getline(lines, line) && line != "END_TABLE";) {
+  for (const std::string& line : Section(table, "BEGIN_TABLE", "END_TABLE")) {
     std::size_t first = line.find('\t'), last = line.rfind('\t');
     frequencies[line.substr(first + 1, last - first - 1)] = std::stoi(line.substr(last + 1));
   }
@@ -695,9 +691,7 @@ TEST_F(CheckTest, FollowingEveryMendLosesNoFrequency) {
       }
     }
     ASSERT_TRUE(settled);
-    RunSpec convert = Launch({"table.txt", "out.txt"});
-    convert.binary = TABULOR_BINARY;
-    ASSERT_EQ(RunProgram(convert).status, 0);
+    ASSERT_EQ(RunBinary(TABULOR_BINARY, {"table.txt", "out.txt"}).status, 0);
     std::map<std::string, int> frequencies = FrequenciesOf(Get("out.txt"));
     for (const std::string& word : c.words) {
       ASSERT_TRUE(frequencies.count(word)) << word << "\n" << Get("out.txt");

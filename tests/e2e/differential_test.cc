@@ -153,10 +153,7 @@ TEST_F(DifferentialTest, HardOrdersForThePartition) {
     std::string outputs[2];
     for (int plain = 0; plain < 2; ++plain) {
       FreshDirectory();
-      RunSpec generate = Launch({"4000", dir_->path(), order});
-      generate.binary = TABULOR_GEN_TABLE;
-      RunResult generated = RunProgram(generate);
-      ASSERT_EQ(generated.status, 0) << generated.err;
+      ASSERT_NO_FATAL_FAILURE(PutGeneratedTable(4000, order));
       RunSpec launch = Launch({"table.txt", "out.txt"});
       launch.binary = plain ? TABULOR_PLAIN_BINARY : TABULOR_BINARY;
       launch.environment = {"LC_ALL=C.UTF-8"};

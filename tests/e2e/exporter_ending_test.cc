@@ -1,6 +1,6 @@
 // How an exporter's run ends for its outputs: a signal while it writes leaves no file behind and
 // the earlier outputs as they were; a run waits for another that holds the folder, so two runs
-// into one OutBase leave one run's pair; a place that cannot take its file fails the run before
+// into one OutBase leave one run's files; a place that cannot take its file fails the run before
 // any output is replaced.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,23 +15,10 @@
 #include <set>
 #include <thread>
 
-#include "e2e/consumer_support.h"
 #include "e2e/e2e_support.h"
 
 namespace tabulor::testing {
 namespace {
-
-struct TExporterCase {
-  const char* name;
-  const char* binary;
-  std::string first;  ///< what follows OutBase in the name of the file written first
-  std::string second;
-};
-
-const TExporterCase kExporters[] = {
-    {"tabulor-fcitx5", TABULOR_FCITX5_BINARY, ".txt", ".conf"},
-    {"tabulor-rime", TABULOR_RIME_BINARY, ".dict.yaml", ".schema.yaml"},
-};
 
 /// Polls `condition` until it holds (true) or a minute has passed (false).
 bool Eventually(const std::function<bool()>& condition) {
@@ -45,13 +32,6 @@ bool Eventually(const std::function<bool()>& condition) {
 
 class ExporterEndingTest : public ConsumerTest {
  protected:
-  std::set<std::string> Files() {
-    std::set<std::string> names;
-    for (const auto& item : std::filesystem::directory_iterator(dir_->path())) {
-      names.insert(item.path().filename().string());
-    }
-    return names;
-  }
   /// Whether the folder holds a hidden file, as the temporary files are.
   bool HasHiddenFile() {
     for (const std::string& name : Files()) {
@@ -59,14 +39,20 @@ class ExporterEndingTest : public ConsumerTest {
     }
     return false;
   }
-  /// Lays out both outputs of `exporter` for OutBase "out" as an earlier run's.
-  void PutEarlierOutputs(const TExporterCase& exporter) {
-    Put("out" + exporter.first, "earlier\n");
-    Put("out" + exporter.second, "earlier\n");
+  /// Lays out every output of `exporter` for OutBase "out" as an earlier run's.
+  void PutEarlierOutputs(const TExporter& exporter) {
+    for (const std::string& extension : exporter.extensions) Put("out" + extension, "earlier\n");
   }
-  void ExpectEarlierOutputs(const TExporterCase& exporter) {
-    EXPECT_EQ(Get("out" + exporter.first), "earlier\n");
-    EXPECT_EQ(Get("out" + exporter.second), "earlier\n");
+  void ExpectEarlierOutputs(const TExporter& exporter) {
+    for (const std::string& extension : exporter.extensions) {
+      EXPECT_EQ(Get("out" + extension), "earlier\n") << extension;
+    }
+  }
+  /// Expects every output of `exporter` for OutBase "out" to be this run's.
+  void ExpectNewOutputs(const TExporter& exporter) {
+    for (const std::string& extension : exporter.extensions) {
+      EXPECT_NE(Get("out" + extension), "earlier\n") << extension;
+    }
   }
 };
 
@@ -85,7 +71,7 @@ TEST_F(ExporterEndingTest, AnEndingSignalWhileWritingLeavesNoFileBehind) {
   // Large enough that the signal, sent once the first temporary file is there, comes while it is
   // being written.
   PutGeneratedTable(1000000);
-  for (const TExporterCase& exporter : kExporters) {
+  for (const TExporter& exporter : kExporters) {
     for (const TSignalCase& signal : signals) {
       SCOPED_TRACE(std::string(exporter.name) + ", " + signal.name);
       PutEarlierOutputs(exporter);
@@ -109,7 +95,7 @@ TEST_F(ExporterEndingTest, AnEndingSignalWhileWritingLeavesNoFileBehind) {
 TEST_F(ExporterEndingTest, AHangupIgnoredFromTheStartStaysIgnored) {
   // As under nohup: the run goes on to write both files.
   PutGeneratedTable(200000);
-  for (const TExporterCase& exporter : kExporters) {
+  for (const TExporter& exporter : kExporters) {
     SCOPED_TRACE(exporter.name);
     PutEarlierOutputs(exporter);
     binary_ = exporter.binary;
@@ -123,7 +109,7 @@ TEST_F(ExporterEndingTest, AHangupIgnoredFromTheStartStaysIgnored) {
     run.SendSignal(SIGHUP);
     RunResult result = run.Finish();
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(Get("out" + exporter.second), "earlier\n");
+    ExpectNewOutputs(exporter);
     EXPECT_FALSE(HasHiddenFile());
   }
 }
@@ -141,7 +127,7 @@ bool WaitsForALock(int pid) {
 
 TEST_F(ExporterEndingTest, ARunWaitsForTheFolderThatAnotherRunHolds) {
   PutWorkedExample();
-  for (const TExporterCase& exporter : kExporters) {
+  for (const TExporter& exporter : kExporters) {
     SCOPED_TRACE(exporter.name);
     PutEarlierOutputs(exporter);
     binary_ = exporter.binary;
@@ -157,8 +143,7 @@ TEST_F(ExporterEndingTest, ARunWaitsForTheFolderThatAnotherRunHolds) {
     ::close(folder);
     RunResult result = run.Finish();
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(Get("out" + exporter.first), "earlier\n");
-    EXPECT_NE(Get("out" + exporter.second), "earlier\n");
+    ExpectNewOutputs(exporter);
   }
 }
 
@@ -173,39 +158,47 @@ std::string NamedTable(const std::u16string& name, char16_t first_word, int coun
   return SourceTable(lines);
 }
 
-TEST_F(ExporterEndingTest, TwoRunsIntoOneOutBaseLeaveOneRunsPair) {
+TEST_F(ExporterEndingTest, TwoRunsIntoOneOutBaseLeaveOneRunsFiles) {
   Put("pv.txt", "END\n");
   Put("a.txt", NamedTable(u"A", u'\u4E00', 5000));
   Put("b.txt", NamedTable(u"B", u'\u6000', 5000));
-  for (const TExporterCase& exporter : kExporters) {
+  for (const TExporter& exporter : kExporters) {
     SCOPED_TRACE(exporter.name);
     binary_ = exporter.binary;
-    auto pair = [&] { return Get("out" + exporter.first) + Get("out" + exporter.second); };
+    auto outputs = [&] {
+      std::string all;
+      for (const std::string& extension : exporter.extensions) all += Get("out" + extension);
+      return all;
+    };
     ASSERT_EQ(Run({"a.txt", "out"}).status, 0);
-    std::string pair_a = pair();
+    std::string files_a = outputs();
     ASSERT_EQ(Run({"b.txt", "out"}).status, 0);
-    std::string pair_b = pair();
-    ASSERT_NE(pair_a, pair_b);
+    std::string files_b = outputs();
+    ASSERT_NE(files_a, files_b);
     for (int round = 0; round < 8; ++round) {
       ProgramRun a(Launch({"a.txt", "out"}));
       ProgramRun b(Launch({"b.txt", "out"}));
       EXPECT_EQ(a.Finish().status, 0);
       EXPECT_EQ(b.Finish().status, 0);
-      std::string written = pair();
-      EXPECT_TRUE(written == pair_a || written == pair_b) << "a mixed pair in round " << round;
+      std::string written = outputs();
+      EXPECT_TRUE(written == files_a || written == files_b) << "mixed files in round " << round;
     }
   }
 }
 
-TEST_F(ExporterEndingTest, AFolderInEitherPlaceFailsTheRunBeforeAnyFileIsReplaced) {
-  for (const TExporterCase& exporter : kExporters) {
-    for (bool in_second : {false, true}) {
-      std::string folder = "out" + (in_second ? exporter.second : exporter.first);
-      std::string file = "out" + (in_second ? exporter.first : exporter.second);
+TEST_F(ExporterEndingTest, AFolderInAnyPlaceFailsTheRunBeforeAnyFileIsReplaced) {
+  for (const TExporter& exporter : kExporters) {
+    for (const std::string& in_place : exporter.extensions) {
+      std::string folder = "out" + in_place;
       SCOPED_TRACE(std::string(exporter.name) + ", a folder at " + folder);
       FreshDirectory();
       PutWorkedExample();
-      Put(file, "earlier\n");
+      Put("pv.txt", "END\n");  // no frequency, of which tabulor-cin would warn
+      std::vector<std::string> files;
+      for (const std::string& extension : exporter.extensions) {
+        if (extension != in_place) files.push_back("out" + extension);
+      }
+      for (const std::string& file : files) Put(file, "earlier\n");
       ASSERT_EQ(::mkdir(Path(folder).c_str(), 0755), 0);
       std::set<std::string> before = Files();
       binary_ = exporter.binary;
@@ -213,7 +206,7 @@ TEST_F(ExporterEndingTest, AFolderInEitherPlaceFailsTheRunBeforeAnyFileIsReplace
       EXPECT_EQ(result.status, 1);
       EXPECT_EQ(result.err, folder + ": error: a folder is in its place [input-output]\n");
       EXPECT_EQ(Files(), before);
-      EXPECT_EQ(Get(file), "earlier\n");
+      for (const std::string& file : files) EXPECT_EQ(Get(file), "earlier\n") << file;
     }
   }
 }

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "e2e/consumer_support.h"
 #include "e2e/e2e_support.h"
 
 namespace tabulor::testing {

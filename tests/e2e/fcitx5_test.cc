@@ -1,16 +1,12 @@
-// tabulor-fcitx5 run as a program: its messages and files, and its text table through libime's
+// tabulor-fcitx5 run as a program: the messages and files of its format (the run that every
+// exporter shares is held against it in exporter_run_test.cc), and its text table through libime's
 // own compiler, libime_tabledict, where that is installed: compiled and dumped back as text,
 // every data line, prompt line and rule written must come through.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <set>
-#include <sstream>
 
-#include "e2e/consumer_support.h"
 #include "e2e/e2e_support.h"
 
 namespace tabulor::testing {
@@ -28,13 +24,9 @@ class Fcitx5Test : public ProgramTest {
 
   /// Compiles OutBase.txt with libime_tabledict and dumps the dictionary back as text.
   std::string CompileAndDump(const std::string& out_base) {
-    RunSpec compile = Launch({out_base + ".txt", out_base + ".main.dict"});
-    compile.binary = tabledict_;
-    RunResult compiled = RunProgram(compile);
+    RunResult compiled = RunBinary(tabledict_, {out_base + ".txt", out_base + ".main.dict"});
     EXPECT_EQ(compiled.status, 0) << compiled.err;
-    RunSpec dump = Launch({"-d", out_base + ".main.dict", out_base + ".dump"});
-    dump.binary = tabledict_;
-    RunResult dumped = RunProgram(dump);
+    RunResult dumped = RunBinary(tabledict_, {"-d", out_base + ".main.dict", out_base + ".dump"});
     EXPECT_EQ(dumped.status, 0) << dumped.err;
     return Get(out_base + ".dump");
   }
@@ -64,112 +56,33 @@ class Fcitx5Test : public ProgramTest {
   std::string tabledict_;
 };
 
-TEST_F(Fcitx5Test, AnswersHelpVersionAndABadCommandLine) {
-  RunResult help = Run({"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: tabulor-fcitx5 InFileName OutBase\n", 0), 0u) << help.out;
-  EXPECT_EQ(help.err, "");
-  RunResult version = Run({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "tabulor-fcitx5 1.0\n");
-  RunResult bad = Run({"table.txt"});
-  EXPECT_EQ(bad.status, 2);
-  EXPECT_EQ(bad.out, "");
-  EXPECT_EQ(bad.err,
-            "tabulor-fcitx5: expected two arguments, got 1\n"
-            "usage: tabulor-fcitx5 InFileName OutBase\n");
-}
-
-TEST_F(Fcitx5Test, RefusesToWriteOverTheSourceTable) {
-  PutCompanions();
-  Put("table.txt", SourceTable({u"[Text]", u"甲ab"}));
-  RunResult result = Run({"table.txt", "table"});
-  EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, "tabulor-fcitx5: table.txt is the source table; choose another OutBase\n");
-  EXPECT_EQ(Get("table.txt"), SourceTable({u"[Text]", u"甲ab"}));
-}
-
-// No OutBase may name a file that the run reads, by any path, nor a folder.
-TEST_F(Fcitx5Test, RefusesEveryOutputThatIsAnInput) {
+// Of the OutBase refusals that every exporter shares, those that only a format writing a .txt
+// file meets: OutBase's table would be pv.txt or header.txt by their own names.
+TEST_F(Fcitx5Test, RefusesAnOutBaseWhoseTableWouldBePvTxtOrHeaderTxt) {
   struct Case {
     const char* out_base;
     const char* err;
   } cases[] = {
-      {"t", "tabulor-fcitx5: t.conf is the source table; choose another OutBase\n"},
       {"pv", "tabulor-fcitx5: pv.txt is pv.txt, which the run reads; choose another OutBase\n"},
       {"./header",
        "tabulor-fcitx5: ./header.txt is header.txt, which the run reads; choose another "
        "OutBase\n"},
-      {"hard", "tabulor-fcitx5: hard.txt is the source table; choose another OutBase\n"},
-      {"soft",
-       "tabulor-fcitx5: soft.conf is pv.txt, which the run reads; choose another OutBase\n"},
-      {"dir",
-       "tabulor-fcitx5: dir is a folder; OutBase names the files to write, as in folder/name\n"},
-      {"dir/",
-       "tabulor-fcitx5: dir/ is a folder; OutBase names the files to write, as in folder/name\n"},
   };
   const std::string table = SourceTable({u"[Text]", u"甲ab"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.out_base);
     FreshDirectory();
-    Put("pv.txt", "END\n");
-    Put("header.txt", "HEADER\n");
+    PutCompanions();
     Put("t.conf", table);
-    ASSERT_EQ(link(Path("t.conf").c_str(), Path("hard.txt").c_str()), 0);
-    ASSERT_EQ(symlink("pv.txt", Path("soft.conf").c_str()), 0);
-    std::filesystem::create_directory(Path("dir"));
+    std::set<std::string> before = Files();
     RunResult result = Run({"t.conf", c.out_base});
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(Files(), before);
     EXPECT_EQ(Get("t.conf"), table);
     EXPECT_EQ(Get("pv.txt"), "END\n");
     EXPECT_EQ(Get("header.txt"), "HEADER\n");
-    EXPECT_TRUE(std::filesystem::is_empty(Path("dir")));
   }
-}
-
-// A run that fails while writing leaves the files of an earlier run as they were, and nothing
-// of its own.
-TEST_F(Fcitx5Test, AFailedWriteLeavesTheEarlierFilesWhole) {
-  PutCompanions();
-  std::vector<std::u16string> lines = {u"[Text]"};
-  for (int i = 0; i < 3000; ++i) {  // distinct codes, none of which is dropped
-    std::u16string code;
-    for (int n = i; code.size() < 3; n /= 26) code += static_cast<char16_t>(u'a' + n % 26);
-    lines.push_back(u"甲" + code);
-  }
-  Put("table.txt", SourceTable(lines));
-  Put("out.txt", "earlier table\n");
-  Put("out.conf", "earlier conf\n");
-  RunSpec launch = Launch({"table.txt", "out"});
-  launch.limits = {{RLIMIT_FSIZE, 4096}};
-  RunResult result = RunProgram(launch);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("out.txt: error: I/O error 27 [input-output]"), std::string::npos)
-      << result.err;
-  EXPECT_EQ(Get("out.txt"), "earlier table\n");
-  EXPECT_EQ(Get("out.conf"), "earlier conf\n");
-  std::size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir_->path())) {
-    (void)entry;
-    ++files;
-  }
-  EXPECT_EQ(files, 5u);  // the inputs and the earlier outputs, no new file half written
-}
-
-// Outside a UTF-8 locale the look-ups in pv.txt miss the words the locale cannot hold, which
-// changes the order of their candidates: that is said.
-TEST_F(Fcitx5Test, WarnsOfALocaleThatIsNotUtf8) {
-  Put("pv.txt", "甲 7\nEND\n");
-  Put("table.txt", SourceTable({u"[Text]", u"乙a", u"甲a"}));
-  RunSpec launch = Launch({"table.txt", "out"});
-  launch.environment = {"LC_ALL=C"};
-  RunResult result = RunProgram(launch);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err.rfind("table.txt:1:1: warning: the locale's character set is ", 0), 0u)
-      << result.err;
-  EXPECT_NE(result.err.find("[locale-charset]\n"), std::string::npos);
-  EXPECT_EQ(Run({"table.txt", "out"}).err, "");  // C.UTF-8
 }
 
 TEST_F(Fcitx5Test, WritesTheTableAndTheInputMethod) {
@@ -244,65 +157,6 @@ TEST_F(Fcitx5Test, WarnsOfWordsLibimeWouldCutOrMerge) {
   ExpectDumpHoldsEveryLine(Get("out.txt"), CompileAndDump("out"));
 }
 
-TEST_F(Fcitx5Test, CapsTheWarningsOfAKind) {
-  PutCompanions();
-  std::vector<std::u16string> lines = {u"[Description]", u"UsedCodes=a", u"[Text]"};
-  for (int i = 0; i < 12; ++i) lines.push_back(u"甲b");
-  Put("table.txt", SourceTable(lines));
-  RunResult result = Run({"table.txt", "out"});
-  ASSERT_EQ(result.status, 0) << result.err;
-  std::vector<std::string> warnings = Lines(result.err);
-  ASSERT_EQ(warnings.size(), 11u);
-  EXPECT_EQ(warnings[0],
-            "table.txt:4:1: warning: entry 'b 甲' left out: its code holds a character outside "
-            "KeyCode [code-outside-keys]");
-  EXPECT_EQ(warnings[10], "... and 2 more [code-outside-keys]");
-}
-
-TEST_F(Fcitx5Test, FailuresNameTheFileAndLine) {
-  struct Case {
-    std::string pv;
-    std::vector<std::u16string> table;
-    std::string err;
-    bool cut = false;  ///< the table lacks its last line end
-  };
-  const Case cases[] = {
-      {"END\n",
-       {u"[Description]", u"Name=T", u"MaxCodes=x", u"[Text]", u"甲a"},
-       "table.txt:3:1: error: 'x' is not a valid integer value [invalid-number]\n"},
-      {"甲 1\n乙 y\nEND\n",
-       {u"[Text]", u"甲a"},
-       "pv.txt:2:1: error: 'y' is not a valid integer value [invalid-number]\n"},
-      {"END\n",
-       {u"[Description]", u"Name=T"},
-       "table.txt:3:1: error: Read beyond end of file [input-output]\n"},
-      {"END\n", {u"[Text]"}, "table.txt: error: the table has no entries [empty-table]\n"},
-      // The last line of a table cut short, in the middle of its entries.
-      {"END\n",
-       {u"[Text]", u"甲a", u"乙b", u"丙c"},
-       "table.txt:4:1: error: Read beyond end of file [input-output]\n",
-       true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.err);
-    FreshDirectory();
-    Put("pv.txt", c.pv);
-    std::string table = SourceTable(c.table);
-    if (c.cut) table.resize(table.size() - 4);  // CR LF, two units
-    Put("table.txt", table);
-    RunResult result = Run({"table.txt", "out"});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, c.err);
-    EXPECT_FALSE(Has("out.txt"));
-    EXPECT_FALSE(Has("out.conf"));
-  }
-  FreshDirectory();
-  Put("table.txt", SourceTable({u"[Text]", u"甲a"}));
-  RunResult no_pv = Run({"table.txt", "out"});
-  EXPECT_EQ(no_pv.status, 1);
-  EXPECT_EQ(no_pv.err.rfind("pv.txt: error: ", 0), 0u) << no_pv.err;
-}
-
 // An item of two zeros is carried over, and libime compiles it.
 TEST_F(Fcitx5Test, RuleWithAZeroItemCompilesWithLibime) {
   if (!FindTabledict()) GTEST_SKIP() << "libime_tabledict is not installed (Debian libime-bin)";
@@ -331,10 +185,7 @@ TEST_F(Fcitx5Test, BundledExampleCompilesWithLibime) {
 
 TEST_F(Fcitx5Test, GeneratedTableWithRulesCompilesWithLibime) {
   if (!FindTabledict()) GTEST_SKIP() << "libime_tabledict is not installed (Debian libime-bin)";
-  RunSpec generate = Launch({"20000", dir_->path()});
-  generate.binary = TABULOR_GEN_TABLE;
-  RunResult generated = RunProgram(generate);
-  ASSERT_EQ(generated.status, 0) << generated.err;
+  ASSERT_NO_FATAL_FAILURE(PutGeneratedTable(20000));
   RunResult result = Run({"table.txt", "gen"});
   ASSERT_EQ(result.status, 0) << result.err;
   std::string written = Get("gen.txt");

@@ -10,7 +10,7 @@
 #include <memory>
 #include <utility>
 
-#include "e2e/consumer_support.h"
+#include "e2e/e2e_support.h"
 
 #ifdef TABULOR_HAVE_SQLITE3
 #include <sqlite3.h>

@@ -1,5 +1,3 @@
-#include "e2e/program_run.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +7,8 @@
 
 #include <cerrno>
 #include <stdexcept>
+
+#include "e2e/e2e_support.h"
 
 namespace tabulor::testing {
 namespace {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "e2e/e2e_support.h"
-#include "e2e/readme_support.h"
 
 namespace tabulor::testing {
 namespace {

@@ -1,16 +1,15 @@
-// tabulor-rime run as a program: its messages and files, and its files through Rime's own tools
-// where they are installed: compiled by rime_deployer, every entry that tabulor writes must come
-// through; typed through librime's C API, every code must list its words in their order; and the
-// encoder must make the codes of phrases from the rules.
+// tabulor-rime run as a program: the messages and files of its format (the run that every exporter
+// shares is held against it in exporter_run_test.cc), and its files through Rime's own tools where
+// they are installed: compiled by rime_deployer, every entry that tabulor writes must come through;
+// typed through librime's C API, every code must list its words in their order; and the encoder
+// must make the codes of phrases from the rules.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
 
-#include "e2e/consumer_support.h"
 #include "e2e/e2e_support.h"
 #include "ime/rime/encoder_reading.h"
 #include "runtime/encoding.h"
@@ -51,21 +50,10 @@ class RimeTest : public ConsumerTest {
  protected:
   RimeTest() { binary_ = TABULOR_RIME_BINARY; }
 
-  /// The names of the files in the test directory.
-  std::set<std::string> Files() {
-    std::set<std::string> names;
-    for (const auto& item : std::filesystem::directory_iterator(dir_->path())) {
-      names.insert(item.path().filename().string());
-    }
-    return names;
-  }
-
   /// The entries of tabulor's own table for the source table in the test directory, as
   /// "word TAB code".
   std::vector<std::string> TabulorEntries(const std::string& source) {
-    RunSpec convert = Launch({source, "scim.txt"});
-    convert.binary = TABULOR_BINARY;
-    RunResult converted = RunProgram(convert);
+    RunResult converted = RunBinary(TABULOR_BINARY, {source, "scim.txt"});
     EXPECT_EQ(converted.status, 0) << converted.err;
     std::vector<std::string> entries;
     for (const std::string& line : Section(Get("scim.txt"), "BEGIN_TABLE", "END_TABLE")) {
@@ -75,57 +63,6 @@ class RimeTest : public ConsumerTest {
     return entries;
   }
 };
-
-TEST_F(RimeTest, AnswersHelpVersionAndABadCommandLine) {
-  RunResult help = Run({"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: tabulor-rime InFileName OutBase\n", 0), 0u) << help.out;
-  EXPECT_EQ(help.err, "");
-  RunResult version = Run({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "tabulor-rime 1.0\n");
-  RunResult bad = Run({"table.txt", "--out"});
-  EXPECT_EQ(bad.status, 2);
-  EXPECT_EQ(bad.out, "");
-  EXPECT_EQ(bad.err,
-            "tabulor-rime: unknown option '--out'\n"
-            "usage: tabulor-rime InFileName OutBase\n");
-}
-
-TEST_F(RimeTest, RefusesAnOutBaseThatWouldOverwriteAnInputOrIsAFolder) {
-  struct Case {
-    std::string source;
-    std::string out_base;
-    std::string problem;
-  };
-  const Case cases[] = {
-      {"t.dict.yaml", "t", "t.dict.yaml is the source table; choose another OutBase"},
-      {"table.txt", "hard",  // a hard link
-       "hard.schema.yaml is pv.txt, which the run reads; choose another OutBase"},
-      {"table.txt", "soft",  // a symbolic link
-       "soft.dict.yaml is header.txt, which the run reads; choose another OutBase"},
-      {"table.txt", "sub/",
-       "sub/ is a folder; OutBase names the files to write, as in folder/name"},
-      {"table.txt", "sub", "sub is a folder; OutBase names the files to write, as in folder/name"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.out_base);
-    FreshDirectory();
-    PutCompanions();
-    Put(c.source, SourceTable({u"[Text]", u"甲ab"}));
-    std::filesystem::create_directory(Path("sub"));
-    ASSERT_EQ(::link(Path("pv.txt").c_str(), Path("hard.schema.yaml").c_str()), 0);
-    std::filesystem::create_symlink("header.txt", Path("soft.dict.yaml"));
-    std::set<std::string> before = Files();
-    RunResult result = Run({c.source, c.out_base});
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "tabulor-rime: " + c.problem + "\n");
-    EXPECT_EQ(Files(), before);
-    EXPECT_EQ(Get(c.source), SourceTable({u"[Text]", u"甲ab"}));
-    EXPECT_EQ(Get("pv.txt"), "END\n");
-    EXPECT_EQ(Get("header.txt"), "HEADER\n");
-  }
-}
 
 TEST_F(RimeTest, WritesTheDictionaryAndTheSchema) {
   Put("pv.txt", "#丁 2\n丙 9\n乙 5\n甲 5\nEND\n");
@@ -242,68 +179,6 @@ TEST_F(RimeTest, WarnsOfWhatRimeCannotHoldOrType) {
   if (!FindDeployer()) GTEST_SKIP() << "rime_deployer is not installed (Debian librime-bin)";
   ExpectSameLines(CompileAndDump("out"), {"甲\tab", "甲\tba", "丁\tabb", "戊\ta\u00E9"},
                   "entries in Rime's dump");
-}
-
-TEST_F(RimeTest, CapsTheWarningsOfAKind) {
-  PutCompanions();
-  std::vector<std::u16string> lines = {u"[Text]"};
-  for (int i = 0; i < 12; ++i) lines.push_back(u"甲ab");
-  Put("table.txt", SourceTable(lines));
-  RunResult result = Run({"table.txt", "out"});
-  ASSERT_EQ(result.status, 0) << result.err;
-  std::vector<std::string> warnings = Lines(result.err);
-  ASSERT_EQ(warnings.size(), 11u);
-  EXPECT_EQ(warnings[0],
-            "table.txt:3:1: note: entry 'ab 甲' left out: it repeats the entry of line 2 "
-            "[duplicate-entry]");
-  EXPECT_EQ(warnings[10], "... and 1 more [duplicate-entry]");
-}
-
-TEST_F(RimeTest, FailuresNameTheFileAndLineAndChangeNoFile) {
-  struct Case {
-    std::string pv;
-    std::vector<std::u16string> table;
-    std::string out_base;
-    std::string err;
-  };
-  const Case cases[] = {
-      {"END\n",
-       {u"[Description]", u"Name=T", u"MaxCodes=x", u"[Text]", u"甲a"},
-       "out",
-       "table.txt:3:1: error: 'x' is not a valid integer value [invalid-number]\n"},
-      {"甲 1\n乙 y\nEND\n",
-       {u"[Text]", u"甲a"},
-       "out",
-       "pv.txt:2:1: error: 'y' is not a valid integer value [invalid-number]\n"},
-      {"END\n",
-       {u"[Description]", u"Name=T"},
-       "out",
-       "table.txt:3:1: error: Read beyond end of file [input-output]\n"},
-      {"END\n", {u"[Text]"}, "out", "table.txt: error: the table has no entries [empty-table]\n"},
-      {"END\n",
-       {u"[Text]", u"甲a\tb"},
-       "out",
-       "table.txt:2:1: warning: entry 'a\\tb 甲' left out: its code holds a space, a tab or a "
-       "line break, which would split it [code-breaks-line]\n"
-       "table.txt: error: no key characters: UsedCodes and the codes left in hold none that "
-       "Rime's speller takes (printable ASCII) [empty-table]\n"},
-      {"END\n",
-       {u"[Text]", u"甲a"},
-       "missing/out",
-       "missing/out.dict.yaml: error: File not found [input-output]\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.err);
-    FreshDirectory();
-    Put("pv.txt", c.pv);
-    Put("table.txt", SourceTable(c.table));
-    Put("out.dict.yaml", "OLD\n");
-    RunResult result = Run({"table.txt", c.out_base});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(Files(), (std::set<std::string>{"pv.txt", "table.txt", "out.dict.yaml"}));
-    EXPECT_EQ(Get("out.dict.yaml"), "OLD\n");
-  }
 }
 
 TEST_F(RimeTest, TheDeployerCompilesEveryEntryThatTabulorWrites) {
@@ -451,9 +326,7 @@ TEST_F(RimeTest, EveryCodeTypedListsItsWordsInOrder) {
   std::map<std::string, std::vector<std::string>> expected = ExpectedCandidates(table);
   std::string codes;
   for (const auto& [code, words] : expected) codes += code + "\n";
-  RunSpec type = Launch({Path("user"), Path("shared"), "typing"}, codes);
-  type.binary = TABULOR_RIME_TYPIST;
-  RunResult typed = RunProgram(type);
+  RunResult typed = RunBinary(TABULOR_RIME_TYPIST, {Path("user"), Path("shared"), "typing"}, codes);
   ASSERT_EQ(typed.status, 0) << typed.err;
   std::vector<std::string> lines = Lines(typed.out);
   ASSERT_EQ(lines.size(), expected.size());
@@ -595,11 +468,7 @@ TEST_F(RimeTest, WhatRimeWouldMishandleIsLeftOutAndTheRestCompiles) {
       "a form feed, at which Rime splits it [code-breaks-line]\n"
       "table.txt:13:1: warning: entry 'd\\x0B\\x0Ce 丙' left out: its code holds a vertical "
       "tab or a form feed, at which Rime splits it [code-breaks-line]\n");
-  RunResult check = RunProgram([&] {
-    RunSpec spec = Launch({"table.txt"});
-    spec.binary = TABULOR_CHECK_BINARY;
-    return spec;
-  }());
+  RunResult check = RunBinary(TABULOR_CHECK_BINARY, {"table.txt"});
   for (const char* finding :
        {"table.txt:4:1: warning: Rime refuses the rule ce2=p11+p21+n21: ",
         "table.txt:6:1: warning: Rime refuses the rule ca4=p11+p21+p31+p51: ",
@@ -685,9 +554,9 @@ TEST_F(RimeTest, ATableThatWouldOutgrowRimesTableFileIsWarnedOf) {
         std::to_string(c.length + 1) +
         "); shorten the longest words or codes, or add entries [table-size]\n";
     EXPECT_EQ(result.err, c.outgrows ? warning : "");
-    RunSpec check = Launch({"table.txt"});
-    check.binary = TABULOR_CHECK_BINARY;
-    EXPECT_EQ(RunProgram(check).out.find("[rime-table-size]") != std::string::npos, c.outgrows);
+    EXPECT_EQ(RunBinary(TABULOR_CHECK_BINARY, {"table.txt"}).out.find("[rime-table-size]") !=
+                  std::string::npos,
+              c.outgrows);
     if (!FindDeployer()) GTEST_SKIP() << "rime_deployer is not installed (Debian librime-bin)";
     Deployed deployed = Deploy(deployer_, dir_->path(), "out");
     EXPECT_EQ(deployed.log.find("failed to compile") != std::string::npos, c.outgrows)

@@ -46,16 +46,6 @@ class RobustnessTest : public ProgramTest {
     for (int i = 0; i < 40000; ++i) line += u"abc ";
     Put("table.txt", SourceTable({u"[Text]", line}));
   }
-
-  /// The names in the test's directory, to see what a failed run left there.
-  std::vector<std::string> Listing() {
-    std::vector<std::string> names;
-    for (const auto& item : std::filesystem::directory_iterator(dir_->path())) {
-      names.push_back(item.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 };
 
 TEST_F(RobustnessTest, FullDeviceEndsWithIoError28) {
@@ -74,7 +64,7 @@ TEST_F(RobustnessTest, FullDeviceEndsWithIoError28) {
     SCOPED_TRACE(c.name);
     FreshDirectory();
     c.large ? PutLargeTable() : PutWorkedExample();
-    std::vector<std::string> before = Listing();
+    std::set<std::string> before = Files();
     RunResult result = Run({"table.txt", "/dev/full"}, "y\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.signal, 0);
@@ -82,7 +72,7 @@ TEST_F(RobustnessTest, FullDeviceEndsWithIoError28) {
     std::string start = kBanner + Question("full") + c.reading + "Writing...  ";
     EXPECT_EQ(result.out.substr(0, start.size()), start);
     EXPECT_EQ(result.out.find("OK"), std::string::npos);
-    EXPECT_EQ(Listing(), before);  // nothing written anywhere else
+    EXPECT_EQ(Files(), before);  // nothing written anywhere else
   }
 }
 

@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "e2e/consumer_support.h"
+#include "e2e/e2e_support.h"
 
 namespace tabulor::testing {
 namespace {
