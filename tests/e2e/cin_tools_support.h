@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/program_run.h"
+#include "e2e/e2e_support.h"
 #include "test_support.h"
 
 namespace tabulor::testing {
@@ -17,16 +17,8 @@ namespace tabulor::testing {
 /// The chardef pairs of a .cin text, code to words in their order.
 using CinPairs = std::map<std::string, std::vector<std::string>>;
 
-/// Whether `name` is an executable file in a folder of PATH.
-inline bool OnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path != nullptr ? path : "");
-  std::string folder;
-  while (std::getline(folders, folder, ':')) {
-    if (!folder.empty() && ::access((folder + "/" + name).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
+/// Whether `name` is an executable file in /usr/bin or a folder of PATH.
+inline bool OnPath(const std::string& name) { return !FindProgram(name).empty(); }
 
 /// The pairs between "%chardef begin" and "%chardef end": the code up to the first space, the
 /// word after the spaces that follow (hime-gtab2cin pads the codes).

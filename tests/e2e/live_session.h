@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/consumer_support.h"
+#include "e2e/e2e_support.h"
 
 namespace tabulor::testing {
 

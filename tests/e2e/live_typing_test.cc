@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e/e2e_support.h"
 #include "e2e/live_session.h"
-#include "e2e/readme_support.h"
 
 namespace tabulor::testing {
 namespace {
