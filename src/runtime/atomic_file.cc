@@ -71,6 +71,7 @@ TAtomicFile::TAtomicFile(std::string target)
   try {
     if (::fchmod(owned.get(), NewFileMode()) != 0) ThrowInOut(errno);
     TextCreate(file_, temporary_, std::move(owned));
+    file_.write_back = true;  // synced before its rename: the disk starts on it meanwhile
   } catch (...) {
     owned.reset();
     Discard();

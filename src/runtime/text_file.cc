@@ -225,6 +225,22 @@ void TextCreate(TextFile& file, std::string_view path, Fd fd) {
   file.state = TextFile::State::kWriting;
 }
 
+namespace {
+
+// Notes `size` more bytes written to the file; where it writes back as it goes, hands every few
+// megabytes to the disk without waiting for them. It is only a hint: a failure is passed over,
+// and the sync that follows reports what matters.
+void NoteWritten(TextFile& file, std::size_t size) {
+  constexpr std::uint64_t kWriteBackBytes = 4 << 20;
+  file.written += size;
+  if (!file.write_back || file.written - file.written_back < kWriteBackBytes) return;
+  ::sync_file_range(file.descriptor, static_cast<off64_t>(file.written_back),
+                    static_cast<off64_t>(file.written - file.written_back), SYNC_FILE_RANGE_WRITE);
+  file.written_back = file.written;
+}
+
+}  // namespace
+
 void TextWrite(TextFile& file, std::string_view bytes) {
   std::size_t capacity = file.buffer.size();
   while (!bytes.empty()) {
@@ -235,6 +251,7 @@ void TextWrite(TextFile& file, std::string_view bytes) {
       std::size_t pending = file.fill;
       file.fill = 0;
       WriteAll(file.descriptor, std::string_view(file.buffer.data(), pending), bytes);
+      NoteWritten(file, pending + bytes.size());
       return;
     }
     std::size_t take = std::min(capacity - file.fill, bytes.size());
@@ -249,6 +266,7 @@ void TextFlush(TextFile& file) {
   std::size_t pending = file.fill;
   file.fill = 0;
   WriteAll(file.descriptor, std::string_view(file.buffer.data(), pending));
+  NoteWritten(file, pending);
 }
 
 void TextClose(TextFile& file) {

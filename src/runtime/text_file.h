@@ -45,6 +45,11 @@ struct TextFile {
   std::size_t fill = 0;      ///< valid bytes in the buffer
   std::uint64_t lines = 0;   ///< the lines TextNextLine has read, so that a finding names one
   bool line_ended_in_crlf = false;  ///< the last line TextNextLine read ended in CR LF
+  /// Hands what is written to the disk as it goes, a few megabytes at a time, for a file that
+  /// is synced once whole: the sync then waits for little more than the last piece.
+  bool write_back = false;
+  std::uint64_t written = 0;       ///< bytes written to the descriptor
+  std::uint64_t written_back = 0;  ///< of those, handed to the disk
 };
 
 /// Buffer size for console streams: one read delivers at most one typed line.
