@@ -16,7 +16,8 @@
 #                    compiling its output (when installed),
 #   tabulor-rime     converting the same table for Rime, and rime_deployer
 #                    compiling its output (when installed; up to
-#                    BENCH_RIME_DEPLOY_MAX entries, default 1000000).
+#                    BENCH_RIME_DEPLOY_MAX entries, default 1000000),
+#   tabulor-cin      converting the same table to .cin.
 # Then it times tabulor on tables in the orders that are hardest for its sort
 # (gen_table's organ, runs, organ-ties and adversary), each beside the same
 # entries shuffled.  Then it checks the figures against the targets, and shows
@@ -313,6 +314,39 @@ rime_target() {
   fi
 }
 
+# ---- tabulor-cin ----------------------------------------------------------
+
+cin=$build/tabulor-cin
+[[ -x $cin ]] || cin=$(find_exe "$build" tabulor-cin)
+[[ -n $cin && -x $cin ]] || die "no tabulor-cin executable was built under $build"
+declare -A cin_ratio
+
+# measure_cin N: in the size's directory, after tabulor's run ($tab_wall): converts the table
+# to .cin, checks that it holds a line for every entry, prints the figures.
+measure_cin() {
+  local n=$1
+  best cin 'rm -f ci.cin' "$work/cin.out" env LC_ALL=C.UTF-8 "$cin" table.txt ci ||
+    die "tabulor-cin failed on $n entries"
+  [[ -f ci.cin ]] || die "tabulor-cin wrote no ci.cin"
+  local lines
+  lines=$(sed -n '/^%chardef begin$/,/^%chardef end$/p' ci.cin | grep -c -v '^%chardef')
+  [[ $lines == "$n" ]] || die "tabulor-cin wrote $lines chardef lines of $n"
+  local ratio
+  ratio=$(awk -v f="$best_wall" -v t="$tab_wall" 'BEGIN { printf "%.2f", (t > 0 ? f / t : 0) }')
+  cin_ratio[$n]=$ratio
+  row tabulor-cin "$best_wall" "$(mb "$best_rss")"
+  echo "  tabulor-cin/tabulor ${ratio}x"
+  rm -f ci.cin
+}
+
+# cin_target: the target line for 1M entries.
+cin_target() {
+  if [[ -n ${cin_ratio[1000000]:-} ]]; then
+    printf '  1M entries: cin <= tabulor       %8s   %s\n' "${cin_ratio[1000000]}x" \
+      "$(verdict "${cin_ratio[1000000]}" 1.0)"
+  fi
+}
+
 declare -A wall rss per_entry ratio_ic ratio_so
 summary=()
 
@@ -377,6 +411,7 @@ for n in "${sizes[@]}"; do
   ratio_ic[$n]=$r_ic ratio_so[$n]=$r_so
   measure_fcitx5 "$n"
   measure_rime "$n"
+  measure_cin "$n"
   cd "$work" || exit 1
   rm -rf "$dir"
 done
@@ -429,6 +464,7 @@ if [[ -n ${wall[1000000]:-} ]]; then
   printf '  1M entries: peak <= 64 MB        %8s   %s\n' "$m MB" "$(verdict "$m" 64)"
   fcitx5_target
   rime_target
+  cin_target
 else
   echo "  1M entries: not measured (include size 1000000)"
 fi
