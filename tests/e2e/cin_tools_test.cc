@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -179,14 +178,30 @@ std::string Unescaped(const std::string& quoted) {
 
 /// The entries a report names as left out: source line, then the quoted "code word".
 std::vector<std::pair<std::size_t, std::string>> LeftOut(const std::string& report) {
-  static const std::regex kLeftOut(R"(^t\.txt:(\d+):1: (?:warning|note): entry '(.*)' left out: )");
+  constexpr std::string_view kFile = "t.txt:";
+  constexpr std::string_view kEntry = "entry '";
+  constexpr std::string_view kLeftOutMark = "' left out: ";
   std::vector<std::pair<std::size_t, std::string>> named;
   std::stringstream lines(report);
   for (std::string line; std::getline(lines, line);) {
-    std::smatch match;
-    if (std::regex_search(line, match, kLeftOut)) {
-      named.emplace_back(std::stoul(match[1]), Unescaped(match[2]));
-    }
+    if (!line.starts_with(kFile)) continue;
+    std::size_t number_end = line.find(":1: ", kFile.size());
+    if (number_end == std::string::npos) continue;
+    std::string number = line.substr(kFile.size(), number_end - kFile.size());
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string_view rest = std::string_view(line).substr(number_end + 4);
+    std::size_t severity_end = rest.find(": ");
+    if (severity_end == std::string_view::npos) continue;
+    std::string_view severity = rest.substr(0, severity_end);
+    if (severity != "warning" && severity != "note") continue;
+    rest.remove_prefix(severity_end + 2);
+    std::size_t shown_end = rest.find(kLeftOutMark);
+    if (!rest.starts_with(kEntry) || shown_end == std::string_view::npos) continue;
+    // The quoted text ends at the last "' left out: ", as the regular form (.*) would take it.
+    shown_end = rest.rfind(kLeftOutMark);
+    named.emplace_back(
+        std::stoul(number),
+        Unescaped(std::string(rest.substr(kEntry.size(), shown_end - kEntry.size()))));
   }
   return named;
 }
