@@ -37,8 +37,19 @@ class SourceFormatTest : public ProgramTest {
     return Get("scim.txt");
   }
 
-  // The written table holds the same entries as `table` with pv.txt of `folder`, and tabulor
-  // makes the same SCIM table of both.
+  // tabulor-cin's file of `table` in `folder`: the candidates of each code in the exporters'
+  // order, by frequency, then in the table's order.
+  std::string ExportCin(const std::string& folder, const std::string& table) {
+    RunSpec spec = Launch({table, Path("t")});
+    spec.binary = TABULOR_CIN_BINARY;
+    spec.directory = folder;
+    RunResult run = RunProgram(spec);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return Get("t.cin");
+  }
+
+  // The written table holds the same entries as `table` with pv.txt of `folder`, tabulor makes
+  // the same SCIM table of both, and an exporter lists the same candidates in the same order.
   void ExpectRoundTrip(const std::string& folder, const std::string& table) {
     ScopedLocale locale("C.UTF-8");
     RunResult run = WriteBack(table, folder);
@@ -50,6 +61,7 @@ class SourceFormatTest : public ProgramTest {
     std::filesystem::copy_file(folder + "/header.txt", Path("out/header.txt"),
                                std::filesystem::copy_options::overwrite_existing);
     EXPECT_EQ(Convert(Path("out"), "table.txt"), Convert(folder, table));
+    EXPECT_EQ(ExportCin(Path("out"), "table.txt"), ExportCin(folder, table));
   }
 };
 
