@@ -1,7 +1,7 @@
 #!/bin/bash
 # Install a build into a fresh prefix and check what lands there: bin/tabulor, bin/tabulor-check,
-# bin/tabulor-fcitx5, bin/tabulor-rime and bin/tabulor-cin, which run, and their pages under
-# share/man/man1, the same as those in man/, and nothing else; that man finds the pages once the prefix's bin is on
+# bin/tabulor-fcitx5, bin/tabulor-rime, bin/tabulor-cin and bin/tabulor-source, which run, and
+# their pages under share/man/man1, the same as those in man/, and nothing else; that man finds the pages once the prefix's bin is on
 # PATH; and that an install from a build of the converter alone stops before it installs anything.
 # Usage: install_test.sh BUILD_DIR [CMAKE]
 # Exit: 0 as expected, 1 a fault or bad usage, 77 the cmake command not found (skip).
@@ -34,7 +34,7 @@ if ! "$cmake" --install "$build" --prefix "$prefix" > "$work/log" 2>&1; then
     fault "cmake --install failed"
 fi
 
-for program in tabulor tabulor-check tabulor-fcitx5 tabulor-rime tabulor-cin; do
+for program in tabulor tabulor-check tabulor-fcitx5 tabulor-rime tabulor-cin tabulor-source; do
     [ -f "$prefix/bin/$program" ] && [ -x "$prefix/bin/$program" ] ||
         fault "no executable bin/$program"
     cmp -s "$man_dir/$program.1" "$prefix/share/man/man1/$program.1" ||
@@ -43,10 +43,11 @@ done
 
 installed=$(cd "$prefix" 2> /dev/null && find . ! -type d | LC_ALL=C sort)
 expected=$(printf '%s\n' ./bin/tabulor ./bin/tabulor-check ./bin/tabulor-fcitx5 ./bin/tabulor-rime \
-    ./bin/tabulor-cin ./share/man/man1/tabulor.1 ./share/man/man1/tabulor-check.1 \
-    ./share/man/man1/tabulor-fcitx5.1 ./share/man/man1/tabulor-rime.1 \
-    ./share/man/man1/tabulor-cin.1 | LC_ALL=C sort)
-[ "$installed" = "$expected" ] || fault "installed files differ from the expected ten:
+    ./bin/tabulor-cin ./bin/tabulor-source ./share/man/man1/tabulor.1 \
+    ./share/man/man1/tabulor-check.1 ./share/man/man1/tabulor-fcitx5.1 \
+    ./share/man/man1/tabulor-rime.1 ./share/man/man1/tabulor-cin.1 \
+    ./share/man/man1/tabulor-source.1 | LC_ALL=C sort)
+[ "$installed" = "$expected" ] || fault "installed files differ from the expected twelve:
 $installed"
 
 # The installed program starts: without pv.txt it prints the banner and stops with status 1.
@@ -79,6 +80,14 @@ if [ -x "$prefix/bin/tabulor-rime" ]; then
     status=$?
     [ "$version" = "tabulor-rime 1.0" ] && [ $status -eq 0 ] ||
         fault "installed bin/tabulor-rime --version: '$version', exit status $status"
+fi
+
+# The installed source writer starts and answers --version.
+if [ -x "$prefix/bin/tabulor-source" ]; then
+    version=$("$prefix/bin/tabulor-source" --version < /dev/null 2>&1)
+    status=$?
+    [ "$version" = "tabulor-source 1.0" ] && [ $status -eq 0 ] ||
+        fault "installed bin/tabulor-source --version: '$version', exit status $status"
 fi
 
 # man finds the page under the prefix.

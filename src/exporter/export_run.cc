@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -75,15 +76,14 @@ void Export(const TFormat& format, const std::string& in_file_name, const std::s
   if (std::string refusal = plan->Refusal(); !refusal.empty()) {
     throw runtime::Failure(runtime::FailureKind::kListIndex, refusal);
   }
-  std::vector<std::string> paths;
-  for (std::string_view extension : format.extensions)
-    paths.push_back(out_base + std::string(extension));
+  std::vector<std::string> paths = OutPaths(format, out_base);
   // Every file goes to OutBase's folder, held by this run alone until all are in place.
   place = TExportPlace{paths.front(), 0};
   runtime::TLockedFolder folder(runtime::FolderOf(paths.front()));
   std::vector<std::unique_ptr<runtime::TAtomicFile>> files;
   std::vector<runtime::TAtomicFile*> committed;
   for (std::size_t index = 0; index < paths.size(); ++index) {
+    if (!plan->Writes(index)) continue;
     place = TExportPlace{paths[index], 0};
     files.push_back(std::make_unique<runtime::TAtomicFile>(paths[index]));
     plan->Write(index, files.back()->File());
@@ -95,7 +95,7 @@ void Export(const TFormat& format, const std::string& in_file_name, const std::s
   });
   place = TExportPlace{};
   for (std::size_t index = 0; index < paths.size(); ++index) {
-    WriteSummary(plan->Summary(index, paths[index]));
+    if (plan->Writes(index)) WriteSummary(plan->Summary(index, paths[index]));
   }
 }
 
@@ -115,7 +115,8 @@ struct TExportRun {
     if (operands[0].empty() || operands[1].empty()) {
       return runtime::RefuseCommandLine(program, "a file name is empty");
     }
-    std::string refused = RefusedOutBase(operands[0], operands[1], format.extensions);
+    std::string refused =
+        RefusedOutPaths(operands[0], operands[1], OutPaths(format, operands[1]), format.out_name);
     if (!refused.empty()) {
       WriteWarning(std::string(format.name) + ": " + refused);
       return int{runtime::kExitSevere};
@@ -134,21 +135,43 @@ struct TExportRun {
 
 std::string RefusedOutBase(const std::string& in_file_name, const std::string& out_base,
                            std::span<const std::string_view> extensions) {
-  if (out_base.back() == '/' || IsFolder(out_base)) {
-    return out_base + " is a folder; OutBase names the files to write, as in folder/name";
+  TFormat format;
+  format.extensions = extensions;
+  return RefusedOutPaths(in_file_name, out_base, OutPaths(format, out_base), format.out_name);
+}
+
+std::string RefusedOutPaths(const std::string& in_file_name, const std::string& out,
+                            const std::vector<std::string>& paths, std::string_view out_name) {
+  if (out.back() == '/' || IsFolder(out)) {
+    return out + " is a folder; " + std::string(out_name) +
+           " names the files to write, as in folder/name";
   }
-  for (std::string_view extension : extensions) {
-    std::string out = out_base + std::string(extension);
-    if (runtime::SameFile(out, in_file_name)) {
-      return out + " is the source table; choose another OutBase";
-    }
+  std::string choose = "; choose another " + std::string(out_name);
+  for (std::size_t index = 0; index < paths.size(); ++index) {
+    const std::string& path = paths[index];
+    if (runtime::SameFile(path, in_file_name)) return path + " is the source table" + choose;
     for (const char* input : {runtime::kFrequencyFileName, runtime::kHeaderFileName}) {
-      if (runtime::SameFile(out, input)) {
-        return out + " is " + input + ", which the run reads; choose another OutBase";
+      if (runtime::SameFile(path, input)) {
+        return path + " is " + input + ", which the run reads" + choose;
+      }
+    }
+    for (std::size_t other = 0; other < index; ++other) {
+      if (std::filesystem::path(path).lexically_normal() ==
+              std::filesystem::path(paths[other]).lexically_normal() ||
+          runtime::SameFile(path, paths[other])) {
+        return path + " would be written twice, as " + paths[other] + " too" + choose;
       }
     }
   }
   return "";
+}
+
+std::vector<std::string> OutPaths(const TFormat& format, const std::string& out) {
+  if (format.paths != nullptr) return format.paths(out);
+  std::vector<std::string> paths;
+  for (std::string_view extension : format.extensions)
+    paths.push_back(out + std::string(extension));
+  return paths;
 }
 
 void LoadFrequencies(freq::TFrequencyList& frequencies, TExportPlace& place) {

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exporter/export_place.h"
 #include "exporter/format.h"
@@ -24,6 +25,12 @@ int RunExporter(int argc, char** argv, const TFormat& format);
 /// that the run reads (the source table, pv.txt, header.txt) by whatever path.
 std::string RefusedOutBase(const std::string& in_file_name, const std::string& out_base,
                            std::span<const std::string_view> extensions);
+/// The same for the files at `paths`, made from the operand `out` that the usage line calls
+/// `out_name`; two of them that name one file are refused too.
+std::string RefusedOutPaths(const std::string& in_file_name, const std::string& out,
+                            const std::vector<std::string>& paths, std::string_view out_name);
+/// The paths of the files that `format` writes for the operand `out`.
+std::vector<std::string> OutPaths(const TFormat& format, const std::string& out);
 
 /// pv.txt from the current directory; a number that cannot be read names its line.
 void LoadFrequencies(freq::TFrequencyList& frequencies, TExportPlace& place);

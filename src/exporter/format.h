@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exporter/warnings.h"
 #include "runtime/text_file.h"
@@ -23,7 +24,9 @@ class TPlannedFiles {
   virtual void Warn(TWarnings& warnings) const = 0;
   /// Why no file can be written at all, once the warnings are out; "" when they can.
   virtual std::string Refusal() const { return {}; }
-  /// Writes the file of the format's `index`-th extension.
+  /// Whether the `index`-th file is written at all; one that is not is left as it was.
+  virtual bool Writes(std::size_t /*index*/) const { return true; }
+  /// Writes the `index`-th file.
   virtual void Write(std::size_t index, runtime::TextFile& file) const = 0;
   /// The summary's line about that file, written at `path`.
   virtual std::string Summary(std::size_t index, const std::string& path) const = 0;
@@ -44,6 +47,11 @@ struct TFormat {
   /// What follows OutBase in the names of the files written, such as ".txt", in the order of
   /// TPlannedFiles::Write.
   std::span<const std::string_view> extensions;
+  /// The paths of the files written, in the order of TPlannedFiles::Write, made from the second
+  /// operand, all in one folder; where null, the operand followed by each of `extensions`.
+  std::vector<std::string> (*paths)(const std::string& out) = nullptr;
+  /// What the usage line calls the second operand, for the messages that refuse it.
+  std::string_view out_name = "OutBase";
   std::unique_ptr<TPlannedFiles> (*plan)(const TPlanInput& input) = nullptr;
 };
 

@@ -167,8 +167,8 @@ TEST_F(ProgramFrameTest, TheExporterNamesTheLineOfAPipeInput) {
 }
 
 TEST_F(ProgramFrameTest, CompanionsShareTheVersionAndTheCommandLine) {
-  for (const char* binary :
-       {TABULOR_CHECK_BINARY, TABULOR_FCITX5_BINARY, TABULOR_RIME_BINARY, TABULOR_CIN_BINARY}) {
+  for (const char* binary : {TABULOR_CHECK_BINARY, TABULOR_FCITX5_BINARY, TABULOR_RIME_BINARY,
+                             TABULOR_CIN_BINARY, TABULOR_SOURCE_BINARY}) {
     SCOPED_TRACE(binary);
     binary_ = binary;
     std::string name = std::filesystem::path(binary).filename();

@@ -71,10 +71,14 @@ program_spec() {
       whole=(rime.dict.yaml rime.schema.yaml) failure_statuses="1 2" ;;
     tabulor-cin)
       arguments=(pinyin.txt cin) earlier=(cin.cin) whole=(cin.cin) failure_statuses="1 2" ;;
+    tabulor-source)
+      # Its pv.txt goes beside the table, so both go to a folder of their own.
+      arguments=(pinyin.txt out/t.txt) earlier=(out/t.txt out/pv.txt) whole=(out/t.txt out/pv.txt)
+      failure_statuses="1 2" ;;
     *) return 1 ;;
   esac
 }
-all_programs=(tabulor tabulor-check tabulor-fcitx5 tabulor-rime tabulor-cin)
+all_programs=(tabulor tabulor-check tabulor-fcitx5 tabulor-rime tabulor-cin tabulor-source)
 
 # Whether a run's ending says that it did its work.
 claims_success() {  # PROGRAM STATUS STDOUT_FILE
@@ -104,7 +108,10 @@ lay_out() {  # DIR
   mkdir -p "$1/run"
   (cd "$examples" && cp "${inputs[@]}" "$1/run/")
   local file
-  for file in "${earlier[@]}"; do printf '%s\n' "$earlier_text" > "$1/run/$file"; done
+  for file in "${earlier[@]}"; do
+    mkdir -p "$(dirname "$1/run/$file")"
+    printf '%s\n' "$earlier_text" > "$1/run/$file"
+  done
 }
 
 # Runs PROGRAM in DIR/run with the shim, failing call N of KIND (none for an empty KIND). The
@@ -115,6 +122,11 @@ run_program() {  # DIR PROGRAM KIND N
       TABULOR_FAULT_AT="$4" TABULOR_FAULT_COUNTS="$1/record" LC_ALL=C.UTF-8 \
       "$bin_dir/$2" "${arguments[@]}" > "$1/stdout" 2> "$1/stderr") 2> /dev/null
   echo $? > "$1/status"
+}
+
+# Every file and folder under DIR/run, those of its folders too.
+run_files() {  # DIR
+  (cd "$1/run" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort)
 }
 
 # "NAME SUM" for each file of DIR/run that exists, and for stdout and stderr.
@@ -146,7 +158,7 @@ for program in "${programs[@]}"; do
   run_program "$dir" "$program" "" ""
   clean_status[$program]=$(cat "$dir/status")
   clean_sums[$program]=$(checksums "$dir" "${inputs[@]}" "${earlier[@]}")
-  clean_files[$program]=$(ls -A "$dir/run")
+  clean_files[$program]=$(run_files "$dir")
   pristine=$(cd "$examples" && sha256sum -- "${inputs[@]}" | while read -r s n; do echo "$n $s"; done)
   if [ "${clean_status[$program]}" -ne 0 ] || [ ! -s "$dir/record" ] ||
      [ "$(checksums "$dir" "${inputs[@]}" | grep -v '^std')" != "$pristine" ]; then
@@ -186,7 +198,7 @@ judge() {  # DIR PROGRAM
       problems+=("input $file changed")
   done
   local stray
-  stray=$(ls -A "$dir/run" | grep -vxF -e "${clean_files[$program]}" | tr '\n' ' ')
+  stray=$(run_files "$dir" | grep -vxF -e "${clean_files[$program]}" | tr '\n' ' ')
   [ -z "$stray" ] || problems+=("stray file left: ${stray% }")
   for file in "${whole[@]}"; do
     sum=$(sum_of "$file" "$sums")
