@@ -172,7 +172,7 @@ void CheckModels(TReporter& reporter, const std::string& path, const source::TLo
   ime::rime::TDictionaryEntries rime(table.info, list.Words());
   // Each model keeps what it keeps of the candidates: libime on a copy of them.
   std::vector<order::TCandidate> copy;
-  order::ArrangeCandidates(
+  order::VisitCandidates(
       list, [&](std::string_view code, order::TCandidate* begin, order::TCandidate* end) {
         copy.assign(begin, end);
         libime.Keep(code, copy.data(), copy.data() + copy.size());

@@ -85,7 +85,8 @@ void OrderByFrequency(TCandidate* begin, TCandidate* end) {
 // Works on the entries of one bucket at a time, with storage kept from bucket to bucket.
 class TBucketWork {
  public:
-  TBucketWork(const CandidateKeeper& keep, std::vector<std::uint32_t>& written_at)
+  /// Places the candidates kept in `written_at`, by entry; a null `written_at` places none.
+  TBucketWork(const CandidateKeeper& keep, std::vector<std::uint32_t>* written_at)
       : keep_(keep), written_at_(written_at) {}
 
   /// The entries of a bucket, in table order, and the group of each among them, numbered from
@@ -108,19 +109,7 @@ class TBucketWork {
       OrderByFrequency(begin, end);
       kept_[group] = static_cast<std::uint32_t>(keep_(code_of(group), begin, end));
     }
-    // Each place of a code gets its next candidate kept, or none once they are all placed.
-    // The places lie anywhere in the table: each is asked for some entries ahead, so that the
-    // stores need not wait for them.
-    constexpr std::size_t kAhead = 16;
-    next_.assign(groups, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-      if (i + kAhead < count)
-        __builtin_prefetch(&written_at_[entries[i + kAhead].candidate.entry], 1);
-      std::uint32_t group = group_of_[i];
-      std::uint32_t& placed = next_[group];
-      written_at_[entries[i].candidate.entry] =
-          placed < kept_[group] ? members_[starts_[group] + placed++].entry : kNone;
-    }
+    if (written_at_ != nullptr) Place(entries, count, groups);
   }
 
   /// By entry of the bucket, its group; filled by the caller before Arrange.
@@ -130,8 +119,25 @@ class TBucketWork {
   }
 
  private:
+  void Place(const TBucketEntry* entries, std::size_t count, std::uint32_t groups) {
+    std::vector<std::uint32_t>& written_at = *written_at_;
+    // Each place of a code gets its next candidate kept, or none once they are all placed.
+    // The places lie anywhere in the table: each is asked for some entries ahead, so that the
+    // stores need not wait for them.
+    constexpr std::size_t kAhead = 16;
+    next_.assign(groups, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + kAhead < count)
+        __builtin_prefetch(&written_at[entries[i + kAhead].candidate.entry], 1);
+      std::uint32_t group = group_of_[i];
+      std::uint32_t& placed = next_[group];
+      written_at[entries[i].candidate.entry] =
+          placed < kept_[group] ? members_[starts_[group] + placed++].entry : kNone;
+    }
+  }
+
   const CandidateKeeper& keep_;
-  std::vector<std::uint32_t>& written_at_;
+  std::vector<std::uint32_t>* written_at_;
   std::vector<std::uint32_t> group_of_;
   std::vector<std::uint32_t> starts_;
   std::vector<std::uint32_t> next_;
@@ -139,10 +145,10 @@ class TBucketWork {
   std::vector<TCandidate> members_;
 };
 
-}  // namespace
-
-std::vector<std::uint32_t> ArrangeCandidates(const source::TEntryList& list,
-                                             const CandidateKeeper& keep) {
+// Groups the entries by code and has `keep` keep each code's candidates; places them in
+// `written_at` where it is given.
+void KeepCandidates(const source::TEntryList& list, const CandidateKeeper& keep,
+                    std::vector<std::uint32_t>* written_at) {
   std::size_t count = list.Count();
   auto candidate_of = [&list](std::size_t entry) {
     const source::TCChar& record = *list.Added(entry);
@@ -173,8 +179,6 @@ std::vector<std::uint32_t> ArrangeCandidates(const source::TEntryList& list,
     }
   }
 
-  // By entry, the entry whose line is written at its place, or kNone.
-  std::vector<std::uint32_t> written_at(count, kNone);
   TBucketWork work(keep, written_at);
   TBucketIndex index;
   std::vector<std::uint64_t> group_keys;
@@ -206,9 +210,21 @@ std::vector<std::uint32_t> ArrangeCandidates(const source::TEntryList& list,
     work.Arrange(long_codes.data(), long_codes.size(), static_cast<std::uint32_t>(codes.size()),
                  [&codes](std::uint32_t group) { return codes[group]; });
   }
+}
 
+}  // namespace
+
+void VisitCandidates(const source::TEntryList& list, const CandidateKeeper& keep) {
+  KeepCandidates(list, keep, nullptr);
+}
+
+std::vector<std::uint32_t> ArrangeCandidates(const source::TEntryList& list,
+                                             const CandidateKeeper& keep) {
+  // By entry, the entry whose line is written at its place, or kNone.
+  std::vector<std::uint32_t> written_at(list.Count(), kNone);
+  KeepCandidates(list, keep, &written_at);
   std::vector<std::uint32_t> order;
-  order.reserve(count);
+  order.reserve(list.Count());
   for (std::uint32_t entry : written_at) {
     if (entry != kNone) order.push_back(entry);
   }

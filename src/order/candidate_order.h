@@ -32,4 +32,8 @@ using CandidateKeeper =
 std::vector<std::uint32_t> ArrangeCandidates(const source::TEntryList& list,
                                              const CandidateKeeper& keep);
 
+/// Gives `keep` the candidates of each code, grouped and ordered as ArrangeCandidates gives
+/// them, for what the choice alone tells: the entries are not arranged.
+void VisitCandidates(const source::TEntryList& list, const CandidateKeeper& keep);
+
 }  // namespace tabulor::order
