@@ -87,8 +87,8 @@ void TEntryCheck::CheckLine(std::u16string_view line, std::size_t number, std::s
   std::size_t word_end = source::EntryWordEnd(line);
   std::u16string_view word = line.substr(0, word_end);
   std::uint32_t index = list_.Added(first_entry)->Chars.index;
-  if (index == facts_.size()) facts_.push_back(FactsOf(index, word));
-  TWordCheck& facts = facts_[index];
+  if (index == words_checked_) ++words_checked_;
+  TWordCheck facts = FactsOf(index, word);
   CheckWord(facts, word);
   std::string_view word_utf8 = list_.Words().Narrow(index);
   if (!narrow_is_utf8_) {
@@ -110,7 +110,7 @@ void TEntryCheck::CheckLine(std::u16string_view line, std::size_t number, std::s
       runtime::AppendNarrowToUtf8(key.code, code_utf8_);
       key.utf8 = code_utf8_;
     }
-    CheckKey(key, facts, word_utf8, word);
+    CheckKey(key, word_utf8, word);
     CheckRime(key, facts, word);
     // A key can be given again only on a line of several.
     if (entry_count > 1 && KeySeenOnLine(text)) ReportRepeatedKey(text, key.column);
@@ -196,7 +196,7 @@ void TEntryCheck::CheckWord(const TWordCheck& facts, std::u16string_view word) {
   }
 }
 
-void TEntryCheck::CheckKey(const TKey& key_at, TWordCheck& facts, std::string_view word_utf8,
+void TEntryCheck::CheckKey(const TKey& key_at, std::string_view word_utf8,
                            std::u16string_view word) {
   std::u16string_view key = key_at.text;
   std::string_view code_utf8 = key_at.utf8;
@@ -207,6 +207,7 @@ void TEntryCheck::CheckKey(const TKey& key_at, TWordCheck& facts, std::string_vi
   ++summary_.key_lengths[length];
   // With a frequency that fits; CountFrequencies adds what the real one changes.
   ime::scim::TScimOutcome scim = ime::scim::ScimReads(code_utf8, word_utf8, 0, rules_);
+  std::uint8_t fate = 0;
   if (scim.dropped) {
     ++summary_.scim_dropped;
   } else if (scim.reading == ime::scim::ScimReading::kKeyCut ||
@@ -215,19 +216,20 @@ void TEntryCheck::CheckKey(const TKey& key_at, TWordCheck& facts, std::string_vi
   } else if (scim.reading != ime::scim::ScimReading::kKept) {
     ++summary_.scim_changed;
   } else {
-    ++facts.scim_clean;
+    fate |= kScimClean;
   }
   switch (ime::scim::IbusReads(code_utf8, word_utf8, 0)) {
     case ime::scim::IbusReading::kKept:
-      ++facts.ibus_kept;
+      fate |= kIbusKept;
       break;
     case ime::scim::IbusReading::kChanged:
-      ++facts.ibus_changed;
+      fate |= kIbusChanged;
       break;
     case ime::scim::IbusReading::kDropped:
       ++summary_.ibus_dropped;
       break;
   }
+  frequency_fates_.push_back(fate);
   KeepForPrompts(key_at.code, word);
 
   if (key.empty()) {
@@ -334,17 +336,17 @@ void TEntryCheck::KeepForPrompts(std::string_view code, std::u16string_view word
 
 void TEntryCheck::CountFrequencies() {
   const source::TWordTable& words = list_.Words();
-  for (std::uint32_t index = 0; index < facts_.size(); ++index) {
-    std::int32_t freq = words.Freq(index);
-    if (freq < 0 || freq > ime::scim::kScimMaxFrequency)
-      summary_.scim_changed += facts_[index].scim_clean;
+  for (std::size_t entry = 0; entry < frequency_fates_.size(); ++entry) {
+    std::uint8_t fate = frequency_fates_[entry];
+    std::int32_t freq = words.Freq(list_.Added(entry)->Chars.index);
+    if ((fate & kScimClean) != 0 && (freq < 0 || freq > ime::scim::kScimMaxFrequency))
+      ++summary_.scim_changed;
     // A negative frequency is no digits, which IBus needs on every line it takes.
-    if (freq < 0) {
-      summary_.ibus_dropped += facts_[index].ibus_kept + facts_[index].ibus_changed;
-    } else {
-      summary_.ibus_changed += facts_[index].ibus_changed;
+    if ((fate & kIbusChanged) != 0 || (freq < 0 && (fate & kIbusKept) != 0)) {
+      ++(freq < 0 ? summary_.ibus_dropped : summary_.ibus_changed);
     }
   }
+  frequency_fates_ = std::vector<std::uint8_t>();
 }
 
 void TEntryCheck::ReportRepeats() {
@@ -368,7 +370,7 @@ void TEntryCheck::Finish(bool read_whole) {
   std::size_t missed = 0;
   std::size_t absent = 0;
   std::vector<std::string> first_absent;
-  for (std::uint32_t index = 0; index < facts_.size(); ++index) {
+  for (std::uint32_t index = 0; index < words_checked_; ++index) {
     // A word listed with 0 gives the same value as one not listed; only those need the halving.
     bool found = words.Freq(index) != 0 ||
                  frequencies_.list.LookupRow(words.Narrow(index)) != freq::TFrequencyList::kNoRow;
