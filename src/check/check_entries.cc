@@ -58,10 +58,18 @@ TEntryCheck::TEntryCheck(TReporter& reporter, const std::string& path,
 
 TEntryCheck::TWordCheck TEntryCheck::FactsOf(std::uint32_t index, std::u16string_view word) const {
   TWordCheck facts;
-  facts.blank = word.find_first_of(u" \t") != std::u16string_view::npos;
-  facts.lone_surrogate = runtime::utf16::HasLoneSurrogate(word);
-  facts.unmappable = !LocaleHolds(word);
-  facts.breaks_rime_line = ime::rime::RimeWordBreaksLine(word);
+  // A word of characters beyond ASCII outside the surrogates, nearly every one, holds no blank,
+  // no line break, no lone surrogate and no key-like character.
+  bool beyond_ascii = std::all_of(word.begin(), word.end(), [](char16_t unit) {
+    return unit >= 0x80 && !runtime::utf16::IsSurrogate(unit);
+  });
+  if (!beyond_ascii) {
+    facts.blank = word.find_first_of(u" \t") != std::u16string_view::npos;
+    facts.lone_surrogate = runtime::utf16::HasLoneSurrogate(word);
+    facts.breaks_rime_line = ime::rime::RimeWordBreaksLine(word);
+    facts.joined_at = static_cast<std::uint32_t>(JoinedKeyAt(word));
+  }
+  facts.unmappable = !narrow_is_utf8_ && !LocaleHolds(word);
   std::string converted;
   std::string_view utf8 = list_.Words().Narrow(index);
   if (!narrow_is_utf8_) {
@@ -69,7 +77,6 @@ TEntryCheck::TWordCheck TEntryCheck::FactsOf(std::uint32_t index, std::u16string
     utf8 = converted;
   }
   facts.utf8_size = static_cast<std::uint32_t>(utf8.size());
-  facts.joined_at = static_cast<std::uint32_t>(JoinedKeyAt(word));
   return facts;
 }
 
