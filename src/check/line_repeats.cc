@@ -10,18 +10,39 @@ void TLineRepeats::Add(std::u16string_view line, std::uint32_t number) {
 }
 
 std::vector<TLineRepeats::TRepeat> TLineRepeats::TakeRepeats() {
-  std::sort(notes_.begin(), notes_.end(), [](const TNote& a, const TNote& b) {
-    return a.hash != b.hash ? a.hash < b.hash : a.number < b.number;
-  });
-  std::vector<TRepeat> repeats;
-  for (std::size_t i = 1; i < notes_.size(); ++i) {
-    std::size_t first = i - 1;
-    while (i < notes_.size() && notes_[i].hash == notes_[first].hash) {
-      repeats.push_back({notes_[i].number, notes_[first].number});
-      ++i;
-    }
+  // The notes are spread over buckets by the top bits of their hashes, each bucket in line
+  // order, and each bucket is then sorted in the cache: a sort of all the notes at once would
+  // pass over all of them many times.
+  // About a hundred notes a bucket, with at most 4,096 buckets.
+  unsigned bits = 0;
+  while (bits < 12 && (std::size_t{128} << bits) <= notes_.size()) ++bits;
+  const std::size_t buckets = std::size_t{1} << bits;
+  auto bucket_of = [bits](const TNote& note) {
+    return bits == 0 ? std::size_t{0} : static_cast<std::size_t>(note.hash >> (64 - bits));
+  };
+  std::vector<std::size_t> starts(buckets + 1, 0);
+  for (const TNote& note : notes_) ++starts[bucket_of(note) + 1];
+  for (std::size_t bucket = 0; bucket < buckets; ++bucket) starts[bucket + 1] += starts[bucket];
+  std::vector<TNote> bucketed(notes_.size());
+  {
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    for (const TNote& note : notes_) bucketed[next[bucket_of(note)]++] = note;
   }
   notes_ = std::vector<TNote>();
+  std::vector<TRepeat> repeats;
+  for (std::size_t bucket = 0; bucket < buckets; ++bucket) {
+    TNote* begin = bucketed.data() + starts[bucket];
+    TNote* end = bucketed.data() + starts[bucket + 1];
+    std::sort(begin, end, [](const TNote& a, const TNote& b) {
+      return a.hash != b.hash ? a.hash < b.hash : a.number < b.number;
+    });
+    for (TNote* note = begin + 1; note < end; ++note) {
+      TNote* first = note - 1;
+      for (; note < end && note->hash == first->hash; ++note) {
+        repeats.push_back({note->number, first->number});
+      }
+    }
+  }
   std::sort(repeats.begin(), repeats.end(),
             [](const TRepeat& a, const TRepeat& b) { return a.line < b.line; });
   return repeats;
