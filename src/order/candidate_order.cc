@@ -146,9 +146,10 @@ class TBucketWork {
 };
 
 // Groups the entries by code and has `keep` keep each code's candidates; places them in
-// `written_at` where it is given.
+// `written_at` where it is given. The buckets are gathered in `rounds` parts, one after the
+// other, each from a pass over the entries: more passes, less room for the gathered entries.
 void KeepCandidates(const source::TEntryList& list, const CandidateKeeper& keep,
-                    std::vector<std::uint32_t>* written_at) {
+                    std::vector<std::uint32_t>* written_at, std::size_t rounds) {
   std::size_t count = list.Count();
   auto candidate_of = [&list](std::size_t entry) {
     const source::TCChar& record = *list.Added(entry);
@@ -168,35 +169,42 @@ void KeepCandidates(const source::TEntryList& list, const CandidateKeeper& keep,
   for (std::size_t bucket = 0; bucket < kBuckets; ++bucket) {
     bucket_starts[bucket + 1] += bucket_starts[bucket];
   }
-  std::vector<TBucketEntry> bucketed(bucket_starts[kBuckets]);
-  {
-    std::vector<std::size_t> next(bucket_starts.begin(), bucket_starts.end() - 1);
+  TBucketWork work(keep, written_at);
+  TBucketIndex index;
+  std::vector<std::uint64_t> group_keys;
+  std::vector<TBucketEntry> bucketed;
+  for (std::size_t round = 0; round < rounds; ++round) {
+    std::size_t first_bucket = round * kBuckets / rounds;
+    std::size_t end_bucket = (round + 1) * kBuckets / rounds;
+    std::size_t offset = bucket_starts[first_bucket];
+    bucketed.resize(bucket_starts[end_bucket] - offset);
+    std::vector<std::size_t> next(bucket_starts.data() + first_bucket,
+                                  bucket_starts.data() + end_bucket);
     for (std::size_t entry = 0; entry < count; ++entry) {
       const source::TCChar& record = *list.Added(entry);
       if (!record.Code.InPlace()) continue;
       std::uint64_t key = PackedCode(record);
-      bucketed[next[BucketOf(key)]++] = {key, candidate_of(entry)};
+      std::size_t bucket = BucketOf(key);
+      if (bucket < first_bucket || bucket >= end_bucket) continue;
+      bucketed[next[bucket - first_bucket]++ - offset] = {key, candidate_of(entry)};
+    }
+    for (std::size_t bucket = first_bucket; bucket < end_bucket; ++bucket) {
+      const TBucketEntry* entries = bucketed.data() + (bucket_starts[bucket] - offset);
+      std::size_t size = bucket_starts[bucket + 1] - bucket_starts[bucket];
+      if (size == 0) continue;  // most buckets of a small table
+      index.Reset(size);
+      group_keys.clear();
+      std::vector<std::uint32_t>& group_of = work.GroupOf(size);
+      for (std::size_t i = 0; i < size; ++i) {
+        auto next_group = static_cast<std::uint32_t>(group_keys.size());
+        group_of[i] = index.GroupOf(entries[i].key, next_group);
+        if (group_of[i] == next_group) group_keys.push_back(entries[i].key);
+      }
+      work.Arrange(entries, size, static_cast<std::uint32_t>(group_keys.size()),
+                   [&group_keys](std::uint32_t group) { return PackedText(group_keys[group]); });
     }
   }
-
-  TBucketWork work(keep, written_at);
-  TBucketIndex index;
-  std::vector<std::uint64_t> group_keys;
-  for (std::size_t bucket = 0; bucket < kBuckets; ++bucket) {
-    const TBucketEntry* entries = bucketed.data() + bucket_starts[bucket];
-    std::size_t size = bucket_starts[bucket + 1] - bucket_starts[bucket];
-    if (size == 0) continue;  // most buckets of a small table
-    index.Reset(size);
-    group_keys.clear();
-    std::vector<std::uint32_t>& group_of = work.GroupOf(size);
-    for (std::size_t i = 0; i < size; ++i) {
-      auto next_group = static_cast<std::uint32_t>(group_keys.size());
-      group_of[i] = index.GroupOf(entries[i].key, next_group);
-      if (group_of[i] == next_group) group_keys.push_back(entries[i].key);
-    }
-    work.Arrange(entries, size, static_cast<std::uint32_t>(group_keys.size()),
-                 [&group_keys](std::uint32_t group) { return PackedText(group_keys[group]); });
-  }
+  bucketed = std::vector<TBucketEntry>();
   if (!long_codes.empty()) {
     std::unordered_map<std::string_view, std::uint32_t> groups;
     std::vector<std::string_view> codes;
@@ -215,14 +223,15 @@ void KeepCandidates(const source::TEntryList& list, const CandidateKeeper& keep,
 }  // namespace
 
 void VisitCandidates(const source::TEntryList& list, const CandidateKeeper& keep) {
-  KeepCandidates(list, keep, nullptr);
+  // The checker keeps more beside the entries than the exporters, and has no places to fill.
+  KeepCandidates(list, keep, nullptr, 4);
 }
 
 std::vector<std::uint32_t> ArrangeCandidates(const source::TEntryList& list,
                                              const CandidateKeeper& keep) {
   // By entry, the entry whose line is written at its place, or kNone.
   std::vector<std::uint32_t> written_at(list.Count(), kNone);
-  KeepCandidates(list, keep, &written_at);
+  KeepCandidates(list, keep, &written_at, 1);
   std::vector<std::uint32_t> order;
   order.reserve(list.Count());
   for (std::uint32_t entry : written_at) {
