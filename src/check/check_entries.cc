@@ -56,7 +56,8 @@ TEntryCheck::TEntryCheck(TReporter& reporter, const std::string& path,
       narrow_is_utf8_(runtime::encoding::NarrowIsUtf8()),
       ascii_in_process_(runtime::encoding::AsciiConvertsInProcess()) {}
 
-TEntryCheck::TWordCheck TEntryCheck::FactsOf(std::uint32_t index, std::u16string_view word) const {
+TEntryCheck::TWordCheck TEntryCheck::FactsOf(std::u16string_view word,
+                                             std::size_t utf8_size) const {
   TWordCheck facts;
   // A word of characters beyond ASCII outside the surrogates, nearly every one, holds no blank,
   // no line break, no lone surrogate and no key-like character.
@@ -70,13 +71,7 @@ TEntryCheck::TWordCheck TEntryCheck::FactsOf(std::uint32_t index, std::u16string
     facts.joined_at = static_cast<std::uint32_t>(JoinedKeyAt(word));
   }
   facts.unmappable = !narrow_is_utf8_ && !LocaleHolds(word);
-  std::string converted;
-  std::string_view utf8 = list_.Words().Narrow(index);
-  if (!narrow_is_utf8_) {
-    converted = runtime::WideToUtf8(word);
-    utf8 = converted;
-  }
-  facts.utf8_size = static_cast<std::uint32_t>(utf8.size());
+  facts.utf8_size = static_cast<std::uint32_t>(utf8_size);
   return facts;
 }
 
@@ -95,13 +90,13 @@ void TEntryCheck::CheckLine(std::u16string_view line, std::size_t number, std::s
   std::u16string_view word = line.substr(0, word_end);
   std::uint32_t index = list_.Added(first_entry)->Chars.index;
   if (index == words_checked_) ++words_checked_;
-  TWordCheck facts = FactsOf(index, word);
+  // The word in UTF-8, which is also how a UTF-8 locale holds it: made again from the line, in
+  // the cache, rather than read from the word table, which lies anywhere in memory.
+  word_utf8_.clear();
+  runtime::AppendWideToUtf8(word, word_utf8_);
+  const std::string& word_utf8 = word_utf8_;
+  TWordCheck facts = FactsOf(word, word_utf8.size());
   CheckWord(facts, word);
-  std::string_view word_utf8 = list_.Words().Narrow(index);
-  if (!narrow_is_utf8_) {
-    word_utf8_ = runtime::WideToUtf8(word);
-    word_utf8 = word_utf8_;
-  }
   std::u16string_view keys = line.substr(word_end);
   auto entry = static_cast<std::uint32_t>(first_entry);
   TWideColumns columns(line);

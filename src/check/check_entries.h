@@ -78,7 +78,7 @@ class TEntryCheck {
     kIbusChanged = 4,  ///< IBus imports it otherwise, if the frequency is not negative
   };
 
-  TWordCheck FactsOf(std::uint32_t index, std::u16string_view word) const;
+  TWordCheck FactsOf(std::u16string_view word, std::size_t utf8_size) const;
   /// The frequencies of all words, and what they decide for the entries.
   void CountFrequencies();
   void ReportRepeats();
