@@ -22,7 +22,10 @@ std::vector<std::string_view> BlankFields(std::string_view line, std::size_t mos
   return fields;
 }
 
-bool HasBlank(std::string_view text) { return std::any_of(text.begin(), text.end(), IsBlank); }
+bool HasBlank(std::string_view text) {
+  // A lambda, which the loop takes in, where a pointer to IsBlank would be called at each byte.
+  return std::any_of(text.begin(), text.end(), [](char c) { return IsBlank(c); });
+}
 
 std::size_t FirstInvalid(std::string_view key, const TKeyRules& rules) {
   for (std::size_t i = 0; i < key.size(); ++i) {
