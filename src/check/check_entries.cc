@@ -367,6 +367,8 @@ void TEntryCheck::Finish(bool read_whole) {
     words.ReleaseIndex();
     words.LookUpFrequencies(frequencies_.list);
   }
+  // The order of the look-ups is kept for a sort, which the check does not make.
+  words.TakeFoldedPrefixOrder();
   CountFrequencies();
   summary_.words = words.size();
   std::size_t missed = 0;

@@ -224,7 +224,7 @@ void KeepCandidates(const source::TEntryList& list, const CandidateKeeper& keep,
 
 void VisitCandidates(const source::TEntryList& list, const CandidateKeeper& keep) {
   // The checker keeps more beside the entries than the exporters, and has no places to fill.
-  KeepCandidates(list, keep, nullptr, 4);
+  KeepCandidates(list, keep, nullptr, 2);
 }
 
 std::vector<std::uint32_t> ArrangeCandidates(const source::TEntryList& list,
