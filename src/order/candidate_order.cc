@@ -232,12 +232,9 @@ std::vector<std::uint32_t> ArrangeCandidates(const source::TEntryList& list,
   // By entry, the entry whose line is written at its place, or kNone.
   std::vector<std::uint32_t> written_at(list.Count(), kNone);
   KeepCandidates(list, keep, &written_at, 1);
-  std::vector<std::uint32_t> order;
-  order.reserve(list.Count());
-  for (std::uint32_t entry : written_at) {
-    if (entry != kNone) order.push_back(entry);
-  }
-  return order;
+  // The places without a line go, in place: no second table of every entry.
+  written_at.erase(std::remove(written_at.begin(), written_at.end(), kNone), written_at.end());
+  return written_at;
 }
 
 }  // namespace tabulor::order
