@@ -23,11 +23,21 @@ std::size_t BucketOf(std::uint64_t key) {
   return static_cast<std::size_t>(Mixed(key) >> (64 - kBucketBits));
 }
 
-// One entry in its bucket: its packed code, or 0 for a longer code.
+// One entry in its bucket: its packed code, or 0 for a longer code. The code is kept in two
+// halves, so that the record takes 20 bytes rather than 24 aligned for a 64-bit number.
 struct TBucketEntry {
-  std::uint64_t key;
+  TBucketEntry() = default;
+  TBucketEntry(std::uint64_t key, TCandidate of)
+      : key_low(static_cast<std::uint32_t>(key)),
+        key_high(static_cast<std::uint32_t>(key >> 32)),
+        candidate(of) {}
+  std::uint64_t Key() const { return key_low | (std::uint64_t{key_high} << 32); }
+
+  std::uint32_t key_low = 0;
+  std::uint32_t key_high = 0;
   TCandidate candidate;
 };
+static_assert(sizeof(TBucketEntry) == 20);
 
 // An open-addressed table from the packed codes of one bucket to their groups in it.
 class TBucketIndex {
@@ -197,8 +207,9 @@ void KeepCandidates(const source::TEntryList& list, const CandidateKeeper& keep,
       std::vector<std::uint32_t>& group_of = work.GroupOf(size);
       for (std::size_t i = 0; i < size; ++i) {
         auto next_group = static_cast<std::uint32_t>(group_keys.size());
-        group_of[i] = index.GroupOf(entries[i].key, next_group);
-        if (group_of[i] == next_group) group_keys.push_back(entries[i].key);
+        std::uint64_t key = entries[i].Key();
+        group_of[i] = index.GroupOf(key, next_group);
+        if (group_of[i] == next_group) group_keys.push_back(key);
       }
       work.Arrange(entries, size, static_cast<std::uint32_t>(group_keys.size()),
                    [&group_keys](std::uint32_t group) { return PackedText(group_keys[group]); });
