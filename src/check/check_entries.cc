@@ -11,6 +11,7 @@
 #include "runtime/quoted_text.h"
 #include "runtime/utf16.h"
 #include "source/entry_line.h"
+#include "source/source_file.h"
 #include "writer/header.h"
 
 namespace tabulor::check {
@@ -73,6 +74,17 @@ TEntryCheck::TWordCheck TEntryCheck::FactsOf(std::u16string_view word,
   facts.unmappable = !narrow_is_utf8_ && !LocaleHolds(word);
   facts.utf8_size = static_cast<std::uint32_t>(utf8_size);
   return facts;
+}
+
+void TEntryCheck::Describe(const source::TMBInfo& info, const source::TMBRule& rule) {
+  table_.info = info;
+  table_.rule = rule;
+  max_codes_ = info.MaxCodes;
+  // An entry line takes at least four units, a character, a key and its line end: room for as
+  // many lines as the rest of the file can hold so is made at once.
+  const source::TSourceFile& file = source::SourceFile;
+  std::uint64_t units = file.Size() > file.Position() ? file.Size() - file.Position() : 0;
+  repeats_.Reserve(static_cast<std::size_t>(units / 4));
 }
 
 void TEntryCheck::CheckLine(std::u16string_view line, std::size_t number, std::size_t first_entry,

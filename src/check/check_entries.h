@@ -31,11 +31,7 @@ class TEntryCheck {
   /// The entries that the reader makes of the entry lines.
   source::TEntryList& List() { return list_; }
   /// What the description tells the checks of the entries: the values, and the rules.
-  void Describe(const source::TMBInfo& info, const source::TMBRule& rule) {
-    table_.info = info;
-    table_.rule = rule;
-    max_codes_ = info.MaxCodes;
-  }
+  void Describe(const source::TMBInfo& info, const source::TMBRule& rule);
   /// Description line `line` gave the value kept for `kept_key`.
   void KeepValueLine(std::string_view kept_key, std::uint64_t line) {
     table_.KeepKeyLine(kept_key, line);

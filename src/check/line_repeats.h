@@ -11,6 +11,9 @@ namespace tabulor::check {
 /// sorting, which walks memory in order where a table looked up line by line would not.
 class TLineRepeats {
  public:
+  /// Makes room for `lines` notes at once, so that the notes are not copied as they grow: room
+  /// that is never filled is never touched, and so takes no memory.
+  void Reserve(std::size_t lines) { notes_.reserve(lines); }
   /// Notes the line numbered `number`; numbers must rise.
   void Add(std::u16string_view line, std::uint32_t number);
 
