@@ -6,7 +6,7 @@
 namespace tabulor::check {
 
 void TLineRepeats::Add(std::u16string_view line, std::uint32_t number) {
-  notes_.push_back({std::hash<std::u16string_view>{}(line), number});
+  notes_.emplace_back(std::hash<std::u16string_view>{}(line), number);
 }
 
 std::vector<TLineRepeats::TRepeat> TLineRepeats::TakeRepeats() {
@@ -18,7 +18,7 @@ std::vector<TLineRepeats::TRepeat> TLineRepeats::TakeRepeats() {
   while (bits < 12 && (std::size_t{128} << bits) <= notes_.size()) ++bits;
   const std::size_t buckets = std::size_t{1} << bits;
   auto bucket_of = [bits](const TNote& note) {
-    return bits == 0 ? std::size_t{0} : static_cast<std::size_t>(note.hash >> (64 - bits));
+    return bits == 0 ? std::size_t{0} : static_cast<std::size_t>(note.hash_high >> (32 - bits));
   };
   std::vector<std::size_t> starts(buckets + 1, 0);
   for (const TNote& note : notes_) ++starts[bucket_of(note) + 1];
@@ -42,11 +42,11 @@ std::vector<TLineRepeats::TRepeat> TLineRepeats::TakeRepeats() {
       TNote* begin = bucketed.data() + (starts[bucket] - offset);
       TNote* end = bucketed.data() + (starts[bucket + 1] - offset);
       std::sort(begin, end, [](const TNote& a, const TNote& b) {
-        return a.hash != b.hash ? a.hash < b.hash : a.number < b.number;
+        return a.Hash() != b.Hash() ? a.Hash() < b.Hash() : a.number < b.number;
       });
       for (TNote* note = begin + 1; note < end; ++note) {
         TNote* first = note - 1;
-        for (; note < end && note->hash == first->hash; ++note) {
+        for (; note < end && note->Hash() == first->Hash(); ++note) {
           repeats.push_back({note->number, first->number});
         }
       }
