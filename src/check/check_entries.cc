@@ -80,11 +80,12 @@ void TEntryCheck::Describe(const source::TMBInfo& info, const source::TMBRule& r
   table_.info = info;
   table_.rule = rule;
   max_codes_ = info.MaxCodes;
-  // An entry line takes at least four units, a character, a key and its line end: room for as
-  // many lines as the rest of the file can hold so is made at once.
+  // An entry line takes, as a rule, six units or more, a word of a character or two, a key and
+  // its line end: room for as many lines as the rest of the file holds so is made at once, in
+  // address space only, about the file's size, of which only the notes made take memory.
   const source::TSourceFile& file = source::SourceFile;
   std::uint64_t units = file.Size() > file.Position() ? file.Size() - file.Position() : 0;
-  repeats_.Reserve(static_cast<std::size_t>(units / 4));
+  repeats_.Reserve(static_cast<std::size_t>(units / 6));
 }
 
 void TEntryCheck::CheckLine(std::u16string_view line, std::size_t number, std::size_t first_entry,
