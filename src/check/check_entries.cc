@@ -11,6 +11,7 @@
 #include "runtime/quoted_text.h"
 #include "runtime/utf16.h"
 #include "source/entry_line.h"
+#include "source/source_file.h"
 #include "writer/header.h"
 
 namespace tabulor::check {
@@ -56,21 +57,35 @@ TEntryCheck::TEntryCheck(TReporter& reporter, const std::string& path,
       narrow_is_utf8_(runtime::encoding::NarrowIsUtf8()),
       ascii_in_process_(runtime::encoding::AsciiConvertsInProcess()) {}
 
-TEntryCheck::TWordCheck TEntryCheck::FactsOf(std::uint32_t index, std::u16string_view word) const {
+TEntryCheck::TWordCheck TEntryCheck::FactsOf(std::u16string_view word,
+                                             std::size_t utf8_size) const {
   TWordCheck facts;
-  facts.blank = word.find_first_of(u" \t") != std::u16string_view::npos;
-  facts.lone_surrogate = runtime::utf16::HasLoneSurrogate(word);
-  facts.unmappable = !LocaleHolds(word);
-  facts.breaks_rime_line = ime::rime::RimeWordBreaksLine(word);
-  std::string converted;
-  std::string_view utf8 = list_.Words().Narrow(index);
-  if (!narrow_is_utf8_) {
-    converted = runtime::WideToUtf8(word);
-    utf8 = converted;
+  // A word of characters beyond ASCII outside the surrogates, nearly every one, holds no blank,
+  // no line break, no lone surrogate and no key-like character.
+  bool beyond_ascii = std::all_of(word.begin(), word.end(), [](char16_t unit) {
+    return unit >= 0x80 && !runtime::utf16::IsSurrogate(unit);
+  });
+  if (!beyond_ascii) {
+    facts.blank = word.find_first_of(u" \t") != std::u16string_view::npos;
+    facts.lone_surrogate = runtime::utf16::HasLoneSurrogate(word);
+    facts.breaks_rime_line = ime::rime::RimeWordBreaksLine(word);
+    facts.joined_at = static_cast<std::uint32_t>(JoinedKeyAt(word));
   }
-  facts.utf8_size = static_cast<std::uint32_t>(utf8.size());
-  facts.joined_at = static_cast<std::uint32_t>(JoinedKeyAt(word));
+  facts.unmappable = !narrow_is_utf8_ && !LocaleHolds(word);
+  facts.utf8_size = static_cast<std::uint32_t>(utf8_size);
   return facts;
+}
+
+void TEntryCheck::Describe(const source::TMBInfo& info, const source::TMBRule& rule) {
+  table_.info = info;
+  table_.rule = rule;
+  max_codes_ = info.MaxCodes;
+  // An entry line takes, as a rule, six units or more, a word of a character or two, a key and
+  // its line end: room for as many lines as the rest of the file holds so is made at once, in
+  // address space only, about the file's size, of which only the notes made take memory.
+  const source::TSourceFile& file = source::SourceFile;
+  std::uint64_t units = file.Size() > file.Position() ? file.Size() - file.Position() : 0;
+  repeats_.Reserve(static_cast<std::size_t>(units / 6));
 }
 
 void TEntryCheck::CheckLine(std::u16string_view line, std::size_t number, std::size_t first_entry,
@@ -87,14 +102,14 @@ void TEntryCheck::CheckLine(std::u16string_view line, std::size_t number, std::s
   std::size_t word_end = source::EntryWordEnd(line);
   std::u16string_view word = line.substr(0, word_end);
   std::uint32_t index = list_.Added(first_entry)->Chars.index;
-  if (index == facts_.size()) facts_.push_back(FactsOf(index, word));
-  TWordCheck& facts = facts_[index];
+  if (index == words_checked_) ++words_checked_;
+  // The word in UTF-8, which is also how a UTF-8 locale holds it: made again from the line, in
+  // the cache, rather than read from the word table, which lies anywhere in memory.
+  word_utf8_.clear();
+  runtime::AppendWideToUtf8(word, word_utf8_);
+  const std::string& word_utf8 = word_utf8_;
+  TWordCheck facts = FactsOf(word, word_utf8.size());
   CheckWord(facts, word);
-  std::string_view word_utf8 = list_.Words().Narrow(index);
-  if (!narrow_is_utf8_) {
-    word_utf8_ = runtime::WideToUtf8(word);
-    word_utf8 = word_utf8_;
-  }
   std::u16string_view keys = line.substr(word_end);
   auto entry = static_cast<std::uint32_t>(first_entry);
   TWideColumns columns(line);
@@ -110,7 +125,7 @@ void TEntryCheck::CheckLine(std::u16string_view line, std::size_t number, std::s
       runtime::AppendNarrowToUtf8(key.code, code_utf8_);
       key.utf8 = code_utf8_;
     }
-    CheckKey(key, facts, word_utf8, word);
+    CheckKey(key, word_utf8, word);
     CheckRime(key, facts, word);
     // A key can be given again only on a line of several.
     if (entry_count > 1 && KeySeenOnLine(text)) ReportRepeatedKey(text, key.column);
@@ -196,7 +211,7 @@ void TEntryCheck::CheckWord(const TWordCheck& facts, std::u16string_view word) {
   }
 }
 
-void TEntryCheck::CheckKey(const TKey& key_at, TWordCheck& facts, std::string_view word_utf8,
+void TEntryCheck::CheckKey(const TKey& key_at, std::string_view word_utf8,
                            std::u16string_view word) {
   std::u16string_view key = key_at.text;
   std::string_view code_utf8 = key_at.utf8;
@@ -207,6 +222,7 @@ void TEntryCheck::CheckKey(const TKey& key_at, TWordCheck& facts, std::string_vi
   ++summary_.key_lengths[length];
   // With a frequency that fits; CountFrequencies adds what the real one changes.
   ime::scim::TScimOutcome scim = ime::scim::ScimReads(code_utf8, word_utf8, 0, rules_);
+  std::uint8_t fate = 0;
   if (scim.dropped) {
     ++summary_.scim_dropped;
   } else if (scim.reading == ime::scim::ScimReading::kKeyCut ||
@@ -215,19 +231,20 @@ void TEntryCheck::CheckKey(const TKey& key_at, TWordCheck& facts, std::string_vi
   } else if (scim.reading != ime::scim::ScimReading::kKept) {
     ++summary_.scim_changed;
   } else {
-    ++facts.scim_clean;
+    fate |= kScimClean;
   }
   switch (ime::scim::IbusReads(code_utf8, word_utf8, 0)) {
     case ime::scim::IbusReading::kKept:
-      ++facts.ibus_kept;
+      fate |= kIbusKept;
       break;
     case ime::scim::IbusReading::kChanged:
-      ++facts.ibus_changed;
+      fate |= kIbusChanged;
       break;
     case ime::scim::IbusReading::kDropped:
       ++summary_.ibus_dropped;
       break;
   }
+  frequency_fates_.push_back(fate);
   KeepForPrompts(key_at.code, word);
 
   if (key.empty()) {
@@ -339,17 +356,17 @@ void TEntryCheck::KeepForPrompts(std::string_view code, std::u16string_view word
 
 void TEntryCheck::CountFrequencies() {
   const source::TWordTable& words = list_.Words();
-  for (std::uint32_t index = 0; index < facts_.size(); ++index) {
-    std::int32_t freq = words.Freq(index);
-    if (freq < 0 || freq > ime::scim::kScimMaxFrequency)
-      summary_.scim_changed += facts_[index].scim_clean;
+  for (std::size_t entry = 0; entry < frequency_fates_.size(); ++entry) {
+    std::uint8_t fate = frequency_fates_[entry];
+    std::int32_t freq = words.Freq(list_.Added(entry)->Chars.index);
+    if ((fate & kScimClean) != 0 && (freq < 0 || freq > ime::scim::kScimMaxFrequency))
+      ++summary_.scim_changed;
     // A negative frequency is no digits, which IBus needs on every line it takes.
-    if (freq < 0) {
-      summary_.ibus_dropped += facts_[index].ibus_kept + facts_[index].ibus_changed;
-    } else {
-      summary_.ibus_changed += facts_[index].ibus_changed;
+    if ((fate & kIbusChanged) != 0 || (freq < 0 && (fate & kIbusKept) != 0)) {
+      ++(freq < 0 ? summary_.ibus_dropped : summary_.ibus_changed);
     }
   }
+  frequency_fates_ = std::vector<std::uint8_t>();
 }
 
 void TEntryCheck::ReportRepeats() {
@@ -371,12 +388,14 @@ void TEntryCheck::Finish(bool read_whole) {
     words.ReleaseIndex();
     words.LookUpFrequencies(frequencies_.list);
   }
+  // The order of the look-ups is kept for a sort, which the check does not make.
+  words.TakeFoldedPrefixOrder();
   CountFrequencies();
   summary_.words = words.size();
   std::size_t missed = 0;
   std::size_t absent = 0;
   std::vector<std::string> first_absent;
-  for (std::uint32_t index = 0; index < facts_.size(); ++index) {
+  for (std::uint32_t index = 0; index < words_checked_; ++index) {
     // A word listed with 0 gives the same value as one not listed; only those need the halving.
     bool found = words.Freq(index) != 0 ||
                  frequencies_.list.LookupRow(words.Narrow(index)) != freq::TFrequencyList::kNoRow;

@@ -32,11 +32,7 @@ class TEntryCheck {
   /// The entries that the reader makes of the entry lines.
   source::TEntryList& List() { return list_; }
   /// What the description tells the checks of the entries: the values, and the rules.
-  void Describe(const source::TMBInfo& info, const source::TMBRule& rule) {
-    table_.info = info;
-    table_.rule = rule;
-    max_codes_ = info.MaxCodes;
-  }
+  void Describe(const source::TMBInfo& info, const source::TMBRule& rule);
   /// Description line `line` gave the value kept for `kept_key`.
   void KeepValueLine(std::string_view kept_key, std::uint64_t line) {
     table_.KeepKeyLine(kept_key, line);
@@ -51,14 +47,10 @@ class TEntryCheck {
   void Finish(bool read_whole);
 
  private:
-  /// What all the entries of one word share.
+  /// What all the entries of one word share, found again on each of its lines: a few scans of
+  /// a short word cost less than a look into a table of every word.
   struct TWordCheck {
-    // The frequency is looked up for all words at once when every line is read; until then
-    // each word counts its entries whose fate with SCIM and IBus the frequency alone decides.
-    std::uint32_t scim_clean = 0;    ///< entries SCIM keeps as they are, if the frequency fits
-    std::uint32_t ibus_kept = 0;     ///< entries IBus keeps, if the frequency is not negative
-    std::uint32_t ibus_changed = 0;  ///< entries IBus imports otherwise, if it is not negative
-    bool blank = false;              ///< holds a space or a tab
+    bool blank = false;  ///< holds a space or a tab
     bool lone_surrogate = false;
     bool unmappable = false;        ///< the locale's character set cannot hold it
     bool breaks_rime_line = false;  ///< a tab, a line break or a zero unit
@@ -75,14 +67,21 @@ class TEntryCheck {
     std::uint32_t entry = 0;   ///< the entry's number in the list
   };
 
-  TWordCheck FactsOf(std::uint32_t index, std::u16string_view word) const;
+  /// The frequency is looked up for all words at once when every line is read; until then each
+  /// entry keeps what its fate with SCIM and IBus would be if the frequency alone decided.
+  enum TFrequencyFate : std::uint8_t {
+    kScimClean = 1,    ///< SCIM keeps the entry as it is, if the frequency fits
+    kIbusKept = 2,     ///< IBus keeps it, if the frequency is not negative
+    kIbusChanged = 4,  ///< IBus imports it otherwise, if the frequency is not negative
+  };
+
+  TWordCheck FactsOf(std::u16string_view word, std::size_t utf8_size) const;
   /// The frequencies of all words, and what they decide for the entries.
   void CountFrequencies();
   void ReportRepeats();
   void CheckWord(const TWordCheck& facts, std::u16string_view word);
   /// One key of the line.
-  void CheckKey(const TKey& key, TWordCheck& facts, std::string_view word_utf8,
-                std::u16string_view word);
+  void CheckKey(const TKey& key, std::string_view word_utf8, std::u16string_view word);
   /// What Rime makes of the key's entry by itself: what leaves it out is reported here, where
   /// the column is known; a key it cannot type is kept for the report of the models, which
   /// knows whether the entry repeats another.
@@ -114,7 +113,8 @@ class TEntryCheck {
   std::u16string_view line_;
   source::TLocatedTable table_;  // the entries, with the lines of the values and entries
   source::TEntryList& list_ = table_.entries;
-  std::vector<TWordCheck> facts_;  // by word index
+  std::vector<std::uint8_t> frequency_fates_;  // by entry number, TFrequencyFate bits
+  std::uint32_t words_checked_ = 0;            // the words of the lines checked
   TLineRepeats repeats_;
   std::size_t max_codes_ = 0;
   std::vector<TUntypableKey> untypable_;  // in entry order

@@ -184,15 +184,17 @@ void CheckModels(TReporter& reporter, const std::string& path, const source::TLo
   // Each model keeps what it keeps of the candidates of each code, each on a copy of them but
   // the last.
   std::vector<order::TCandidate> copy;
-  order::KeepCandidates(
-      list, [&](std::string_view code, order::TCandidate* begin, order::TCandidate* end) {
+  order::VisitCandidates(
+      list,
+      [&](std::string_view code, order::TCandidate* begin, order::TCandidate* end) {
         copy.assign(begin, end);
         libime.Keep(code, copy.data(), copy.data() + copy.size());
         copy.assign(begin, end);
         cin.Keep(code, copy.data(), copy.data() + copy.size());
         rime.Keep(code, begin, end);
         return std::size_t{0};
-      });
+      },
+      2);
   libime.Finish();
   rime.Finish();
   ime::cin::TCinPlan cin_plan = cin.Finish();

@@ -12,6 +12,9 @@ namespace tabulor::check {
 /// sorting, which walks memory in order where a table looked up line by line would not.
 class TLineRepeats {
  public:
+  /// Makes room for `lines` notes at once, so that the notes are not copied as they grow: room
+  /// that is never filled is never touched, and so takes no memory.
+  void Reserve(std::size_t lines) { notes_.reserve(lines); }
   /// Notes the line numbered `number`; numbers must rise.
   void Add(std::u16string_view line, std::uint32_t number);
 
@@ -23,9 +26,19 @@ class TLineRepeats {
   std::vector<TRepeat> TakeRepeats();
 
  private:
+  // The hash in two 32-bit halves, so that a note takes 12 bytes rather than 16 aligned for a
+  // 64-bit number.
   struct TNote {
-    std::uint64_t hash;
-    std::uint32_t number;
+    TNote() = default;
+    TNote(std::uint64_t hash, std::uint32_t line)
+        : hash_low(static_cast<std::uint32_t>(hash)),
+          hash_high(static_cast<std::uint32_t>(hash >> 32)),
+          number(line) {}
+    std::uint64_t Hash() const { return hash_low | (std::uint64_t{hash_high} << 32); }
+
+    std::uint32_t hash_low = 0;
+    std::uint32_t hash_high = 0;
+    std::uint32_t number = 0;
   };
   std::vector<TNote> notes_;
 };

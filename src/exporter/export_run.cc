@@ -65,6 +65,9 @@ void Export(const TFormat& format, const std::string& in_file_name, const std::s
     LoadFrequencies(frequencies, place);
     ReadTable(in_file_name, frequencies, table, place);
   }
+  // The order of the frequency look-ups is kept for the converter's sort, which no exporter
+  // makes: its memory goes before the plan takes more.
+  table.entries.Words().TakeFoldedPrefixOrder();
   place = TExportPlace{in_file_name, 0};
   if (table.entries.Count() == 0) {
     throw runtime::Failure(runtime::FailureKind::kListIndex, "the table has no entries");

@@ -23,11 +23,21 @@ std::size_t BucketOf(std::uint64_t key) {
   return static_cast<std::size_t>(Mixed(key) >> (64 - kBucketBits));
 }
 
-// One entry in its bucket: its packed code, or 0 for a longer code.
+// One entry in its bucket: its packed code, or 0 for a longer code. The code is kept in two
+// halves, so that the record takes 20 bytes rather than 24 aligned for a 64-bit number.
 struct TBucketEntry {
-  std::uint64_t key;
+  TBucketEntry() = default;
+  TBucketEntry(std::uint64_t key, TCandidate of)
+      : key_low(static_cast<std::uint32_t>(key)),
+        key_high(static_cast<std::uint32_t>(key >> 32)),
+        candidate(of) {}
+  std::uint64_t Key() const { return key_low | (std::uint64_t{key_high} << 32); }
+
+  std::uint32_t key_low = 0;
+  std::uint32_t key_high = 0;
   TCandidate candidate;
 };
+static_assert(sizeof(TBucketEntry) == 20);
 
 // An open-addressed table from the packed codes of one bucket to their groups in it.
 class TBucketIndex {
@@ -85,7 +95,7 @@ void OrderByFrequency(TCandidate* begin, TCandidate* end) {
 // Works on the entries of one bucket at a time, with storage kept from bucket to bucket.
 class TBucketWork {
  public:
-  /// `written_at` null: the candidates are kept, and no place is worked out.
+  /// Places the candidates kept in `written_at`, by entry; a null `written_at` places none.
   TBucketWork(const CandidateKeeper& keep, std::vector<std::uint32_t>* written_at)
       : keep_(keep), written_at_(written_at) {}
 
@@ -109,20 +119,7 @@ class TBucketWork {
       OrderByFrequency(begin, end);
       kept_[group] = static_cast<std::uint32_t>(keep_(code_of(group), begin, end));
     }
-    if (written_at_ == nullptr) return;  // the places are not asked for
-    // Each place of a code gets its next candidate kept, or none once they are all placed.
-    // The places lie anywhere in the table: each is asked for some entries ahead, so that the
-    // stores need not wait for them.
-    constexpr std::size_t kAhead = 16;
-    next_.assign(groups, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-      if (i + kAhead < count)
-        __builtin_prefetch(&(*written_at_)[entries[i + kAhead].candidate.entry], 1);
-      std::uint32_t group = group_of_[i];
-      std::uint32_t& placed = next_[group];
-      (*written_at_)[entries[i].candidate.entry] =
-          placed < kept_[group] ? members_[starts_[group] + placed++].entry : kNone;
-    }
+    if (written_at_ != nullptr) Place(entries, count, groups);
   }
 
   /// By entry of the bucket, its group; filled by the caller before Arrange.
@@ -132,6 +129,23 @@ class TBucketWork {
   }
 
  private:
+  void Place(const TBucketEntry* entries, std::size_t count, std::uint32_t groups) {
+    std::vector<std::uint32_t>& written_at = *written_at_;
+    // Each place of a code gets its next candidate kept, or none once they are all placed.
+    // The places lie anywhere in the table: each is asked for some entries ahead, so that the
+    // stores need not wait for them.
+    constexpr std::size_t kAhead = 16;
+    next_.assign(groups, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + kAhead < count)
+        __builtin_prefetch(&written_at[entries[i + kAhead].candidate.entry], 1);
+      std::uint32_t group = group_of_[i];
+      std::uint32_t& placed = next_[group];
+      written_at[entries[i].candidate.entry] =
+          placed < kept_[group] ? members_[starts_[group] + placed++].entry : kNone;
+    }
+  }
+
   const CandidateKeeper& keep_;
   std::vector<std::uint32_t>* written_at_;
   std::vector<std::uint32_t> group_of_;
@@ -141,10 +155,11 @@ class TBucketWork {
   std::vector<TCandidate> members_;
 };
 
-// Asks `keep` about each code's candidates, in their order, and, where `written_at` is not
-// null, records by entry the entry whose line is written at its place, or kNone.
+// Groups the entries by code and has `keep` keep each code's candidates; places them in
+// `written_at` where it is given. The buckets are gathered in `rounds` parts, one after the
+// other, each from a pass over the entries: more passes, less room for the gathered entries.
 void KeepCandidates(const source::TEntryList& list, const CandidateKeeper& keep,
-                    std::vector<std::uint32_t>* written_at) {
+                    std::vector<std::uint32_t>* written_at, std::size_t rounds) {
   std::size_t count = list.Count();
   auto candidate_of = [&list](std::size_t entry) {
     const source::TCChar& record = *list.Added(entry);
@@ -164,35 +179,43 @@ void KeepCandidates(const source::TEntryList& list, const CandidateKeeper& keep,
   for (std::size_t bucket = 0; bucket < kBuckets; ++bucket) {
     bucket_starts[bucket + 1] += bucket_starts[bucket];
   }
-  std::vector<TBucketEntry> bucketed(bucket_starts[kBuckets]);
-  {
-    std::vector<std::size_t> next(bucket_starts.begin(), bucket_starts.end() - 1);
+  TBucketWork work(keep, written_at);
+  TBucketIndex index;
+  std::vector<std::uint64_t> group_keys;
+  std::vector<TBucketEntry> bucketed;
+  for (std::size_t round = 0; round < rounds; ++round) {
+    std::size_t first_bucket = round * kBuckets / rounds;
+    std::size_t end_bucket = (round + 1) * kBuckets / rounds;
+    std::size_t offset = bucket_starts[first_bucket];
+    bucketed.resize(bucket_starts[end_bucket] - offset);
+    std::vector<std::size_t> next(bucket_starts.data() + first_bucket,
+                                  bucket_starts.data() + end_bucket);
     for (std::size_t entry = 0; entry < count; ++entry) {
       const source::TCChar& record = *list.Added(entry);
       if (!record.Code.InPlace()) continue;
       std::uint64_t key = PackedCode(record);
-      bucketed[next[BucketOf(key)]++] = {key, candidate_of(entry)};
+      std::size_t bucket = BucketOf(key);
+      if (bucket < first_bucket || bucket >= end_bucket) continue;
+      bucketed[next[bucket - first_bucket]++ - offset] = {key, candidate_of(entry)};
+    }
+    for (std::size_t bucket = first_bucket; bucket < end_bucket; ++bucket) {
+      const TBucketEntry* entries = bucketed.data() + (bucket_starts[bucket] - offset);
+      std::size_t size = bucket_starts[bucket + 1] - bucket_starts[bucket];
+      if (size == 0) continue;  // most buckets of a small table
+      index.Reset(size);
+      group_keys.clear();
+      std::vector<std::uint32_t>& group_of = work.GroupOf(size);
+      for (std::size_t i = 0; i < size; ++i) {
+        auto next_group = static_cast<std::uint32_t>(group_keys.size());
+        std::uint64_t key = entries[i].Key();
+        group_of[i] = index.GroupOf(key, next_group);
+        if (group_of[i] == next_group) group_keys.push_back(key);
+      }
+      work.Arrange(entries, size, static_cast<std::uint32_t>(group_keys.size()),
+                   [&group_keys](std::uint32_t group) { return PackedText(group_keys[group]); });
     }
   }
-
-  TBucketWork work(keep, written_at);
-  TBucketIndex index;
-  std::vector<std::uint64_t> group_keys;
-  for (std::size_t bucket = 0; bucket < kBuckets; ++bucket) {
-    const TBucketEntry* entries = bucketed.data() + bucket_starts[bucket];
-    std::size_t size = bucket_starts[bucket + 1] - bucket_starts[bucket];
-    if (size == 0) continue;  // most buckets of a small table
-    index.Reset(size);
-    group_keys.clear();
-    std::vector<std::uint32_t>& group_of = work.GroupOf(size);
-    for (std::size_t i = 0; i < size; ++i) {
-      auto next_group = static_cast<std::uint32_t>(group_keys.size());
-      group_of[i] = index.GroupOf(entries[i].key, next_group);
-      if (group_of[i] == next_group) group_keys.push_back(entries[i].key);
-    }
-    work.Arrange(entries, size, static_cast<std::uint32_t>(group_keys.size()),
-                 [&group_keys](std::uint32_t group) { return PackedText(group_keys[group]); });
-  }
+  bucketed = std::vector<TBucketEntry>();
   if (!long_codes.empty()) {
     std::unordered_map<std::string_view, std::uint32_t> groups;
     std::vector<std::string_view> codes;
@@ -210,21 +233,19 @@ void KeepCandidates(const source::TEntryList& list, const CandidateKeeper& keep,
 
 }  // namespace
 
-void KeepCandidates(const source::TEntryList& list, const CandidateKeeper& keep) {
-  KeepCandidates(list, keep, nullptr);
+void VisitCandidates(const source::TEntryList& list, const CandidateKeeper& keep,
+                     std::size_t rounds) {
+  KeepCandidates(list, keep, nullptr, rounds);
 }
 
 std::vector<std::uint32_t> ArrangeCandidates(const source::TEntryList& list,
                                              const CandidateKeeper& keep) {
   // By entry, the entry whose line is written at its place, or kNone.
   std::vector<std::uint32_t> written_at(list.Count(), kNone);
-  KeepCandidates(list, keep, &written_at);
-  std::vector<std::uint32_t> order;
-  order.reserve(list.Count());
-  for (std::uint32_t entry : written_at) {
-    if (entry != kNone) order.push_back(entry);
-  }
-  return order;
+  KeepCandidates(list, keep, &written_at, 1);
+  // The places without a line go, in place: no second table of every entry.
+  written_at.erase(std::remove(written_at.begin(), written_at.end(), kNone), written_at.end());
+  return written_at;
 }
 
 }  // namespace tabulor::order

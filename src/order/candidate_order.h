@@ -33,8 +33,11 @@ using CandidateKeeper =
 std::vector<std::uint32_t> ArrangeCandidates(const source::TEntryList& list,
                                              const CandidateKeeper& keep);
 
-/// Asks `keep` about the candidates of each code, in the same order as ArrangeCandidates, for
-/// a caller that places the entries kept itself.
-void KeepCandidates(const source::TEntryList& list, const CandidateKeeper& keep);
+/// Gives `keep` the candidates of each code, grouped and ordered as ArrangeCandidates gives
+/// them, for a caller that places the entries kept itself, or needs only the choice: the
+/// entries are not arranged. The codes are gathered in `rounds` passes over the entries: more
+/// passes, less room held at once (the checker, which holds more beside them, takes two).
+void VisitCandidates(const source::TEntryList& list, const CandidateKeeper& keep,
+                     std::size_t rounds = 1);
 
 }  // namespace tabulor::order

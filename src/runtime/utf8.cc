@@ -5,22 +5,24 @@
 namespace tabulor::runtime::utf8 {
 namespace {
 
-void AppendCodePoint(char32_t cp, std::string& out) {
+// Writes the code point at `out` and returns the end of what it wrote.
+char* PutCodePoint(char32_t cp, char* out) {
   if (cp < 0x80) {
-    out += static_cast<char>(cp);
+    *out++ = static_cast<char>(cp);
   } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *out++ = static_cast<char>(0xC0 | (cp >> 6));
+    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
   } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *out++ = static_cast<char>(0xE0 | (cp >> 12));
+    *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *out++ = static_cast<char>(0xF0 | (cp >> 18));
+    *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
   }
+  return out;
 }
 
 constexpr bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
@@ -28,20 +30,27 @@ constexpr bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80
 }  // namespace
 
 void AppendFromUtf16(std::u16string_view text, std::string& out) {
+  // Room for the most a unit can take, three bytes (a pair takes four), written in place and
+  // cut to what was written: no check for room at every byte.
+  std::size_t start = out.size();
+  out.resize(start + 3 * text.size());
+  char* begin = out.data();
+  char* put = begin + start;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t unit = text[i];
     if (unit < 0x80) {
-      out += static_cast<char>(unit);
+      *put++ = static_cast<char>(unit);
     } else if (!utf16::IsSurrogate(unit)) {
-      AppendCodePoint(unit, out);
+      put = PutCodePoint(unit, put);
     } else if (utf16::IsHighSurrogate(unit) && i + 1 < text.size() &&
                utf16::IsLowSurrogate(text[i + 1])) {
-      AppendCodePoint(utf16::Combine(unit, text[i + 1]), out);
+      put = PutCodePoint(utf16::Combine(unit, text[i + 1]), put);
       ++i;
     } else {
-      out += '?';
+      *put++ = '?';
     }
   }
+  out.resize(static_cast<std::size_t>(put - begin));
 }
 
 std::size_t DecodeCharacter(std::string_view bytes, char32_t& code_point) {

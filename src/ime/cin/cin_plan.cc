@@ -200,10 +200,10 @@ TCinPlan PlanCin(const source::TLocatedTable& table) {
   TCinEntries entries(table);
   // Each code's candidates come once, in their order; where the table places them, the
   // entries work out by themselves.
-  order::KeepCandidates(table.entries,
-                        [&entries](std::string_view code, TCandidate* begin, TCandidate* end) {
-                          return entries.Keep(code, begin, end);
-                        });
+  order::VisitCandidates(table.entries,
+                         [&entries](std::string_view code, TCandidate* begin, TCandidate* end) {
+                           return entries.Keep(code, begin, end);
+                         });
   return entries.Finish();
 }
 

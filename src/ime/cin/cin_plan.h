@@ -33,7 +33,7 @@ struct TCinPlan {
   std::vector<std::string_view> not_carried;
 };
 
-/// Goes through the candidates of each code, as order::KeepCandidates gives them, and keeps
+/// Goes through the candidates of each code, as order::VisitCandidates gives them, and keeps
 /// those that every .cin reader reads alike; gathers the keys of the codes kept. Once all are
 /// in, Finish groups the lines by code, the codes in the order of their first entries, and
 /// leaves out the codes too long for the keys found.

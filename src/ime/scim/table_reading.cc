@@ -22,7 +22,10 @@ std::vector<std::string_view> BlankFields(std::string_view line, std::size_t mos
   return fields;
 }
 
-bool HasBlank(std::string_view text) { return std::any_of(text.begin(), text.end(), IsBlank); }
+bool HasBlank(std::string_view text) {
+  // A lambda, which the loop takes in, where a pointer to IsBlank would be called at each byte.
+  return std::any_of(text.begin(), text.end(), [](char c) { return IsBlank(c); });
+}
 
 std::size_t FirstInvalid(std::string_view key, const TKeyRules& rules) {
   for (std::size_t i = 0; i < key.size(); ++i) {
@@ -58,6 +61,12 @@ bool HasControl(std::string_view text) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
+// Whether the text holds a control character or a space.
+bool HasControlOrSpace(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
+}
+
 // One line of the table as ibus-table-createdb's pattern takes it:
 // ([^\t]+)\t([^\t]+)\t([0-9]+)(\t.*)?$, comment lines (###) passed over.
 bool IbusTakes(std::string_view line) {
@@ -79,7 +88,10 @@ bool IsScimTrimmed(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '
 TScimOutcome ScimReads(std::string_view code, std::string_view word, std::int32_t frequency,
                        const TKeyRules& rules) {
   TScimOutcome outcome;
-  bool controls = HasControl(code) || HasControl(word);
+  // Nearly no code or word holds a control character or a space, which one loop over each
+  // tells: then neither splits the line, and only the lengths and the key's characters count.
+  bool plain = !HasControlOrSpace(code) && !HasControlOrSpace(word);
+  bool controls = !plain && (HasControl(code) || HasControl(word));
   if (controls && (HasLineFeed(code) || HasLineFeed(word))) {
     // Each piece is a line of its own; the entry as written is gone either way.
     std::string line = TableLine(code, word, frequency);
@@ -95,7 +107,7 @@ TScimOutcome ScimReads(std::string_view code, std::string_view word, std::int32_
   }
   std::string_view key = code;
   std::string line;  // made only for the lines that are not read field by field
-  if (code.empty() || HasBlank(code) || HasBlank(word)) {
+  if (code.empty() || (!plain && (HasBlank(code) || HasBlank(word)))) {
     line = TableLine(code, word, frequency);
     std::vector<std::string_view> fields = BlankFields(line, 2);
     if (fields.size() < 2) {
