@@ -180,7 +180,7 @@ void CheckModels(TReporter& reporter, const std::string& path, const source::TLo
   const source::TEntryList& list = table.entries;
   ime::libime::TTableEntries libime(table.info, list.Words());
   ime::rime::TDictionaryEntries rime(table.info, list.Words());
-  ime::cin::TCinEntries cin(table);
+  ime::cin::TCinEntries cin(table, ime::cin::TCinEntries::Want::kNotes);
   // Each model keeps what it keeps of the candidates of each code, each on a copy of them but
   // the last.
   std::vector<order::TCandidate> copy;

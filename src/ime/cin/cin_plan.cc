@@ -22,7 +22,8 @@ bool HasUpperCase(std::string_view code) {
 
 }  // namespace
 
-TCinEntries::TCinEntries(const source::TLocatedTable& table) : table_(table), list_(table.entries) {
+TCinEntries::TCinEntries(const source::TLocatedTable& table, Want want)
+    : table_(table), list_(table.entries), want_(want) {
   // Every word's fate at once, in the order the words lie in memory.
   const source::TWordTable& words = list_.Words();
   word_fates_.resize(words.size());
@@ -33,6 +34,7 @@ TCinEntries::TCinEntries(const source::TLocatedTable& table) : table_(table), li
   for (char byte : runtime::NarrowAsUtf8(table.info.UsedCodes, scratch)) {
     if (IsCinKey(static_cast<unsigned char>(byte))) used_[static_cast<unsigned char>(byte)] = true;
   }
+  if (want_ == Want::kNotes) return;
   kept_.reserve(list_.Count());
   last_of_code_.reserve(list_.Count());
   start_at_.assign(list_.Count(), kNone);
@@ -51,6 +53,15 @@ std::size_t TCinEntries::Keep(std::string_view narrow_code, TCandidate* begin, T
     first = std::min(first, member->entry);
   TCandidate* kept_end = KeepWords(begin, end);
   if (kept_end == begin) return 0;
+  if (want_ == Want::kNotes) {
+    for (char byte : code) used_[static_cast<unsigned char>(byte)] = true;
+    any_upper_case_ = any_upper_case_ || HasUpperCase(code);
+    if (code.size() > kMaxCodeLengthWideKeys) {
+      for (TCandidate* kept = begin; kept != kept_end; ++kept)
+        longer_than_wide_.push_back(kept->entry);
+    }
+    return static_cast<std::size_t>(kept_end - begin);
+  }
   start_at_[first] = static_cast<std::uint32_t>(kept_.size());
   for (TCandidate* kept = begin; kept != kept_end; ++kept) {
     kept_.push_back(kept->entry);
@@ -61,6 +72,7 @@ std::size_t TCinEntries::Keep(std::string_view narrow_code, TCandidate* begin, T
 }
 
 TCinPlan TCinEntries::Finish() {
+  if (want_ == Want::kNotes) return FinishNotes();
   plan_.keep_key_case = HasCaseClash();
   std::array<bool, 128> keys{};
   for (std::size_t c = 0; c < used_.size(); ++c) {
@@ -82,6 +94,28 @@ TCinPlan TCinEntries::Finish() {
 
 // Moves the candidates whose words the file keeps to the front, in their order: each word
 // once; gives the end of those kept.
+TCinPlan TCinEntries::FinishNotes() {
+  std::array<bool, 128> folded{};
+  std::size_t unfolded_keys = 0;
+  for (std::size_t c = 0; c < used_.size(); ++c) {
+    if (!used_[c]) continue;
+    ++unfolded_keys;
+    folded[static_cast<unsigned char>(FoldCase(static_cast<char>(c)))] = true;
+  }
+  auto folded_keys = static_cast<std::size_t>(std::count(folded.begin(), folded.end(), true));
+  std::size_t limit = MaxCinCodeLength(folded_keys);
+  if (any_upper_case_ && MaxCinCodeLength(unfolded_keys) != limit) {
+    return PlanCin(table_);  // whether codes differ by case alone sets the limit
+  }
+  plan_.max_code_length = limit;
+  if (limit < kMaxCodeLength) {
+    for (std::uint32_t entry : longer_than_wide_) Note(entry, CinFate::kCodeTooLong);
+  }
+  std::sort(plan_.notes.begin(), plan_.notes.end(),
+            [](const TCinNote& a, const TCinNote& b) { return a.entry < b.entry; });
+  return std::move(plan_);
+}
+
 TCandidate* TCinEntries::KeepWords(TCandidate* begin, TCandidate* end) {
   bool scan = end - begin <= kScannedGroup;
   if (!scan) seen_words_.clear();

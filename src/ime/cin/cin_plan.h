@@ -39,14 +39,18 @@ struct TCinPlan {
 /// leaves out the codes too long for the keys found.
 class TCinEntries {
  public:
-  explicit TCinEntries(const source::TLocatedTable& table);
+  /// What Finish is asked for: the whole plan, or only the entries left out (the checker's
+  /// question), which needs no record of the lines.
+  enum class Want : std::uint8_t { kPlan, kNotes };
+
+  explicit TCinEntries(const source::TLocatedTable& table, Want want = Want::kPlan);
   TCinEntries(const TCinEntries&) = delete;
   TCinEntries& operator=(const TCinEntries&) = delete;
 
   /// Moves the candidates of one code (in the locale's character set) that the file keeps to
   /// the front, in their order, and returns how many there are; notes the others.
   std::size_t Keep(std::string_view narrow_code, order::TCandidate* begin, order::TCandidate* end);
-  /// The plan, once every code has been kept or not.
+  /// The plan, once every code has been kept or not; for kNotes, only its notes and keys.
   TCinPlan Finish();
 
  private:
@@ -65,9 +69,13 @@ class TCinEntries {
   void ChooseSelectionKeys(const std::array<bool, 128>& keys);
   void Note(std::uint32_t entry, CinFate fate, std::uint32_t original = 0);
   void NameWhatIsNotCarried();
+  // Finish for kNotes: the codes too long for the keys found, with the keys counted folded and
+  // not; where the two counts give other limits, the case decides, which the whole plan tells.
+  TCinPlan FinishNotes();
 
   const source::TLocatedTable& table_;
   const source::TEntryList& list_;
+  Want want_;
   TCinPlan plan_;
   std::vector<std::uint8_t> word_fates_;  // by word, its CinWordFate
   std::array<bool, 128> used_{};          // the keys of UsedCodes and of the codes kept
@@ -79,6 +87,10 @@ class TCinEntries {
   std::vector<bool> last_of_code_;
   std::vector<std::uint32_t> start_at_;
   std::vector<std::uint32_t> upper_case_starts_;  // of the codes that hold upper case
+  // For kNotes: the entries kept of codes too long for a table of many keys (rare), and
+  // whether any code kept holds upper case.
+  std::vector<std::uint32_t> longer_than_wide_;
+  bool any_upper_case_ = false;
   std::string scratch_;
 };
 

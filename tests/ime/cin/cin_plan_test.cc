@@ -4,6 +4,7 @@
 
 #include "cin/cin_text.h"
 #include "entry_support.h"
+#include "order/candidate_order.h"
 #include "source/line_entries.h"
 #include "test_support.h"
 
@@ -33,6 +34,17 @@ struct TCinFixture {
                       std::string(table.entries.NarrowWord(entry)));
     }
     return lines;
+  }
+
+  /// The notes alone, as the checker asks for them.
+  TCinPlan NotesOnly() const {
+    TCinEntries entries(table, TCinEntries::Want::kNotes);
+    order::VisitCandidates(
+        table.entries,
+        [&entries](std::string_view code, order::TCandidate* begin, order::TCandidate* end) {
+          return entries.Keep(code, begin, end);
+        });
+    return entries.Finish();
   }
 
   /// The entries left out, as "entry: fate" (and "of N" for a duplicate).
@@ -121,6 +133,19 @@ TEST(CinPlanTest, SelectionKeysAvoidTheKeysAndManyKeysShortenTheCodes) {
   for (char key : plan.keys) EXPECT_EQ(plan.selkeys.find(key), std::string::npos) << key;
   // Digits, punctuation and (folded) letters are keys: what is left is fewer than ten.
   EXPECT_EQ(plan.selkeys, "}|~#");
+  // The checker's question, the notes alone, has the same answer; so it has where the case of
+  // the codes decides the count of keys, and so the limit.
+  EXPECT_EQ(TCinFixture::Notes(fixture.NotesOnly()), TCinFixture::Notes(plan));
+  entries.pop_back();
+  entries.pop_back();
+  entries.pop_back();  // 62 keys folded, 63 with the case kept
+  entries.push_back({"aB", u"丁"});
+  entries.push_back({"ab", u"丁"});
+  entries.push_back({"bbbbbbbbbb", u"乙"});
+  TCinFixture cased(entries);
+  TCinPlan cased_plan = PlanCin(cased.table);
+  EXPECT_TRUE(cased_plan.keep_key_case);
+  EXPECT_EQ(TCinFixture::Notes(cased.NotesOnly()), TCinFixture::Notes(cased_plan));
 }
 
 TEST(CinTextTest, NamesHeadAndLines) {
