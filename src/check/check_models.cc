@@ -194,7 +194,7 @@ void CheckModels(TReporter& reporter, const std::string& path, const source::TLo
         rime.Keep(code, begin, end);
         return std::size_t{0};
       },
-      2);
+      1);
   libime.Finish();
   rime.Finish();
   ime::cin::TCinPlan cin_plan = cin.Finish();

@@ -49,8 +49,10 @@ std::size_t TCinEntries::Keep(std::string_view narrow_code, TCandidate* begin, T
   }
   // The code's first place is that of its first entry in the table, whichever is kept.
   std::uint32_t first = begin->entry;
-  for (TCandidate* member = begin + 1; member != end; ++member)
-    first = std::min(first, member->entry);
+  if (want_ == Want::kPlan) {
+    for (TCandidate* member = begin + 1; member != end; ++member)
+      first = std::min(first, member->entry);
+  }
   TCandidate* kept_end = KeepWords(begin, end);
   if (kept_end == begin) return 0;
   if (want_ == Want::kNotes) {
