@@ -69,6 +69,11 @@ bool TLineReader::Next(std::string_view& line) {
     Refuse("the line is " + std::to_string(line.size()) + " bytes long, more than the " +
            std::to_string(kLongestLine) + " a table line may have");
   }
+  if (std::size_t zero = line.find('\0'); zero != std::string_view::npos) {
+    Refuse("byte " + std::to_string(zero + 1) +
+           " of the line is zero, which no text line holds: the table must be UTF-8 text, not "
+           "UTF-16 or binary data");
+  }
   if (std::size_t bad = FirstIllFormed(line);
       bad != std::string_view::npos && !MendSurrogates(line)) {
     Refuse("byte " + std::to_string(bad + 1) + " of the line (0x" +

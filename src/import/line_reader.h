@@ -16,10 +16,10 @@ namespace tabulor::import {
 inline constexpr std::size_t kLongestLine = 1 << 20;
 
 /// Reads a UTF-8 text file line by line (LF or CR LF; a UTF-8 byte-order mark at its start is
-/// passed over), keeping the place's line up to date. A line that is not UTF-8, or longer than
-/// kLongestLine, is the input/output failure, named at that line; a character written as its
-/// two surrogates (CESU-8, as some tools write those beyond U+FFFF) is read as that character,
-/// with a warning.
+/// passed over), keeping the place's line up to date. A line that is not UTF-8, holds a zero byte
+/// (UTF-16 or binary data), or is longer than kLongestLine, is the input/output failure, named at
+/// that line; a character written as its two surrogates (CESU-8, as some tools write those beyond
+/// U+FFFF) is read as that character, with a warning.
 class TLineReader {
  public:
   /// Reads `path`: the context's opened table where it has one, else the file opened anew.
