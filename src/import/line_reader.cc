@@ -12,12 +12,30 @@ namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
+// The code point of a three-byte character at `at` whose lead byte needs no check of the
+// second byte's range (E1 to EC, EE, EF: most of the Chinese characters), or 0 for any other.
+inline char32_t CommonThreeBytes(std::string_view text, std::size_t at) {
+  if (at + 2 >= text.size()) return 0;
+  auto lead = static_cast<unsigned char>(text[at]);
+  auto second = static_cast<unsigned char>(text[at + 1]);
+  auto third = static_cast<unsigned char>(text[at + 2]);
+  if (lead < 0xE1 || lead > 0xEF || lead == 0xED || (second & 0xC0) != 0x80 ||
+      (third & 0xC0) != 0x80) {
+    return 0;
+  }
+  return (char32_t{lead & 0x0Fu} << 12) | (char32_t{second & 0x3Fu} << 6) | (third & 0x3Fu);
+}
+
 // The offset of the first byte of `text` that does not begin a well-formed UTF-8 character;
 // npos where every one does.
 std::size_t FirstIllFormed(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     if (static_cast<unsigned char>(text[at]) < 0x80) {
       ++at;
+      continue;
+    }
+    if (CommonThreeBytes(text, at) != 0) {
+      at += 3;
       continue;
     }
     char32_t code_point = 0;
@@ -141,6 +159,11 @@ bool AppendUtf8AsUtf16(std::string_view text, std::u16string& out, std::size_t& 
     if (byte < 0x80) {
       out.push_back(byte);
       ++at;
+      continue;
+    }
+    if (char32_t common = CommonThreeBytes(text, at); common != 0) {
+      out.push_back(static_cast<char16_t>(common));
+      at += 3;
       continue;
     }
     char32_t code_point = 0;
