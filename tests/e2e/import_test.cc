@@ -25,7 +25,10 @@ const TRealTable kRealTables[] = {
     {"scim Wubi", "/usr/share/scim/tables/Wubi.bin", "scim-make-table \"$IN\" -o \"$OUT\""},
     {"libime cns11643", "/usr/share/fcitx5/table/cns11643.main.dict",
      "libime_tabledict -d \"$IN\" \"$OUT\""},
-    {"cin cj5", "/usr/share/hime/table/cj5.gtab", "hime-gtab2cin -i \"$IN\" -o \"$OUT\""},
+    // hime-gtab2cin writes whatever its memory holds as %ename for a table that has no English
+    // name (bytes that differ run by run and are seldom UTF-8): the line is given a name.
+    {"cin cj5", "/usr/share/hime/table/cj5.gtab",
+     "hime-gtab2cin -i \"$IN\" -o \"$OUT\" && sed -i 's/^%ename.*/%ename cj5/' \"$OUT\""},
 };
 
 // Entries written plus entries left out, from an exporter's summary line about its table.
@@ -48,8 +51,8 @@ TEST_F(ImportTest, RealTablesLoseNoEntryInAnyExporter) {
     std::string table = real.path;
     if (*real.command != '\0') {
       table = Path(std::filesystem::path(real.path).stem().string() + ".in");
-      std::string command = std::string("IN='") + real.path + "' OUT='" + table + "'; " +
-                            real.command + " > /dev/null 2>&1";
+      std::string command = std::string("export LC_ALL=C.UTF-8; IN='") + real.path + "' OUT='" +
+                            table + "'; " + real.command + " > /dev/null 2>&1";
       if (std::system(command.c_str()) != 0 || !std::filesystem::exists(table)) {
         std::cout << real.name << ": its tool is missing or failed, skipped\n";
         continue;
