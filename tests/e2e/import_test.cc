@@ -26,9 +26,10 @@ const TRealTable kRealTables[] = {
     {"libime cns11643", "/usr/share/fcitx5/table/cns11643.main.dict",
      "libime_tabledict -d \"$IN\" \"$OUT\""},
     // hime-gtab2cin writes whatever its memory holds as %ename for a table that has no English
-    // name (bytes that differ run by run and are seldom UTF-8): the line is given a name.
+    // name (bytes that differ run by run, seldom UTF-8, line ends among them): the lines before
+    // %cname are dropped.
     {"cin cj5", "/usr/share/hime/table/cj5.gtab",
-     "hime-gtab2cin -i \"$IN\" -o \"$OUT\" && sed -i 's/^%ename.*/%ename cj5/' \"$OUT\""},
+     "hime-gtab2cin -i \"$IN\" -o \"$OUT\" && sed -i '/^%cname/,$!d' \"$OUT\""},
 };
 
 // Entries written plus entries left out, from an exporter's summary line about its table.
