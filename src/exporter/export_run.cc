@@ -3,12 +3,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "exporter/warnings.h"
 #include "freq/frequency_reader.h"
+#include "import/read_table.h"
 #include "runtime/atomic_file.h"
 #include "runtime/companion_files.h"
 #include "runtime/escaped_text.h"
@@ -55,15 +59,52 @@ void WarnOfTheLocale(const std::string& in_file_name) {
                               std::string(runtime::kLocaleCharsetKind)}));
 }
 
+// What the frame adds to every exporter's help: the formats it reads.
+constexpr std::string_view kFromHelp =
+    "\n"
+    "A table of another format is read too, told from its content, or as --from says:\n"
+    "      --from=FORMAT  source, scim (SCIM's text table), libime (libime's or\n"
+    "                     fcitx4's text), rime (NAME.dict.yaml, its schema beside\n"
+    "                     it) or cin; pv.txt is read for a source table only\n";
+
+constexpr std::string_view kValueOptions[] = {"from"};
+
+// A foreign table, which carries its own frequencies, with its reader's findings as warnings.
+void ReadForeign(import::TableFormat format, const std::string& in_file_name,
+                 import::TOpenedTable& opened, source::TLocatedTable& table, TExportPlace& place) {
+  std::vector<runtime::TFinding> findings;
+  import::TReadPlace read_place{in_file_name, 0};
+  try {
+    import::ReadForeignTable(format, in_file_name, opened, table, findings, read_place);
+  } catch (const runtime::Failure&) {
+    place = TExportPlace{read_place.file, read_place.line};
+    for (const runtime::TFinding& finding : findings) WriteWarning(runtime::FormatFinding(finding));
+    throw;
+  }
+  runtime::TFindingReport report;
+  for (const runtime::TFinding& finding : findings) {
+    if (std::string line = report.Add(finding); !line.empty()) WriteWarning(line);
+  }
+  for (const std::string& line : report.Overflow()) WriteWarning(line);
+}
+
 // The table with its frequencies, the plan, its warnings, then the files: each written beside
-// its place and put there once all are whole.
+// its place and put there once all are whole. `from` is the format --from names, or nullopt
+// for the one the table's content shows.
 void Export(const TFormat& format, const std::string& in_file_name, const std::string& out_base,
-            TExportPlace& place) {
+            std::optional<import::TableFormat> from, TExportPlace& place) {
   source::TLocatedTable table;
-  {
+  place = TExportPlace{in_file_name, 0};
+  // The table is opened once, for its format and its reading alike.
+  import::TOpenedTable opened = import::OpenTable(in_file_name);
+  import::TableFormat table_format = from ? *from : import::FormatOf(opened);
+  if (table_format == import::TableFormat::kSource) {
+    WarnOfTheLocale(in_file_name);
     freq::TFrequencyList frequencies;
     LoadFrequencies(frequencies, place);
-    ReadTable(in_file_name, frequencies, table, place);
+    ReadTable(in_file_name, std::move(opened.fd), frequencies, table, place);
+  } else {
+    ReadForeign(table_format, in_file_name, opened, table, place);
   }
   // The order of the frequency look-ups is kept for the converter's sort, which no exporter
   // makes: its memory goes before the plan takes more.
@@ -108,6 +149,18 @@ struct TExportRun {
   const TFormat& format;
   runtime::TProgram program;
   TExportPlace place;
+  // The format's help and the frame's, kept here: making them allocates nothing.
+  std::array<char, 4096> help{};
+  std::size_t help_size = 0;
+
+  void JoinHelp() {
+    for (std::string_view part : {format.help, kFromHelp}) {
+      std::size_t size = std::min(part.size(), help.size() - help_size);
+      std::copy_n(part.data(), size, help.data() + help_size);
+      help_size += size;
+    }
+    program.help = std::string_view(help.data(), help_size);
+  }
 
   int Run(const runtime::TCommandLine& command) {
     const std::vector<std::string>& operands = command.operands;
@@ -124,8 +177,15 @@ struct TExportRun {
       WriteWarning(std::string(format.name) + ": " + refused);
       return int{runtime::kExitSevere};
     }
-    WarnOfTheLocale(operands[0]);
-    Export(format, operands[0], operands[1], place);
+    std::optional<import::TableFormat> from;
+    if (auto given = command.values.find("from"); given != command.values.end()) {
+      from = import::ParseFormatName(given->second);
+      if (!from) {
+        return runtime::RefuseCommandLine(program, "--from takes one of " + import::FormatNames() +
+                                                       ", not '" + given->second + "'");
+      }
+    }
+    Export(format, operands[0], operands[1], from, place);
     return int{runtime::kExitSuccess};
   }
 
@@ -189,10 +249,11 @@ void LoadFrequencies(freq::TFrequencyList& frequencies, TExportPlace& place) {
   reader.Close();
 }
 
-void ReadTable(const std::string& in_file_name, const freq::TFrequencyList& frequencies,
-               source::TLocatedTable& table, TExportPlace& place) {
+void ReadTable(const std::string& in_file_name, runtime::Fd fd,
+               const freq::TFrequencyList& frequencies, source::TLocatedTable& table,
+               TExportPlace& place) {
   place = TExportPlace{in_file_name, 0};
-  source::TSourceReader reader(in_file_name);
+  source::TSourceReader reader(std::move(fd));
   try {
     source::ReadLocatedTable(reader, frequencies, table);
   } catch (const runtime::Failure& failure) {
@@ -206,7 +267,8 @@ int RunExporter(int argc, char** argv, const TFormat& format) {
   TExportRun run{format, {}, {}};
   run.program.name = format.name;
   run.program.usage = format.usage;
-  run.program.help = format.help;
+  run.JoinHelp();
+  run.program.value_options = kValueOptions;
   run.program.run = [state = &run](const runtime::TCommandLine& command) {
     return state->Run(command);
   };

@@ -9,6 +9,7 @@
 #include "exporter/export_place.h"
 #include "exporter/format.h"
 #include "freq/frequency_list.h"
+#include "runtime/fd.h"
 #include "source/located_table.h"
 
 namespace tabulor::exporter {
@@ -34,9 +35,10 @@ std::vector<std::string> OutPaths(const TFormat& format, const std::string& out)
 
 /// pv.txt from the current directory; a number that cannot be read names its line.
 void LoadFrequencies(freq::TFrequencyList& frequencies, TExportPlace& place);
-/// The source table through the shared reader, with the lines of its values and entries; a
-/// failure names the line being read.
-void ReadTable(const std::string& in_file_name, const freq::TFrequencyList& frequencies,
-               source::TLocatedTable& table, TExportPlace& place);
+/// The source table through the shared reader, from `fd`, the table opened; with the lines of
+/// its values and entries; a failure names the line being read.
+void ReadTable(const std::string& in_file_name, runtime::Fd fd,
+               const freq::TFrequencyList& frequencies, source::TLocatedTable& table,
+               TExportPlace& place);
 
 }  // namespace tabulor::exporter

@@ -1,0 +1,201 @@
+#include "import/line_reader.h"
+
+#include <cstring>
+#include <utility>
+
+#include "runtime/failure.h"
+#include "runtime/hex.h"
+#include "runtime/utf8.h"
+
+namespace tabulor::import {
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// The code point of a three-byte character at `at` whose lead byte needs no check of the
+// second byte's range (E1 to EC, EE, EF: most of the Chinese characters), or 0 for any other.
+inline char32_t CommonThreeBytes(std::string_view text, std::size_t at) {
+  if (at + 2 >= text.size()) return 0;
+  auto lead = static_cast<unsigned char>(text[at]);
+  auto second = static_cast<unsigned char>(text[at + 1]);
+  auto third = static_cast<unsigned char>(text[at + 2]);
+  if (lead < 0xE1 || lead > 0xEF || lead == 0xED || (second & 0xC0) != 0x80 ||
+      (third & 0xC0) != 0x80) {
+    return 0;
+  }
+  return (char32_t{lead & 0x0Fu} << 12) | (char32_t{second & 0x3Fu} << 6) | (third & 0x3Fu);
+}
+
+// The offset of the first byte of `text` that does not begin a well-formed UTF-8 character;
+// npos where every one does.
+std::size_t FirstIllFormed(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    if (CommonThreeBytes(text, at) != 0) {
+      at += 3;
+      continue;
+    }
+    char32_t code_point = 0;
+    std::size_t length = runtime::utf8::DecodeCharacter(text.substr(at), code_point);
+    if (length == 0) return at;
+    at += length;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+TLineReader::TLineReader(const std::string& path, TReadContext& context)
+    : path_(path), context_(context) {
+  context_.place = TReadPlace{path, 0};
+  TOpenedTable* opened = std::exchange(context_.opened, nullptr);
+  if (opened == nullptr) {
+    runtime::TextOpenRead(file_, path);
+    return;
+  }
+  file_.path = path;
+  file_.descriptor = opened->fd.get();
+  file_.owned = std::move(opened->fd);
+  file_.buffer.resize(runtime::kFileBufferSize);
+  file_.state = runtime::TextFile::State::kReading;
+  if (opened->head_taken) {
+    // A pipe's first bytes are read already: they are the first the buffer gives.
+    std::memcpy(file_.buffer.data(), opened->head.data(), opened->head.size());
+    file_.fill = opened->head.size();
+  }
+}
+
+TLineReader::~TLineReader() {
+  if (file_.state != runtime::TextFile::State::kClosed) {
+    try {
+      runtime::TextClose(file_);
+    } catch (const runtime::Failure&) {
+      // A failure on the way is the one that counts.
+    }
+  }
+}
+
+bool TLineReader::Next(std::string_view& line) {
+  if (runtime::TextAtEnd(file_)) return false;
+  context_.place.line = file_.lines + 1;
+  line = runtime::TextNextLine(file_, storage_);
+  if (file_.lines == 1 && line.starts_with(kUtf8Mark)) line.remove_prefix(kUtf8Mark.size());
+  if (line.size() > kLongestLine) {
+    Refuse("the line is " + std::to_string(line.size()) + " bytes long, more than the " +
+           std::to_string(kLongestLine) + " a table line may have");
+  }
+  if (std::size_t zero = line.find('\0'); zero != std::string_view::npos) {
+    Refuse("byte " + std::to_string(zero + 1) +
+           " of the line is zero, which no text line holds: the table must be UTF-8 text, not "
+           "UTF-16 or binary data");
+  }
+  if (std::size_t bad = FirstIllFormed(line);
+      bad != std::string_view::npos && !MendSurrogates(line)) {
+    Refuse("byte " + std::to_string(bad + 1) + " of the line (0x" +
+           runtime::Hex(static_cast<unsigned char>(line[bad]), 2) +
+           ") is not UTF-8; the table must be UTF-8 text");
+  }
+  return true;
+}
+
+void TLineReader::Close() {
+  runtime::TextClose(file_);
+  context_.place.line = 0;
+}
+
+bool TLineReader::MendSurrogates(std::string_view& line) {
+  mended_.clear();
+  for (std::size_t at = 0; at < line.size();) {
+    auto byte = static_cast<unsigned char>(line[at]);
+    char32_t code_point = 0;
+    std::size_t length =
+        byte < 0x80 ? 1 : runtime::utf8::DecodeCharacter(line.substr(at), code_point);
+    if (length != 0) {
+      mended_.append(line.substr(at, length));
+      at += length;
+      continue;
+    }
+    // ED A0..AF xx ED B0..BF xx: a high and a low surrogate, each in three bytes.
+    auto unit = [&](std::size_t from, unsigned char low, unsigned char high) -> int {
+      if (from + 3 > line.size()) return -1;
+      auto b0 = static_cast<unsigned char>(line[from]);
+      auto b1 = static_cast<unsigned char>(line[from + 1]);
+      auto b2 = static_cast<unsigned char>(line[from + 2]);
+      if (b0 != 0xED || b1 < low || b1 > high || (b2 & 0xC0) != 0x80) return -1;
+      return ((b1 & 0x0F) << 6) | (b2 & 0x3F);
+    };
+    int high = unit(at, 0xA0, 0xAF);
+    int low = unit(at + 3, 0xB0, 0xBF);
+    if (high < 0 || low < 0) return false;
+    char32_t character =
+        0x10000 + ((static_cast<char32_t>(high) << 10) | static_cast<char32_t>(low));
+    mended_ += static_cast<char>(0xF0 | (character >> 18));
+    mended_ += static_cast<char>(0x80 | ((character >> 12) & 0x3F));
+    mended_ += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+    mended_ += static_cast<char>(0x80 | (character & 0x3F));
+    at += 6;
+  }
+  if (!warned_of_surrogates_) {
+    warned_of_surrogates_ = true;
+    context_.Warn(path_, file_.lines, 1,
+                  "a character beyond U+FFFF is written as its two surrogates (CESU-8), not as "
+                  "UTF-8; read as the character they stand for, here and on later lines",
+                  "surrogate-pair");
+  }
+  line = mended_;
+  return true;
+}
+
+void TLineReader::Refuse(const std::string& reason) const {
+  throw runtime::Failure(runtime::FailureKind::kInOut, "File format error! " + reason);
+}
+
+bool AppendUtf8AsUtf16(std::string_view text, std::u16string& out, std::size_t& bad) {
+  for (std::size_t at = 0; at < text.size();) {
+    auto byte = static_cast<unsigned char>(text[at]);
+    if (byte < 0x80) {
+      out.push_back(byte);
+      ++at;
+      continue;
+    }
+    if (char32_t common = CommonThreeBytes(text, at); common != 0) {
+      out.push_back(static_cast<char16_t>(common));
+      at += 3;
+      continue;
+    }
+    char32_t code_point = 0;
+    std::size_t length = runtime::utf8::DecodeCharacter(text.substr(at), code_point);
+    if (length == 0) {
+      bad = at;
+      return false;
+    }
+    if (code_point < 0x10000) {
+      out.push_back(static_cast<char16_t>(code_point));
+    } else {
+      code_point -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (code_point >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (code_point & 0x3FF)));
+    }
+    at += length;
+  }
+  return true;
+}
+
+std::string_view SplitAt(std::string_view& text, std::string_view separators) {
+  std::size_t end = text.find_first_of(separators);
+  std::string_view part = text.substr(0, end);
+  text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  return part;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  std::size_t start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return {};
+  std::size_t end = text.find_last_not_of(" \t");
+  return text.substr(start, end - start + 1);
+}
+
+}  // namespace tabulor::import

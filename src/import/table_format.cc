@@ -1,0 +1,129 @@
+#include "import/table_format.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+#include "runtime/failure.h"
+
+namespace tabulor::import {
+namespace {
+
+struct TNamedFormat {
+  std::string_view name;
+  TableFormat format;
+};
+
+constexpr std::array<TNamedFormat, 5> kFormats = {{{"source", TableFormat::kSource},
+                                                   {"scim", TableFormat::kScim},
+                                                   {"libime", TableFormat::kLibime},
+                                                   {"rime", TableFormat::kRime},
+                                                   {"cin", TableFormat::kCin}}};
+
+// As much of a file as its format is told from: the .cin keys before %chardef and the comments
+// before Rime's header fit in it many times over.
+constexpr std::size_t kHeadSize = 64 * 1024;
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// The next line of `text` from `start`, without its line end, and `start` moved past it.
+std::string_view NextLine(std::string_view text, std::size_t& start) {
+  std::size_t end = text.find('\n', start);
+  std::string_view line =
+      text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+  start = end == std::string_view::npos ? text.size() : end + 1;
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+    line.remove_suffix(1);
+  }
+  return line;
+}
+
+bool IsRimeHeaderKey(std::string_view line) {
+  return line.starts_with("name:") || line.starts_with("columns:");
+}
+
+}  // namespace
+
+std::string_view FormatName(TableFormat format) {
+  for (const TNamedFormat& named : kFormats) {
+    if (named.format == format) return named.name;
+  }
+  return "source";
+}
+
+std::optional<TableFormat> ParseFormatName(std::string_view name) {
+  for (const TNamedFormat& named : kFormats) {
+    if (named.name == name) return named.format;
+  }
+  return std::nullopt;
+}
+
+std::string FormatNames() {
+  std::string names;
+  for (const TNamedFormat& named : kFormats) {
+    if (!names.empty()) names += ", ";
+    names += named.name;
+  }
+  return names;
+}
+
+std::optional<TableFormat> DetectFormat(std::string_view head) {
+  if (head.starts_with("\xFF\xFE")) return TableFormat::kSource;
+  if (head.starts_with(kUtf8Mark)) head.remove_prefix(kUtf8Mark.size());
+  std::size_t start = 0;
+  if (NextLine(head, start) == "SCIM_Generic_Table_Phrase_Library_TEXT") {
+    return TableFormat::kScim;
+  }
+  bool in_yaml = false;
+  for (start = 0; start < head.size();) {
+    std::string_view line = NextLine(head, start);
+    if (line.starts_with("KeyCode=") || line.starts_with("键码=") || line == "[Data]" ||
+        line == "[数据]") {
+      return TableFormat::kLibime;
+    }
+    if (line.starts_with("%gen_inp") || line.starts_with("%chardef")) return TableFormat::kCin;
+    if (line == "---" || line.starts_with("--- ")) in_yaml = true;
+    if (in_yaml && IsRimeHeaderKey(line)) return TableFormat::kRime;
+    if (line == "...") in_yaml = false;
+  }
+  return std::nullopt;
+}
+
+std::string_view LookedFor() {
+  return "neither a source table (UTF-16 with the byte-order mark FF FE), SCIM's text table "
+         "(first line SCIM_Generic_Table_Phrase_Library_TEXT), libime's or fcitx4's text "
+         "(a KeyCode= or [Data] line), Rime's dictionary (a YAML header, ---, with name: or "
+         "columns:) nor a .cin file (%gen_inp or %chardef); --from=FORMAT names one";
+}
+
+TOpenedTable OpenTable(const std::string& path) {
+  TOpenedTable table;
+  table.fd = runtime::Fd(runtime::OpenRetrying(path.c_str(), O_RDONLY));
+  if (!table.fd.valid()) runtime::ThrowInOut(errno);
+  struct stat status {};
+  bool regular = ::fstat(table.fd.get(), &status) == 0 && S_ISREG(status.st_mode);
+  table.head.resize(kHeadSize);
+  ssize_t got;
+  do {
+    got = regular ? ::pread(table.fd.get(), table.head.data(), table.head.size(), 0)
+                  : ::read(table.fd.get(), table.head.data(), table.head.size());
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) runtime::ThrowInOut(errno);
+  table.head.resize(static_cast<std::size_t>(got));
+  table.head_taken = !regular;
+  return table;
+}
+
+TableFormat FormatOf(const TOpenedTable& table) {
+  if (std::optional<TableFormat> format = DetectFormat(table.head)) return *format;
+  std::string hint;
+  if (table.head.starts_with("\xFE\xFF")) hint = " (it begins with FE FF: UTF-16 high byte first)";
+  throw runtime::Failure(
+      runtime::FailureKind::kInOut,
+      std::string("File format error! The table is ") + std::string(LookedFor()) + hint);
+}
+
+}  // namespace tabulor::import
