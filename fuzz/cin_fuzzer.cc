@@ -229,7 +229,7 @@ void Run(const TProgramInput& input) {
   TConversion conversion = RunConversion(input, false);
   bool must_fail = !input.pv_present || !conversion.pv_read || !conversion.table_read ||
                    !conversion.has_mark || source::EntryList.Count() == 0;
-  TProgramRun run = capture.Run(cin::RunCin, {"tabulor-cin", kTableName, "out"});
+  TProgramRun run = capture.Run(cin::RunCin, {"tabulor-cin", "--from=source", kTableName, "out"});
 
   Check(files.Unchanged(), "an input file changed");
   kOutputs.CheckNothingElse();

@@ -425,8 +425,9 @@ void Run(const TProgramInput& input) {
   if (conversion.table_read && conversion.has_mark) expected = ExpectTable(source::EntryList);
   bool fails = !input.pv_present || !conversion.pv_read || !expected ||
                source::EntryList.Count() == 0 || expected->keys.empty();
-  TProgramRun run =
-      capture.Run(fcitx5::RunFcitx5, {"tabulor-fcitx5", kTableName, std::string(kOutBase)});
+  // The input is a source table, named so: its pv.txt is read first, as the converter reads it.
+  TProgramRun run = capture.Run(
+      fcitx5::RunFcitx5, {"tabulor-fcitx5", "--from=source", kTableName, std::string(kOutBase)});
 
   Check(files.Unchanged(), "an input file changed");
   kOutputs.CheckNothingElse();

@@ -129,7 +129,8 @@ void Run(const TProgramInput& input) {
   TConversion conversion = RunConversion(input, false);
   bool must_fail = !input.pv_present || !conversion.pv_read || !conversion.table_read ||
                    !conversion.has_mark || source::EntryList.Count() == 0;
-  TProgramRun run = capture.Run(rime::RunRime, {"tabulor-rime", kTableName, "out"});
+  TProgramRun run =
+      capture.Run(rime::RunRime, {"tabulor-rime", "--from=source", kTableName, "out"});
 
   Check(files.Unchanged(), "an input file changed");
   kOutputs.CheckNothingElse();

@@ -39,6 +39,7 @@ std::vector<TLineRepeats::TRepeat> TLineRepeats::TakeRepeats() {
         bucketed[next[bucket - first_bucket]++ - offset] = note;
     }
     for (std::size_t bucket = first_bucket; bucket < end_bucket; ++bucket) {
+      if (starts[bucket] == starts[bucket + 1]) continue;  // no note, and maybe no storage
       TNote* begin = bucketed.data() + (starts[bucket] - offset);
       TNote* end = bucketed.data() + (starts[bucket + 1] - offset);
       std::sort(begin, end, [](const TNote& a, const TNote& b) {

@@ -69,6 +69,16 @@ constexpr std::string_view kFromHelp =
 
 constexpr std::string_view kValueOptions[] = {"from"};
 
+// A source table with pv.txt from the current directory; `fd` is the table open already, or
+// none, for the table to be opened after pv.txt has been read.
+void ReadSourceTable(const std::string& in_file_name, runtime::Fd fd, source::TLocatedTable& table,
+                     TExportPlace& place) {
+  WarnOfTheLocale(in_file_name);
+  freq::TFrequencyList frequencies;
+  LoadFrequencies(frequencies, place);
+  ReadTable(in_file_name, std::move(fd), frequencies, table, place);
+}
+
 // A foreign table, which carries its own frequencies, with its reader's findings as warnings.
 void ReadForeign(import::TableFormat format, const std::string& in_file_name,
                  import::TOpenedTable& opened, source::TLocatedTable& table, TExportPlace& place) {
@@ -95,16 +105,18 @@ void Export(const TFormat& format, const std::string& in_file_name, const std::s
             std::optional<import::TableFormat> from, TExportPlace& place) {
   source::TLocatedTable table;
   place = TExportPlace{in_file_name, 0};
-  // The table is opened once, for its format and its reading alike.
-  import::TOpenedTable opened = import::OpenTable(in_file_name);
-  import::TableFormat table_format = from ? *from : import::FormatOf(opened);
-  if (table_format == import::TableFormat::kSource) {
-    WarnOfTheLocale(in_file_name);
-    freq::TFrequencyList frequencies;
-    LoadFrequencies(frequencies, place);
-    ReadTable(in_file_name, std::move(opened.fd), frequencies, table, place);
+  if (from == import::TableFormat::kSource) {
+    // A table named a source table is read as the converter reads it: pv.txt first.
+    ReadSourceTable(in_file_name, runtime::Fd(), table, place);
   } else {
-    ReadForeign(table_format, in_file_name, opened, table, place);
+    // The table is opened once, for its format and its reading alike.
+    import::TOpenedTable opened = import::OpenTable(in_file_name);
+    import::TableFormat table_format = from ? *from : import::FormatOf(opened);
+    if (table_format == import::TableFormat::kSource) {
+      ReadSourceTable(in_file_name, std::move(opened.fd), table, place);
+    } else {
+      ReadForeign(table_format, in_file_name, opened, table, place);
+    }
   }
   // The order of the frequency look-ups is kept for the converter's sort, which no exporter
   // makes: its memory goes before the plan takes more.
@@ -253,7 +265,8 @@ void ReadTable(const std::string& in_file_name, runtime::Fd fd,
                const freq::TFrequencyList& frequencies, source::TLocatedTable& table,
                TExportPlace& place) {
   place = TExportPlace{in_file_name, 0};
-  source::TSourceReader reader(std::move(fd));
+  source::TSourceReader reader =
+      fd.valid() ? source::TSourceReader(std::move(fd)) : source::TSourceReader(in_file_name);
   try {
     source::ReadLocatedTable(reader, frequencies, table);
   } catch (const runtime::Failure& failure) {

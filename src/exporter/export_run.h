@@ -35,8 +35,9 @@ std::vector<std::string> OutPaths(const TFormat& format, const std::string& out)
 
 /// pv.txt from the current directory; a number that cannot be read names its line.
 void LoadFrequencies(freq::TFrequencyList& frequencies, TExportPlace& place);
-/// The source table through the shared reader, from `fd`, the table opened; with the lines of
-/// its values and entries; a failure names the line being read.
+/// The source table through the shared reader, from `fd`, the table opened (or, where `fd` is
+/// empty, opened here); with the lines of its values and entries; a failure names the line
+/// being read.
 void ReadTable(const std::string& in_file_name, runtime::Fd fd,
                const freq::TFrequencyList& frequencies, source::TLocatedTable& table,
                TExportPlace& place);

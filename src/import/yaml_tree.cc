@@ -149,9 +149,9 @@ class TYamlParser {
       if (end == std::string_view::npos) continue;  // no mapping line: passed over
       std::string key = Unquoted(TrimBlanks(line.text.substr(0, end)));
       std::string_view value = TrimBlanks(line.text.substr(end + 1));
-      node.map.emplace_back(key, value.empty() || IsBlockScalarMark(value)
-                                     ? Nested(indent, true, line.number)
-                                     : InlineNode(value, line.number));
+      node.map.push_back({key, value.empty() || IsBlockScalarMark(value)
+                                   ? Nested(indent, true, line.number)
+                                   : InlineNode(value, line.number)});
     }
     return node;
   }
@@ -186,8 +186,8 @@ class TYamlParser {
 }  // namespace
 
 const TYamlNode* TYamlNode::Find(std::string_view key) const {
-  for (const auto& [name, value] : map) {
-    if (name == key) return &value;
+  for (const TYamlEntry& entry : map) {
+    if (entry.key == key) return &entry.value;
   }
   return nullptr;
 }

@@ -12,9 +12,11 @@ namespace tabulor::import {
 /// One node of a YAML document: a scalar, a mapping or a sequence, with the line it starts on.
 /// Block mappings and sequences by indentation, flow sequences ("[4, 10]"), quoted and plain
 /// scalars, comments; the text of a block scalar ("|", ">") is passed over.
+struct TYamlEntry;
+
 struct TYamlNode {
   std::string scalar;
-  std::vector<std::pair<std::string, TYamlNode>> map;
+  std::vector<TYamlEntry> map;  ///< the keys and values of a mapping, in their order
   std::vector<TYamlNode> list;
   std::uint64_t line = 0;
 
@@ -22,6 +24,12 @@ struct TYamlNode {
   const TYamlNode* Find(std::string_view key) const;
   /// The value at a path of keys joined by "/", such as "speller/alphabet", or nullptr.
   const TYamlNode* At(std::string_view path) const;
+};
+
+/// One key of a mapping and its value.
+struct TYamlEntry {
+  std::string key;
+  TYamlNode value;
 };
 
 /// One line of a YAML document and its number in the file.
