@@ -13,7 +13,7 @@
 namespace tabulor::cin {
 namespace {
 
-constexpr std::string_view kUsage = "usage: tabulor-cin InFileName OutBase";
+constexpr std::string_view kUsage = "usage: tabulor-cin [--from=FORMAT] InFileName OutBase";
 
 constexpr std::string_view kExtensions[] = {".cin"};
 

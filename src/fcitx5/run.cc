@@ -14,7 +14,7 @@
 namespace tabulor::fcitx5 {
 namespace {
 
-constexpr std::string_view kUsage = "usage: tabulor-fcitx5 InFileName OutBase";
+constexpr std::string_view kUsage = "usage: tabulor-fcitx5 [--from=FORMAT] InFileName OutBase";
 
 // What follows OutBase in the names of the text table and of the input-method file.
 constexpr std::string_view kExtensions[] = {".txt", ".conf"};

@@ -18,7 +18,7 @@
 namespace tabulor::rime {
 namespace {
 
-constexpr std::string_view kUsage = "usage: tabulor-rime InFileName OutBase";
+constexpr std::string_view kUsage = "usage: tabulor-rime [--from=FORMAT] InFileName OutBase";
 
 constexpr std::string_view kHelp =
     "Converts an input-method code table (UTF-16 source table) into a dictionary and\n"

@@ -20,7 +20,7 @@
 namespace tabulor::source_format {
 namespace {
 
-constexpr std::string_view kUsage = "usage: tabulor-source InFileName OutFileName";
+constexpr std::string_view kUsage = "usage: tabulor-source [--from=FORMAT] InFileName OutFileName";
 
 constexpr std::string_view kHelp =
     "Writes a table back as a source table (UTF-16 with its byte-order mark, CR LF\n"

@@ -108,7 +108,7 @@ class ExporterRunTest : public ProgramTest, public ::testing::WithParamInterface
 };
 
 TEST_P(ExporterRunTest, AnswersHelpVersionAndABadCommandLine) {
-  const std::string usage = "usage: " + Name() + " InFileName OutBase\n";
+  const std::string usage = "usage: " + Name() + " [--from=FORMAT] InFileName OutBase\n";
   RunResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind(usage, 0), 0u) << help.out;
