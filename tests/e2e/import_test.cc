@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "e2e/e2e_support.h"
 #include "import/read_table.h"
@@ -32,12 +31,15 @@ const TRealTable kRealTables[] = {
      "hime-gtab2cin -i \"$IN\" -o \"$OUT\" && sed -i '/^%cname/,$!d' \"$OUT\""},
 };
 
-// Entries written plus entries left out, from an exporter's summary line about its table.
+// Entries written plus entries left out, from an exporter's summary line about its table:
+// "FILE: N data lines (or entries), ...; M entries ...".
 std::size_t SummedEntries(const std::string& out) {
-  std::smatch match;
-  static const std::regex kSummary(R"(: (\d+) (?:data lines|entries)[^;]*; (\d+) entries)");
-  if (!std::regex_search(out, match, kSummary)) return 0;
-  return std::stoul(match[1]) + std::stoul(match[2]);
+  std::size_t written_at = out.find(": ");
+  std::size_t left_out_at = out.find("; ", written_at);
+  if (written_at == std::string::npos || left_out_at == std::string::npos) return 0;
+  std::string_view rest = std::string_view(out).substr(left_out_at + 2);
+  if (rest.find(" entries") == std::string_view::npos) return 0;
+  return std::stoul(out.substr(written_at + 2)) + std::stoul(std::string(rest));
 }
 
 class ImportTest : public ProgramTest {};
