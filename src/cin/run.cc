@@ -96,20 +96,15 @@ class TCinFiles : public exporter::TPlannedFiles {
   std::string cname_;
 };
 
-std::unique_ptr<exporter::TPlannedFiles> PlanFiles(const exporter::TPlanInput& input) {
-  return std::make_unique<TCinFiles>(input);
-}
-
 }  // namespace
 
 int RunCin(int argc, char** argv) {
-  exporter::TFormat format;
-  format.name = "tabulor-cin";
-  format.usage = kUsage;
-  format.help = kHelp;
-  format.extensions = kExtensions;
-  format.plan = PlanFiles;
-  return exporter::RunExporter(argc, argv, format);
+  return exporter::RunExporter(argc, argv,
+                               {.name = "tabulor-cin",
+                                .usage = kUsage,
+                                .help = kHelp,
+                                .extensions = kExtensions,
+                                .plan = exporter::PlanWith<TCinFiles>});
 }
 
 }  // namespace tabulor::cin

@@ -41,12 +41,12 @@ struct TPlanInput {
 
 /// A format, as its program tells the frame.
 struct TFormat {
-  std::string_view name;  ///< the program's name
-  std::string_view usage;
-  std::string_view help;
+  std::string_view name{};  ///< the program's name
+  std::string_view usage{};
+  std::string_view help{};
   /// What follows OutBase in the names of the files written, such as ".txt", in the order of
   /// TPlannedFiles::Write.
-  std::span<const std::string_view> extensions;
+  std::span<const std::string_view> extensions{};
   /// The paths of the files written, in the order of TPlannedFiles::Write, made from the second
   /// operand, all in one folder; where null, the operand followed by each of `extensions`.
   std::vector<std::string> (*paths)(const std::string& out) = nullptr;
@@ -54,5 +54,12 @@ struct TFormat {
   std::string_view out_name = "OutBase";
   std::unique_ptr<TPlannedFiles> (*plan)(const TPlanInput& input) = nullptr;
 };
+
+/// The plan of a format whose planned files are a `Files`, made from the input: what
+/// TFormat::plan takes.
+template <typename Files>
+std::unique_ptr<TPlannedFiles> PlanWith(const TPlanInput& input) {
+  return std::make_unique<Files>(input);
+}
 
 }  // namespace tabulor::exporter

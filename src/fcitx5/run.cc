@@ -93,20 +93,15 @@ class TFcitx5Files : public exporter::TPlannedFiles {
   TTablePlan plan_;
 };
 
-std::unique_ptr<exporter::TPlannedFiles> PlanFiles(const exporter::TPlanInput& input) {
-  return std::make_unique<TFcitx5Files>(input);
-}
-
 }  // namespace
 
 int RunFcitx5(int argc, char** argv) {
-  exporter::TFormat format;
-  format.name = "tabulor-fcitx5";
-  format.usage = kUsage;
-  format.help = kHelp;
-  format.extensions = kExtensions;
-  format.plan = PlanFiles;
-  return exporter::RunExporter(argc, argv, format);
+  return exporter::RunExporter(argc, argv,
+                               {.name = "tabulor-fcitx5",
+                                .usage = kUsage,
+                                .help = kHelp,
+                                .extensions = kExtensions,
+                                .plan = exporter::PlanWith<TFcitx5Files>});
 }
 
 }  // namespace tabulor::fcitx5

@@ -177,20 +177,15 @@ class TRimeFiles : public exporter::TPlannedFiles {
   TDictPlan plan_;
 };
 
-std::unique_ptr<exporter::TPlannedFiles> PlanFiles(const exporter::TPlanInput& input) {
-  return std::make_unique<TRimeFiles>(input);
-}
-
 }  // namespace
 
 int RunRime(int argc, char** argv) {
-  exporter::TFormat format;
-  format.name = "tabulor-rime";
-  format.usage = kUsage;
-  format.help = kHelp;
-  format.extensions = kOutputExtensions;
-  format.plan = PlanFiles;
-  return exporter::RunExporter(argc, argv, format);
+  return exporter::RunExporter(argc, argv,
+                               {.name = "tabulor-rime",
+                                .usage = kUsage,
+                                .help = kHelp,
+                                .extensions = kOutputExtensions,
+                                .plan = exporter::PlanWith<TRimeFiles>});
 }
 
 }  // namespace tabulor::rime

@@ -155,21 +155,16 @@ class TSourceFiles : public exporter::TPlannedFiles {
   std::optional<std::string> header_;
 };
 
-std::unique_ptr<exporter::TPlannedFiles> PlanFiles(const exporter::TPlanInput& input) {
-  return std::make_unique<TSourceFiles>(input);
-}
-
 }  // namespace
 
 int RunSourceFormat(int argc, char** argv) {
-  exporter::TFormat format;
-  format.name = "tabulor-source";
-  format.usage = kUsage;
-  format.help = kHelp;
-  format.paths = SourcePaths;
-  format.out_name = "OutFileName";
-  format.plan = PlanFiles;
-  return exporter::RunExporter(argc, argv, format);
+  return exporter::RunExporter(argc, argv,
+                               {.name = "tabulor-source",
+                                .usage = kUsage,
+                                .help = kHelp,
+                                .paths = SourcePaths,
+                                .out_name = "OutFileName",
+                                .plan = exporter::PlanWith<TSourceFiles>});
 }
 
 }  // namespace tabulor::source_format
