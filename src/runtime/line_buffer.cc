@@ -4,31 +4,16 @@
 
 namespace tabulor::runtime {
 
-void TLineBuffer::PutLine(char separator, std::initializer_list<std::string_view> fields) {
-  std::size_t size = fields.size();  // the separators and the line end
-  for (std::string_view field : fields) size += field.size();
-  char* out = Room(size);
-  if (out == nullptr) {  // a line larger than the block, written as it is
-    std::string line;
-    bool first = true;
-    for (std::string_view field : fields) {
-      if (!first) line += separator;
-      first = false;
-      line += field;
-    }
-    line += '\n';
-    TextWrite(file_, line);
-    return;
-  }
+void TLineBuffer::PutLongLine(char separator, std::initializer_list<std::string_view> fields) {
+  std::string line;
   bool first = true;
   for (std::string_view field : fields) {
-    if (!first) *out++ = separator;
+    if (!first) line += separator;
     first = false;
-    std::memcpy(out, field.data(), field.size());
-    out += field.size();
+    line += field;
   }
-  *out++ = '\n';
-  Commit(out);
+  line += '\n';
+  TextWrite(file_, line);
 }
 
 }  // namespace tabulor::runtime

@@ -41,7 +41,21 @@ class TLineBuffer {
   }
 
   /// Appends the fields joined by `separator`, and a line end.
-  void PutLine(char separator, std::initializer_list<std::string_view> fields);
+  void PutLine(char separator, std::initializer_list<std::string_view> fields) {
+    std::size_t size = fields.size();  // the separators and the line end
+    for (std::string_view field : fields) size += field.size();
+    char* out = Room(size);
+    if (out == nullptr) return PutLongLine(separator, fields);
+    bool first = true;
+    for (std::string_view field : fields) {
+      if (!first) *out++ = separator;
+      first = false;
+      std::memcpy(out, field.data(), field.size());
+      out += field.size();
+    }
+    *out++ = '\n';
+    Commit(out);
+  }
 
   /// Writes out what is held.
   void Flush() {
@@ -50,6 +64,9 @@ class TLineBuffer {
   }
 
  private:
+  // A line larger than the block, written as it is.
+  void PutLongLine(char separator, std::initializer_list<std::string_view> fields);
+
   TextFile& file_;
   std::size_t size_;
   std::unique_ptr<char[]> bytes_;  // not cleared first: only what is put there is written
