@@ -356,6 +356,20 @@ void TEntryCheck::KeepForPrompts(std::string_view code, std::u16string_view word
 
 void TEntryCheck::CountFrequencies() {
   const source::TWordTable& words = list_.Words();
+  // Nearly always every frequency fits SCIM and IBus alike: then only the entries IBus imports
+  // otherwise count, told without a look at the entries themselves.
+  bool all_fit = true;
+  for (std::uint32_t word = 0; word < words.size() && all_fit; ++word) {
+    std::int32_t freq = words.Freq(word);
+    all_fit = freq >= 0 && freq <= ime::scim::kScimMaxFrequency;
+  }
+  if (all_fit) {
+    summary_.ibus_changed += static_cast<std::size_t>(
+        std::count_if(frequency_fates_.begin(), frequency_fates_.end(),
+                      [](std::uint8_t fate) { return (fate & kIbusChanged) != 0; }));
+    frequency_fates_ = std::vector<std::uint8_t>();
+    return;
+  }
   for (std::size_t entry = 0; entry < frequency_fates_.size(); ++entry) {
     std::uint8_t fate = frequency_fates_[entry];
     std::int32_t freq = words.Freq(list_.Added(entry)->Chars.index);

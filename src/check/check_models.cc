@@ -178,19 +178,18 @@ class TModelReport {
 void CheckModels(TReporter& reporter, const std::string& path, const source::TLocatedTable& table,
                  const std::vector<TUntypableKey>& untypable, TSummary& summary) {
   const source::TEntryList& list = table.entries;
-  ime::libime::TTableEntries libime(table.info, list.Words());
+  ime::libime::TTableEntries libime(table.info, list.Words(), ime::Want::kNotes);
   ime::rime::TDictionaryEntries rime(table.info, list.Words());
-  ime::cin::TCinEntries cin(table, ime::cin::TCinEntries::Want::kNotes);
-  // Each model keeps what it keeps of the candidates of each code, each on a copy of them but
-  // the last.
+  ime::cin::TCinEntries cin(table, ime::Want::kNotes);
+  // Each model keeps what it keeps of the candidates of each code: libime on a copy of them,
+  // the .cin readers' model without moving them, Rime's last.
   std::vector<order::TCandidate> copy;
   order::VisitCandidates(
       list,
       [&](std::string_view code, order::TCandidate* begin, order::TCandidate* end) {
         copy.assign(begin, end);
         libime.Keep(code, copy.data(), copy.data() + copy.size());
-        copy.assign(begin, end);
-        cin.Keep(code, copy.data(), copy.data() + copy.size());
+        cin.Keep(code, begin, end);  // asked for its notes alone, it moves none
         rime.Keep(code, begin, end);
         return std::size_t{0};
       },

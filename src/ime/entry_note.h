@@ -24,6 +24,11 @@ struct TEntryNote {
   std::uint32_t original = 0;
 };
 
+/// What a model's keeper of the candidates of each code is asked for: the whole plan, for
+/// which it moves the candidates kept to the front, or only the entries it leaves out (the
+/// checker's question), for which it moves none.
+enum class Want : std::uint8_t { kPlan, kNotes };
+
 /// A phrase rule of the source (ce2, ce3, ca4) that an input method refuses.
 struct TRefusedRule {
   std::string name;   ///< "ce2", "ce3" or "ca4"

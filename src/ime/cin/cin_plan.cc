@@ -58,9 +58,14 @@ std::size_t TCinEntries::Keep(std::string_view narrow_code, TCandidate* begin, T
   if (want_ == Want::kNotes) {
     for (char byte : code) used_[static_cast<unsigned char>(byte)] = true;
     any_upper_case_ = any_upper_case_ || HasUpperCase(code);
-    if (code.size() > kMaxCodeLengthWideKeys) {
-      for (TCandidate* kept = begin; kept != kept_end; ++kept)
-        longer_than_wide_.push_back(kept->entry);
+    if (code.size() > kMaxCodeLengthWideKeys) {  // rare: the entries kept, found again
+      for (TCandidate* candidate = begin; candidate != end; ++candidate) {
+        bool first_of_word = std::none_of(begin, candidate, [candidate](const TCandidate& earlier) {
+          return earlier.word == candidate->word;
+        });
+        if (!LeavesOut(WordFate(candidate->word)) && first_of_word)
+          longer_than_wide_.push_back(candidate->entry);
+      }
     }
     return static_cast<std::size_t>(kept_end - begin);
   }
@@ -121,7 +126,11 @@ TCinPlan TCinEntries::FinishNotes() {
 TCandidate* TCinEntries::KeepWords(TCandidate* begin, TCandidate* end) {
   bool scan = end - begin <= kScannedGroup;
   if (!scan) seen_words_.clear();
+  // The notes alone leave the candidates where they are: a repeat's original is the first
+  // candidate before it of its word, which was kept, as its word's fate is the same.
+  bool compact = want_ == Want::kPlan;
   TCandidate* kept_end = begin;
+  std::size_t kept = 0;
   for (TCandidate* candidate = begin; candidate != end; ++candidate) {
     CinFate word_fate = WordFate(candidate->word);
     if (LeavesOut(word_fate)) {
@@ -130,10 +139,10 @@ TCandidate* TCinEntries::KeepWords(TCandidate* begin, TCandidate* end) {
     }
     std::uint32_t original = kNone;
     if (scan) {
-      auto same = std::find_if(begin, kept_end, [candidate](const TCandidate& kept) {
-        return kept.word == candidate->word;
+      auto same = std::find_if(begin, candidate, [candidate](const TCandidate& earlier) {
+        return earlier.word == candidate->word;
       });
-      if (same != kept_end) original = same->entry;
+      if (same != candidate) original = same->entry;
     } else {
       auto [place, fresh] = seen_words_.emplace(candidate->word, candidate->entry);
       if (!fresh) original = place->second;
@@ -142,9 +151,10 @@ TCandidate* TCinEntries::KeepWords(TCandidate* begin, TCandidate* end) {
       Note(candidate->entry, CinFate::kDuplicate, original);
       continue;
     }
-    *kept_end++ = *candidate;
+    ++kept;
+    if (compact) *kept_end++ = *candidate;
   }
-  return kept_end;
+  return begin + kept;
 }
 
 void TCinEntries::AddCode(std::string_view code, std::uint32_t start) {

@@ -39,16 +39,16 @@ struct TCinPlan {
 /// leaves out the codes too long for the keys found.
 class TCinEntries {
  public:
-  /// What Finish is asked for: the whole plan, or only the entries left out (the checker's
-  /// question), which needs no record of the lines.
-  enum class Want : std::uint8_t { kPlan, kNotes };
+  /// For kNotes, Finish gives the notes alone, which need no record of the lines.
+  using Want = ime::Want;
 
   explicit TCinEntries(const source::TLocatedTable& table, Want want = Want::kPlan);
   TCinEntries(const TCinEntries&) = delete;
   TCinEntries& operator=(const TCinEntries&) = delete;
 
   /// Moves the candidates of one code (in the locale's character set) that the file keeps to
-  /// the front, in their order, and returns how many there are; notes the others.
+  /// the front, in their order, and returns how many there are; notes the others. Asked for
+  /// the notes alone, it moves none.
   std::size_t Keep(std::string_view narrow_code, order::TCandidate* begin, order::TCandidate* end);
   /// The plan, once every code has been kept or not; for kNotes, only its notes and keys.
   TCinPlan Finish();

@@ -89,7 +89,9 @@ TCandidateFilter::TCandidateFilter(const source::TWordTable& words, const TWordF
 TCandidateFilter::~TCandidateFilter() = default;
 
 std::size_t TCandidateFilter::Filter(TCandidate* begin, TCandidate* end,
-                                     std::vector<TDroppedEntry>& dropped) {
+                                     std::vector<TDroppedEntry>& dropped, Want want) {
+  bool compact = want == Want::kPlan;
+  std::size_t kept = 0;
   // Most codes have a few candidates: a repeat is looked for among the ones kept before it, one
   // by one; more go through a map.
   constexpr std::ptrdiff_t kFew = 16;
@@ -113,9 +115,10 @@ std::size_t TCandidateFilter::Filter(TCandidate* begin, TCandidate* end,
     } else if (mapped) {
       original = check_->FindOrKeep(candidate->word, candidate->entry);
     } else {
-      for (const TCandidate* kept = begin; kept != kept_end; ++kept) {
-        if (check_->SameWord(kept->word, candidate->word)) {
-          original = kept->entry;
+      const TCandidate* searched_end = compact ? kept_end : candidate;
+      for (const TCandidate* earlier = begin; earlier != searched_end; ++earlier) {
+        if (check_->SameWord(earlier->word, candidate->word)) {
+          original = earlier->entry;
           break;
         }
       }
@@ -124,9 +127,10 @@ std::size_t TCandidateFilter::Filter(TCandidate* begin, TCandidate* end,
       dropped.push_back({candidate->entry, DropReason::kDuplicate, *original});
       continue;
     }
-    *kept_end++ = *candidate;
+    ++kept;
+    if (compact) *kept_end++ = *candidate;
   }
-  return static_cast<std::size_t>(kept_end - begin);
+  return kept;
 }
 
 }  // namespace tabulor::ime::libime

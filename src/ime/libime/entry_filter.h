@@ -36,7 +36,10 @@ class TCandidateFilter {
 
   /// Moves the candidates kept to the front, in their order, and returns how many there are;
   /// appends the others to `dropped`.
-  std::size_t Filter(TCandidate* begin, TCandidate* end, std::vector<TDroppedEntry>& dropped);
+  /// For Want::kNotes, moves none: a repeat's original is then the first candidate before it
+  /// written alike, which is kept, as its word's checks are the same.
+  std::size_t Filter(TCandidate* begin, TCandidate* end, std::vector<TDroppedEntry>& dropped,
+                     Want want = Want::kPlan);
 
  private:
   std::unique_ptr<TCandidateCheck> check_;

@@ -6,8 +6,9 @@
 
 namespace tabulor::ime::libime {
 
-TTableEntries::TTableEntries(const source::TMBInfo& info, const source::TWordTable& words)
-    : word_facts_(words), filter_(words, word_facts_), max_length_(info.MaxCodes) {
+TTableEntries::TTableEntries(const source::TMBInfo& info, const source::TWordTable& words,
+                             Want want)
+    : word_facts_(words), filter_(words, word_facts_), max_length_(info.MaxCodes), want_(want) {
   keys_.Add(runtime::NarrowAsUtf8(info.UsedCodes, scratch_));
   keys_given_ = !keys_.empty();
   length_given_ = max_length_ != 0;
@@ -36,7 +37,7 @@ std::size_t TTableEntries::Keep(std::string_view narrow_code, order::TCandidate*
     }
     return 0;
   }
-  return filter_.Filter(begin, end, dropped_);
+  return filter_.Filter(begin, end, dropped_, want_);
 }
 
 void TTableEntries::Finish() {

@@ -24,7 +24,9 @@ namespace tabulor::ime::libime {
 /// holds a line break or a NUL, or repeats an earlier candidate's as libime writes it.
 class TTableEntries {
  public:
-  TTableEntries(const source::TMBInfo& info, const source::TWordTable& words);
+  /// For Want::kNotes, Keep moves no candidate and only notes what libime drops.
+  TTableEntries(const source::TMBInfo& info, const source::TWordTable& words,
+                Want want = Want::kPlan);
   TTableEntries(const TTableEntries&) = delete;  // the filter holds on to the word facts
   TTableEntries& operator=(const TTableEntries&) = delete;
 
@@ -55,6 +57,7 @@ class TTableEntries {
   bool keys_given_ = false;
   bool length_given_ = false;
   std::vector<TDroppedEntry> dropped_;
+  Want want_;
   std::string scratch_;
 };
 
