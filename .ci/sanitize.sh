@@ -53,9 +53,12 @@ fi
 echo "sanitize: test suite with -DTABULOR_SANITIZE=ON in build-asan/"
 cmake -S . -B build-asan -DTABULOR_SANITIZE=ON -DTABULOR_WERROR=ON -DTABULOR_BUILD_TESTS=ON
 cmake --build build-asan -j"$(nproc)"
+# The live typing tests drive IBus, fcitx5, Rime and hime, whose daemons the sanitizers do not
+# see; on a machine this loaded they only wait longer for them, so they run in the plain suite
+# alone.
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
 UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
-  ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+  ctest --test-dir build-asan --output-on-failure -j"$(nproc)" -E 'LiveTyping'
 
 echo "sanitize: fuzz targets"
 # Four at a time: the targets that run a whole program are bound by memory, and eight at once
