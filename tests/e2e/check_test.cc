@@ -312,7 +312,7 @@ TEST_F(CheckTest, EachKindOfFinding) {
     Put("table.txt", c.table);
     if (!c.pv.empty()) Put("pv.txt", c.pv);
     Put("header.txt", c.header);
-    RunSpec launch = Launch({"table.txt"});
+    TRunRequest launch = Launch({"table.txt"});
     launch.environment = {c.locale};
     RunResult result = RunProgram(launch);
     EXPECT_EQ(result.status, c.status) << result.out;
@@ -463,7 +463,7 @@ TEST_F(CheckTest, ReadFailureNamesTheFile) {
   PutClean();
   std::filesystem::permissions(dir_->path(), std::filesystem::perms(0755));
   std::filesystem::permissions(Path("pv.txt"), std::filesystem::perms::none);
-  RunSpec launch = Launch({"table.txt"});
+  TRunRequest launch = Launch({"table.txt"});
   if (::geteuid() == 0) {
     launch.arguments = {"--reuid=nobody", "--regid=nogroup", "--clear-groups", binary_,
                         "table.txt"};
@@ -567,7 +567,7 @@ TEST_F(CheckTest, EveryMendCommandWorks) {
     ASSERT_NE(first.out.find(std::string(" [") + c.kind + "]\n"), std::string::npos) << first.out;
     std::string command = MendCommand(first.out, c.mend_kind);
     ASSERT_FALSE(command.empty()) << first.out;
-    RunSpec shell = Launch({"-c", command});
+    TRunRequest shell = Launch({"-c", command});
     shell.binary = "/bin/sh";
     RunResult mended = RunProgram(shell);
     ASSERT_EQ(mended.status, 0) << command << "\n" << mended.err;
@@ -679,7 +679,7 @@ TEST_F(CheckTest, FollowingEveryMendLosesNoFrequency) {
       }
       followed.clear();
       for (const auto& [kind, command] : mends) {
-        RunSpec shell = Launch({"-c", command});
+        TRunRequest shell = Launch({"-c", command});
         shell.binary = "/bin/sh";
         RunResult mended = RunProgram(shell);
         ASSERT_EQ(mended.status, 0) << command << "\n" << mended.err;

@@ -69,7 +69,7 @@ class CinLiveTypingTest : public LiveSessionTest {
   /// tabulor-cin on `table` (pv.txt beside it) as OutBase py, then the README's hime steps in
   /// the scratch home; the table is made hime's input method at start-up, switched on.
   void Install(const std::string& table) {
-    RunSpec export_run = Launch({table, "py"});
+    TRunRequest export_run = Launch({table, "py"});
     export_run.binary = TABULOR_CIN_BINARY;
     RunResult exported = RunProgram(export_run);
     ASSERT_EQ(exported.status, 0) << exported.err;
@@ -132,7 +132,7 @@ TEST_F(CinLiveTypingTest, HimeTypesEveryCandidateOfTheExampleInOrder) {
 
 TEST_F(CinLiveTypingTest, HimeTypesASampleOfAGeneratedTableInOrder) {
   if (!missing_.empty()) GTEST_SKIP() << missing_;
-  RunSpec generate = Launch({kGeneratedEntries, dir_->path()});
+  TRunRequest generate = Launch({kGeneratedEntries, dir_->path()});
   generate.binary = TABULOR_GEN_TABLE;
   ASSERT_EQ(RunProgram(generate).status, 0);
   std::filesystem::create_directory(Path("home"));

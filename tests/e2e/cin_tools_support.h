@@ -62,12 +62,13 @@ inline std::vector<std::string> Complaints(const std::string& out) {
 
 /// Runs a tool in `directory` with the usual environment.
 inline RunResult RunTool(const std::string& directory, std::vector<std::string> command) {
-  RunSpec spec;
-  spec.binary = "/usr/bin/env";
-  spec.arguments = std::move(command);
-  spec.directory = directory;
-  spec.environment = {"LC_ALL=C.UTF-8", "PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + directory};
-  return RunProgram(spec);
+  TRunRequest request;
+  request.binary = "/usr/bin/env";
+  request.arguments = std::move(command);
+  request.directory = directory;
+  request.environment = {"LC_ALL=C.UTF-8", "PATH=/usr/local/bin:/usr/bin:/bin",
+                         "HOME=" + directory};
+  return RunProgram(request);
 }
 
 }  // namespace tabulor::testing

@@ -211,11 +211,11 @@ class CinToolsTest : public ::testing::Test {
   // Writes the .cin file of the source table `source` (a path) with pv.txt from `pv_folder`,
   // into the scratch folder as t.cin; returns its text.
   std::string WriteCin(const std::string& source, const std::string& pv_folder) {
-    RunSpec spec;
-    spec.binary = TABULOR_CIN_BINARY;
-    spec.arguments = {source, dir_ / "t"};
-    spec.directory = pv_folder;
-    RunResult run = RunProgram(spec);
+    TRunRequest request;
+    request.binary = TABULOR_CIN_BINARY;
+    request.arguments = {source, dir_ / "t"};
+    request.directory = pv_folder;
+    RunResult run = RunProgram(request);
     EXPECT_EQ(run.status, 0) << run.err;
     return ReadFile(dir_ / "t.cin");
   }
@@ -298,7 +298,7 @@ TEST_F(CinToolsTest, HimeGetsTheConvertersEntriesButThoseNamedInTheirOrder) {
   WriteFile(dir_ / "pv.txt", PvTogether());
   WriteFile(dir_ / "header.txt", ReadFile(std::string(TABULOR_EXAMPLES) + "/header.txt"));
 
-  RunSpec convert;
+  TRunRequest convert;
   convert.binary = TABULOR_BINARY;
   convert.arguments = {"t.txt", "scim.txt"};
   convert.directory = dir_.path();
@@ -306,7 +306,7 @@ TEST_F(CinToolsTest, HimeGetsTheConvertersEntriesButThoseNamedInTheirOrder) {
   std::vector<TConverted> converted = ConverterEntries(ReadFile(dir_ / "scim.txt"));
   FindSourceLines(lines, converted);
 
-  RunSpec cin = convert;
+  TRunRequest cin = convert;
   cin.binary = TABULOR_CIN_BINARY;
   cin.arguments = {"t.txt", "t"};
   RunResult exported = RunProgram(cin);

@@ -151,7 +151,7 @@ TEST_F(ConversionTest, FrequencyListFailures) {
 TEST_F(ConversionTest, ReportNamesTheProgramAsStarted) {
   PutCompanions();
   Put("table.txt", "");
-  RunSpec launch = Launch({"table.txt", "out.txt"});
+  TRunRequest launch = Launch({"table.txt", "out.txt"});
   launch.argv0 = "/some/where/renamed";
   RunResult result = RunProgram(launch);
   EXPECT_EQ(MaskAddress(result.err),
@@ -184,7 +184,7 @@ TEST_F(ConversionTest, StatefulCharacterSetsLoseNoCharacter) {
       Put("pv.txt", PvWord(c.held, c.charset) + " 5\nEND\n");
       Put("table.txt",
           SourceTable({u"[Text]", u"中a" + c.held, c.held + u"b", u"国c" + c.held + u"\xD800"}));
-      RunSpec launch = Launch({"table.txt", "out.txt"});
+      TRunRequest launch = Launch({"table.txt", "out.txt"});
       launch.binary = binary;
       launch.environment = {"LOCPATH=" + locales.path(),
                             std::string("LC_ALL=") + c.source + "." + c.charset};

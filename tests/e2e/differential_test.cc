@@ -101,7 +101,7 @@ class DifferentialTest : public ProgramTest {
         Put("table.txt", table.source);
         Put("pv.txt", table.pv);
         Put("header.txt", table.header);
-        RunSpec launch = Launch({"table.txt", "out.txt"});
+        TRunRequest launch = Launch({"table.txt", "out.txt"});
         launch.binary = plain ? TABULOR_PLAIN_BINARY : TABULOR_BINARY;
         launch.environment = environment;
         results[plain] = RunProgram(launch);
@@ -154,7 +154,7 @@ TEST_F(DifferentialTest, HardOrdersForThePartition) {
     for (int plain = 0; plain < 2; ++plain) {
       FreshDirectory();
       ASSERT_NO_FATAL_FAILURE(PutGeneratedTable(4000, order));
-      RunSpec launch = Launch({"table.txt", "out.txt"});
+      TRunRequest launch = Launch({"table.txt", "out.txt"});
       launch.binary = plain ? TABULOR_PLAIN_BINARY : TABULOR_BINARY;
       launch.environment = {"LC_ALL=C.UTF-8"};
       RunResult result = RunProgram(launch);

@@ -39,7 +39,7 @@ struct ResourceLimit {
 };
 
 /// How to start a program.
-struct RunSpec {
+struct TRunRequest {
   std::string binary;
   std::vector<std::string> arguments;
   std::string directory;
@@ -55,7 +55,7 @@ struct RunSpec {
 /// A running program with its standard streams on pipes.
 class ProgramRun {
  public:
-  explicit ProgramRun(const RunSpec& launch);
+  explicit ProgramRun(const TRunRequest& launch);
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;
   ~ProgramRun();
@@ -76,7 +76,7 @@ class ProgramRun {
 };
 
 /// Starts a program, feeds it its input and waits for it.
-RunResult RunProgram(const RunSpec& launch);
+RunResult RunProgram(const TRunRequest& launch);
 
 /// A program's path: /usr/bin's, else the first on PATH, else "".
 inline std::string FindProgram(const std::string& name) {
@@ -229,7 +229,7 @@ inline bool MakeLocale(const ScopedTempDir& dir, const std::string& name,
   // localedef warns, and says so in its status, about characters the cut map lacks, yet makes
   // the locale; it must then load under the character set's own name.
   if (std::system(command.c_str()) != 0 && !std::filesystem::exists(target)) return false;
-  RunSpec check;
+  TRunRequest check;
   check.binary = "/usr/bin/locale";
   check.arguments = {"charmap"};
   check.environment = {"LOCPATH=" + dir.path(), "LC_ALL=" + name + "." + charset};
@@ -334,8 +334,8 @@ class ProgramTest : public ::testing::Test {
   }
 
   /// How to start the program under test in the test directory.
-  RunSpec Launch(std::vector<std::string> arguments, std::string input = "") {
-    RunSpec launch;
+  TRunRequest Launch(std::vector<std::string> arguments, std::string input = "") {
+    TRunRequest launch;
     launch.binary = binary_;
     launch.arguments = std::move(arguments);
     launch.directory = dir_->path();
@@ -353,7 +353,7 @@ class ProgramTest : public ::testing::Test {
   /// Runs another program (a tool, another of ours) in the test directory, as it speaks.
   RunResult RunBinary(const std::string& binary, std::vector<std::string> arguments,
                       std::string input = "") {
-    RunSpec launch = Launch(std::move(arguments), std::move(input));
+    TRunRequest launch = Launch(std::move(arguments), std::move(input));
     launch.binary = binary;
     return RunProgram(launch);
   }

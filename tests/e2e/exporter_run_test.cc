@@ -207,7 +207,7 @@ TEST_P(ExporterRunTest, AFailedWriteLeavesTheEarlierFilesWhole) {
   Put("table.txt", SourceTable(lines));
   PutEarlierOutputs("earlier");
   std::set<std::string> before = Files();
-  RunSpec launch = Launch({"table.txt", "out"});
+  TRunRequest launch = Launch({"table.txt", "out"});
   launch.limits = {{RLIMIT_FSIZE, 4096}};
   RunResult result = RunProgram(launch);
   EXPECT_EQ(result.status, 1);
@@ -223,7 +223,7 @@ TEST_P(ExporterRunTest, AFailedWriteLeavesTheEarlierFilesWhole) {
 TEST_P(ExporterRunTest, WarnsOfALocaleThatIsNotUtf8) {
   PutCompanions();
   Put("table.txt", SourceTable({u"[Text]", u"乙a", u"甲a"}));
-  RunSpec launch = Launch({"table.txt", "out"});
+  TRunRequest launch = Launch({"table.txt", "out"});
   launch.environment = {"LC_ALL=C"};
   RunResult result = RunProgram(launch);
   EXPECT_EQ(result.status, 0);

@@ -102,7 +102,7 @@ class IbusTest : public ConsumerTest {
   RunResult Import() {
     std::filesystem::remove(Path("out.db"));
     std::filesystem::create_directory(Path("home"));
-    RunSpec import = Launch({"-n", "out.db", "-s", "out.txt"});
+    TRunRequest import = Launch({"-n", "out.db", "-s", "out.txt"});
     import.binary = ibus_;
     import.environment = {"LC_ALL=C.UTF-8", "HOME=" + Path("home")};
     return RunProgram(import);

@@ -92,7 +92,7 @@ class LiveSessionTest : public ProgramTest {
       if (FindProgram(program).empty()) return program + " is not installed";
     }
     if (::access(kPython, X_OK) != 0) return std::string(kPython) + " is not installed";
-    RunSpec probe = Launch({Helper(helper), "--probe"});
+    TRunRequest probe = Launch({Helper(helper), "--probe"});
     probe.binary = kPython;
     probe.environment.push_back(kNoBytecode);
     RunResult probed = RunProgram(probe);
@@ -112,7 +112,7 @@ class LiveSessionTest : public ProgramTest {
 
   /// Runs a command with HOME in the scratch home, the built programs first on PATH.
   RunResult RunAsUser(const std::string& binary, std::vector<std::string> arguments) {
-    RunSpec run = Launch(std::move(arguments));
+    TRunRequest run = Launch(std::move(arguments));
     run.binary = binary;
     run.environment = {"LC_ALL=C.UTF-8", "HOME=" + Path("home"), "PATH=" + UserPath(), kNoBytecode};
     return RunProgram(run);

@@ -140,7 +140,7 @@ TEST_F(ProgramFrameTest, TheCheckerReadsFifosOnce) {
   {
     FifoFeeder header_feeder(Path("header.txt"), header);
     FifoFeeder table_feeder(Path("table.txt"), table);
-    RunSpec launch = Launch({"20", TABULOR_CHECK_BINARY, "table.txt"});
+    TRunRequest launch = Launch({"20", TABULOR_CHECK_BINARY, "table.txt"});
     launch.binary = "/usr/bin/timeout";
     result = RunProgram(launch);
   }
@@ -158,7 +158,7 @@ TEST_F(ProgramFrameTest, TheExporterNamesTheLineOfAPipeInput) {
   RunResult result;
   {
     FifoFeeder feeder(Path("table.txt"), table);
-    RunSpec launch = Launch({"20", TABULOR_FCITX5_BINARY, "table.txt", "out"});
+    TRunRequest launch = Launch({"20", TABULOR_FCITX5_BINARY, "table.txt", "out"});
     launch.binary = "/usr/bin/timeout";
     result = RunProgram(launch);
   }
@@ -190,7 +190,7 @@ TEST_F(ProgramFrameTest, CompanionsRunWithClosedStandardDescriptors) {
   PutTableWithWarnings();
   for (const char* binary : {TABULOR_CHECK_BINARY, TABULOR_FCITX5_BINARY}) {
     SCOPED_TRACE(binary);
-    RunSpec launch = Launch({"table.txt", "out"});
+    TRunRequest launch = Launch({"table.txt", "out"});
     launch.binary = binary;
     if (binary == std::string(TABULOR_CHECK_BINARY)) launch.arguments = {"table.txt"};
     launch.closed_descriptors = {0, 1, 2};
@@ -220,7 +220,7 @@ TEST_F(ProgramFrameTest, CompanionsRunWithFullStandardStreams) {
     SCOPED_TRACE(std::string(c.binary) + " " + c.arguments);
     FreshDirectory();
     PutTableWithWarnings();
-    RunSpec launch = Launch(
+    TRunRequest launch = Launch(
         {"-c", std::string("exec \"$0\" ") + c.arguments + " >/dev/full 2>/dev/full", c.binary});
     launch.binary = "/bin/sh";
     RunResult result = RunProgram(launch);

@@ -20,7 +20,7 @@ void CloseFd(int& fd) {
 
 }  // namespace
 
-ProgramRun::ProgramRun(const RunSpec& launch) {
+ProgramRun::ProgramRun(const TRunRequest& launch) {
   int in[2], out[2], err[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
@@ -116,7 +116,7 @@ RunResult ProgramRun::Finish() {
   return result_;
 }
 
-RunResult RunProgram(const RunSpec& launch) {
+RunResult RunProgram(const TRunRequest& launch) {
   ProgramRun run(launch);
   return run.Finish();
 }

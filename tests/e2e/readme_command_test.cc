@@ -29,7 +29,7 @@ TEST_F(ReadmeCommandTest, Utf8TableBecomesASourceTable) {
     FreshDirectory();
     PutWorkedExample();
     Put("table.utf8", test.utf8);
-    RunSpec shell = Launch({"-c", command});
+    TRunRequest shell = Launch({"-c", command});
     shell.binary = "/bin/sh";
     shell.environment.push_back("PATH=/usr/bin:/bin");
     RunResult made = RunProgram(shell);

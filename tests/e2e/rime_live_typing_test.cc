@@ -160,7 +160,7 @@ class RimeLiveTypingTest : public LiveSessionTest {
     for (const char* name : {"pinyin.txt", "pv.txt", "header.txt"}) {
       std::filesystem::rename(Path(name), Path(std::string("example/") + name));
     }
-    RunSpec convert = Launch({"pinyin.txt", "py"});
+    TRunRequest convert = Launch({"pinyin.txt", "py"});
     convert.directory = Path("example");
     RunResult converted = RunProgram(convert);
     EXPECT_EQ(converted.status, 0) << converted.err;
@@ -169,7 +169,7 @@ class RimeLiveTypingTest : public LiveSessionTest {
 
   /// A table of bench/gen_table, named kGeneratedName, converted into the folder "generated".
   std::vector<Entry> PutConvertedGenerated() {
-    RunSpec generate = Launch({"3000", Path("generated")});
+    TRunRequest generate = Launch({"3000", Path("generated")});
     generate.binary = TABULOR_GEN_TABLE;
     std::filesystem::create_directory(Path("generated"));
     RunResult generated = RunProgram(generate);
@@ -182,7 +182,7 @@ class RimeLiveTypingTest : public LiveSessionTest {
     std::size_t end = table.find(Utf16Le(u"\r\n"), name);
     table.replace(name, end - name, Utf16Le(u"Name=Generated"));
     Put("generated/table.txt", table);
-    RunSpec convert = Launch({"table.txt", "gen"});
+    TRunRequest convert = Launch({"table.txt", "gen"});
     convert.directory = Path("generated");
     RunResult converted = RunProgram(convert);
     EXPECT_EQ(converted.status, 0) << converted.err;

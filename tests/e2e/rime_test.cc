@@ -424,7 +424,7 @@ struct Deployed {
 Deployed Deploy(const std::string& deployer, const std::string& folder, const std::string& id) {
   std::filesystem::remove_all(folder + "/build");
   std::filesystem::create_directories(folder + "/shared");
-  RunSpec compile;
+  TRunRequest compile;
   compile.binary = deployer;
   compile.arguments = {"--compile", folder + "/" + id + ".schema.yaml", folder, folder + "/shared",
                        folder + "/build"};

@@ -147,7 +147,7 @@ class AccessDeniedTest : public RobustnessTest {
   void OpenDirectory() { ::chmod(dir_->path().c_str(), 0777); }
 
   RunResult RunAs(std::vector<std::string> arguments, std::string input = "") {
-    RunSpec how = Launch(std::move(arguments), std::move(input));
+    TRunRequest how = Launch(std::move(arguments), std::move(input));
     if (!wrapper_.empty()) {
       std::vector<std::string> wrapped = wrapper_options_;
       wrapped.push_back(binary_);
@@ -221,7 +221,7 @@ TEST_F(RobustnessTest, SignalAtTheQuestionLeavesTheTableUntouched) {
     FreshDirectory();
     PutWorkedExample();
     Put("out.txt", "old table");
-    RunSpec how = Launch({"table.txt", "out.txt"});
+    TRunRequest how = Launch({"table.txt", "out.txt"});
     how.keep_input_open = true;  // the program waits for the answer
     ProgramRun run(how);
     ASSERT_TRUE(run.WaitForOutput("(Return for NO)"));
@@ -248,7 +248,7 @@ TEST_F(RobustnessTest, SignalWhileWritingEndsTheRunWithTheTablePartlyWritten) {
       ASSERT_EQ(::mkfifo(Path("out.txt").c_str(), 0600), 0) << std::strerror(errno);
       int reader = ::open(Path("out.txt").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
       ASSERT_GE(reader, 0) << std::strerror(errno);
-      RunSpec how = Launch({"table.txt", "out.txt"}, "y\n");
+      TRunRequest how = Launch({"table.txt", "out.txt"}, "y\n");
       if (error_closed) how.closed_descriptors = {STDERR_FILENO};
       ProgramRun run(how);
       ASSERT_TRUE(run.WaitForOutput("Writing...  "));
@@ -291,7 +291,7 @@ TEST_F(RobustnessTest, ClosedStandardStreams) {
     FreshDirectory();
     PutWorkedExample();
     Put("out.txt", "old table");
-    RunSpec how = Launch({"table.txt", "out.txt"}, "y\n");
+    TRunRequest how = Launch({"table.txt", "out.txt"}, "y\n");
     how.closed_descriptors = {c.closed};
     RunResult result = RunProgram(how);
     EXPECT_EQ(result.signal, 0);
@@ -307,7 +307,7 @@ TEST_F(RobustnessTest, FileSizeLimitEndsWithIoError27) {
   // keeps what fitted under the limit.
   constexpr std::uint64_t kLimit = 100000;
   PutLargeTable();
-  RunSpec how = Launch({"table.txt", "out.txt"});
+  TRunRequest how = Launch({"table.txt", "out.txt"});
   how.limits = {{RLIMIT_FSIZE, kLimit}};
   RunResult result = RunProgram(how);
   EXPECT_EQ(result.signal, 0) << "ended by a signal, without the report";
@@ -355,7 +355,7 @@ TEST_F(RobustnessTest, MemoryFollowsWhatIsReadNotTheFileSize) {
     }
     table << Utf16Le(u"Name=T\r\n[Text]\r\n中a\r\n");
     table.close();
-    RunSpec how = Launch({"table.txt", "out.txt"});
+    TRunRequest how = Launch({"table.txt", "out.txt"});
     how.limits = {{RLIMIT_AS, 40 * kMiB}};
     RunResult result = RunProgram(how);
     EXPECT_EQ(result.signal, 0);
@@ -376,7 +376,7 @@ TEST_F(RobustnessTest, MemoryRunningOutEndsWithTheReport) {
   Put("header.txt", "HEADER\n");
   Put("table.txt", SourceTable({u"[Text]", u"中a" + std::u16string(8 * 1024 * 1024, u' ')}));
   Put("out.txt", "old table");
-  RunSpec how = Launch(
+  TRunRequest how = Launch(
       {"-c", "ulimit -v 40960 && exec \"$0\" \"$@\"", binary_, "table.txt", "out.txt"}, "y\n");
   how.binary = "/bin/sh";
   RunResult result = RunProgram(how);

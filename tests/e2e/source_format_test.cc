@@ -21,18 +21,18 @@ class SourceFormatTest : public ProgramTest {
   // into out/table.txt of the scratch folder.
   RunResult WriteBack(const std::string& table, const std::string& pv_folder) {
     std::filesystem::create_directories(Path("out"));
-    RunSpec spec = Launch({table, Path("out/table.txt")});
-    spec.directory = pv_folder;
-    return RunProgram(spec);
+    TRunRequest request = Launch({table, Path("out/table.txt")});
+    request.directory = pv_folder;
+    return RunProgram(request);
   }
 
   // tabulor's SCIM table of `table` (a path) in `folder`, which holds pv.txt and header.txt.
   std::string Convert(const std::string& folder, const std::string& table) {
-    RunSpec spec = Launch({table, Path("scim.txt")});
-    spec.binary = TABULOR_BINARY;
-    spec.directory = folder;
+    TRunRequest request = Launch({table, Path("scim.txt")});
+    request.binary = TABULOR_BINARY;
+    request.directory = folder;
     std::filesystem::remove(Path("scim.txt"));
-    RunResult run = RunProgram(spec);
+    RunResult run = RunProgram(request);
     EXPECT_EQ(run.status, 0) << run.err;
     return Get("scim.txt");
   }
@@ -40,10 +40,10 @@ class SourceFormatTest : public ProgramTest {
   // tabulor-cin's file of `table` in `folder`: the candidates of each code in the exporters'
   // order, by frequency, then in the table's order.
   std::string ExportCin(const std::string& folder, const std::string& table) {
-    RunSpec spec = Launch({table, Path("t")});
-    spec.binary = TABULOR_CIN_BINARY;
-    spec.directory = folder;
-    RunResult run = RunProgram(spec);
+    TRunRequest request = Launch({table, Path("t")});
+    request.binary = TABULOR_CIN_BINARY;
+    request.directory = folder;
+    RunResult run = RunProgram(request);
     EXPECT_EQ(run.status, 0) << run.err;
     return Get("t.cin");
   }
@@ -84,7 +84,7 @@ TEST_F(SourceFormatTest, BundledExampleReadsBackAlike) {
 }
 
 TEST_F(SourceFormatTest, GeneratedTableReadsBackAlike) {
-  RunSpec generate = Launch({"20000", Path("gen")});
+  TRunRequest generate = Launch({"20000", Path("gen")});
   generate.binary = TABULOR_GEN_TABLE;
   std::filesystem::create_directory(Path("gen"));
   RunResult generated = RunProgram(generate);

@@ -90,7 +90,7 @@ TEST_F(StartupTest, ReturnAloneAnswersAtOnce) {
   PutCompanions();
   Put("table.txt", SourceTable({u"[Text]", u"中a"}));
   Put("old.txt", "old table");
-  RunSpec launch = Launch({"table.txt", "old.txt"}, "\n");
+  TRunRequest launch = Launch({"table.txt", "old.txt"}, "\n");
   launch.keep_input_open = true;  // a second line is never awaited
   ProgramRun run(launch);
   ASSERT_TRUE(run.WaitForOutput(kUsage));
