@@ -17,10 +17,6 @@ namespace {
 
 using ime::rime::RimeFate;
 
-ime::TRuleLines RuleLines(const source::TLocatedTable& table) {
-  return {table.LineOfKey("ce2"), table.LineOfKey("ce3"), table.LineOfKey("ca4")};
-}
-
 class TModelReport {
  public:
   TModelReport(TReporter& reporter, const std::string& path, const source::TLocatedTable& table)
@@ -206,11 +202,7 @@ void CheckModels(TReporter& reporter, const std::string& path, const source::TLo
                  [&] { return ime::rime::TableSizeMessage(rime.Size()); });
   }
   std::vector<ime::TRefusedRule> refused;
-  std::string ce2, ce3, ca4;
-  runtime::AppendNarrowToUtf8(table.rule.ce2, ce2);
-  runtime::AppendNarrowToUtf8(table.rule.ce3, ce3);
-  runtime::AppendNarrowToUtf8(table.rule.ca4, ca4);
-  ime::rime::EncoderRules(ce2, ce3, ca4, RuleLines(table), refused);
+  ime::rime::EncoderRulesOf(table, refused);
   report.RefusedRules(refused, "tabulor-rime", "rime-refused-rule", "Rime");
   summary.rime_left_out = rime.LeftOut();
   summary.rime_not_typable = static_cast<std::size_t>(
@@ -219,7 +211,7 @@ void CheckModels(TReporter& reporter, const std::string& path, const source::TLo
       }));
   summary.rime_refused_rules = refused.size();
   refused.clear();
-  ime::libime::PhraseRules(table.rule, RuleLines(table), libime.MaxLength(), refused);
+  ime::libime::PhraseRules(table.rule, ime::RuleLinesOf(table), libime.MaxLength(), refused);
   report.RefusedRules(refused, "tabulor-fcitx5", "fcitx5-refused-rule", "libime");
   report.LibimeDropped(libime.Dropped(), libime.MaxLength());
   summary.fcitx5_left_out = libime.Dropped().size();

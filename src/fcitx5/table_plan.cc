@@ -34,9 +34,8 @@ TTablePlan PlanTable(const source::TLocatedTable& table) {
   plan.keys = entries.TakeKeys();
   plan.word_facts = entries.TakeWordFacts();
   plan.dropped = entries.TakeDropped();
-  plan.rules = ime::libime::PhraseRules(
-      table.rule, {table.LineOfKey("ce2"), table.LineOfKey("ce3"), table.LineOfKey("ca4")},
-      plan.max_length, plan.refused_rules);
+  plan.rules = ime::libime::PhraseRules(table.rule, ime::RuleLinesOf(table), plan.max_length,
+                                        plan.refused_rules);
   plan.prompt_mark = PromptMarkFor(plan.keys);
   if (plan.prompt_mark != 0) plan.prompts = CharPrompts(list, plan.keys);
   return plan;

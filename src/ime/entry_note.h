@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "source/located_table.h"
+
 namespace tabulor::ime {
 
 /// What becomes of an entry in an input method.
@@ -43,5 +45,10 @@ struct TRuleLines {
   std::size_t ce3 = 0;
   std::size_t ca4 = 0;
 };
+
+/// The lines of `table`'s phrase rules.
+inline TRuleLines RuleLinesOf(const source::TLocatedTable& table) {
+  return {table.LineOfKey("ce2"), table.LineOfKey("ce3"), table.LineOfKey("ca4")};
+}
 
 }  // namespace tabulor::ime

@@ -54,13 +54,7 @@ TDictPlan PlanDictionary(const source::TLocatedTable& table) {
   plan.left_out = entries.LeftOut();
   plan.size = entries.Size();
   plan.word_forms = entries.WordForms();
-  std::string ce2, ce3, ca4;
-  runtime::AppendNarrowToUtf8(table.rule.ce2, ce2);
-  runtime::AppendNarrowToUtf8(table.rule.ce3, ce3);
-  runtime::AppendNarrowToUtf8(table.rule.ca4, ca4);
-  plan.rules = ime::rime::EncoderRules(
-      ce2, ce3, ca4, {table.LineOfKey("ce2"), table.LineOfKey("ce3"), table.LineOfKey("ca4")},
-      plan.refused_rules);
+  plan.rules = ime::rime::EncoderRulesOf(table, plan.refused_rules);
   return plan;
 }
 

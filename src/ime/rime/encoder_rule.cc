@@ -1,6 +1,7 @@
 #include "ime/rime/encoder_rule.h"
 
 #include "ime/rime/encoder_reading.h"
+#include "runtime/encoding.h"
 #include "source/phrase_rule.h"
 
 namespace tabulor::ime::rime {
@@ -84,6 +85,15 @@ std::vector<TEncoderRule> EncoderRules(const std::string& ce2, const std::string
     }
   }
   return rules;
+}
+
+std::vector<TEncoderRule> EncoderRulesOf(const source::TLocatedTable& table,
+                                         std::vector<TRefusedRule>& refused) {
+  std::string ce2, ce3, ca4;
+  runtime::AppendNarrowToUtf8(table.rule.ce2, ce2);
+  runtime::AppendNarrowToUtf8(table.rule.ce3, ce3);
+  runtime::AppendNarrowToUtf8(table.rule.ca4, ca4);
+  return EncoderRules(ce2, ce3, ca4, RuleLinesOf(table), refused);
 }
 
 }  // namespace tabulor::ime::rime

@@ -42,5 +42,8 @@ std::string EncoderMisreading(std::string_view items, const TEncoderRule& rule);
 std::vector<TEncoderRule> EncoderRules(const std::string& ce2, const std::string& ce3,
                                        const std::string& ca4, const TRuleLines& lines,
                                        std::vector<TRefusedRule>& refused);
+/// The same for the rules of `table`, with their lines.
+std::vector<TEncoderRule> EncoderRulesOf(const source::TLocatedTable& table,
+                                         std::vector<TRefusedRule>& refused);
 
 }  // namespace tabulor::ime::rime
