@@ -1,11 +1,22 @@
 #include "ime/cin/cin_reading.h"
 
+#include <algorithm>
+
 #include "runtime/utf16.h"
 
 namespace tabulor::ime::cin {
 namespace {
 
 constexpr std::string_view kChardef = "%chardef";
+
+// Whether the code holds "%chardef" in any letter case: codes are written in lower case.
+bool CodeHoldsChardef(std::string_view code) {
+  auto folded_equal = [](char a, char b) {
+    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a + 0x20) : a) == b;
+  };
+  return std::search(code.begin(), code.end(), kChardef.begin(), kChardef.end(), folded_equal) !=
+         code.end();
+}
 
 bool HoldsChardef(std::u16string_view word) {
   return word.find(u"%chardef") != std::u16string_view::npos;
@@ -61,7 +72,7 @@ CinFate CinCodeFate(std::string_view code, std::size_t max_length) {
     if (!IsCinKey(static_cast<unsigned char>(byte))) return CinFate::kKeyNotTaken;
   }
   // jscin reads "%word" as a command, which inside %chardef refuses the whole file.
-  if (code.front() == '%' || code.find(kChardef) != std::string_view::npos) {
+  if (code.front() == '%' || CodeHoldsChardef(code)) {
     return CinFate::kReadAsCommand;
   }
   if (code.size() > max_length) return CinFate::kCodeTooLong;

@@ -26,6 +26,7 @@ TEST(CinReadingTest, CodeFates) {
       {"%a", CinFate::kReadAsCommand},      // jscin: a command inside %chardef
       {"a%", CinFate::kKept},
       {"a%chardef", CinFate::kReadAsCommand},  // PIME passes the line over
+      {"a%CharDef", CinFate::kReadAsCommand},  // written in lower case, as every reader folds it
   };
   for (const TCase& c : cases) EXPECT_EQ(CinCodeFate(c.code), c.fate) << c.code;
   EXPECT_EQ(CinCodeFate("aaaaaaaaaa", MaxCinCodeLength(63)), CinFate::kCodeTooLong);
