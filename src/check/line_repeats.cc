@@ -5,15 +5,37 @@
 
 namespace tabulor::check {
 
+void TLineRepeats::FindRepeats(const TNote* begin, std::size_t size,
+                               std::vector<std::uint32_t>& slots, std::vector<TRepeat>& repeats) {
+  std::size_t slot_count = 4;
+  while (slot_count < size * 2) slot_count *= 2;
+  slots.assign(slot_count, 0);
+  const std::size_t mask = slot_count - 1;
+  for (std::size_t i = 0; i < size; ++i) {
+    // The bucket took the top bits of the hash; the low ones choose the slot.
+    for (std::size_t slot = begin[i].hash_low & mask;; slot = (slot + 1) & mask) {
+      if (slots[slot] == 0) {
+        slots[slot] = static_cast<std::uint32_t>(i + 1);
+        break;
+      }
+      const TNote& first = begin[slots[slot] - 1];
+      if (first.Hash() == begin[i].Hash()) {
+        repeats.push_back({begin[i].number, first.number});
+        break;
+      }
+    }
+  }
+}
+
 void TLineRepeats::Add(std::u16string_view line, std::uint32_t number) {
   notes_.emplace_back(std::hash<std::u16string_view>{}(line), number);
 }
 
 std::vector<TLineRepeats::TRepeat> TLineRepeats::TakeRepeats() {
   // The notes are spread over buckets by the top bits of their hashes, each bucket in line
-  // order, and each bucket is then sorted in the cache: a sort of all the notes at once would
-  // pass over all of them many times. About a hundred notes a bucket, with at most 4,096
-  // buckets, gathered a quarter at a time, so that the copy takes a quarter of the notes' room.
+  // order, and the repeats of each bucket are then found in the cache, through a small table
+  // of the hashes seen: one table of all the notes would be reached anywhere in memory once per
+  // line. About a hundred notes a bucket, with at most 4,096 buckets.
   unsigned bits = 0;
   while (bits < 12 && (std::size_t{128} << bits) <= notes_.size()) ++bits;
   const std::size_t buckets = std::size_t{1} << bits;
@@ -23,10 +45,13 @@ std::vector<TLineRepeats::TRepeat> TLineRepeats::TakeRepeats() {
   std::vector<std::size_t> starts(buckets + 1, 0);
   for (const TNote& note : notes_) ++starts[bucket_of(note) + 1];
   for (std::size_t bucket = 0; bucket < buckets; ++bucket) starts[bucket + 1] += starts[bucket];
+  // Gathered a quarter at a time, so that the copy takes a quarter of the notes' room.
   const std::size_t rounds = std::min<std::size_t>(4, buckets);
   std::vector<TRepeat> repeats;
   std::vector<TNote> bucketed;
   std::vector<std::size_t> next;
+  // By slot, the place in the bucket of the first note with its hash, plus one; 0 for none.
+  std::vector<std::uint32_t> slots;
   for (std::size_t round = 0; round < rounds; ++round) {
     std::size_t first_bucket = round * buckets / rounds;
     std::size_t end_bucket = (round + 1) * buckets / rounds;
@@ -39,18 +64,9 @@ std::vector<TLineRepeats::TRepeat> TLineRepeats::TakeRepeats() {
         bucketed[next[bucket - first_bucket]++ - offset] = note;
     }
     for (std::size_t bucket = first_bucket; bucket < end_bucket; ++bucket) {
-      if (starts[bucket] == starts[bucket + 1]) continue;  // no note, and maybe no storage
-      TNote* begin = bucketed.data() + (starts[bucket] - offset);
-      TNote* end = bucketed.data() + (starts[bucket + 1] - offset);
-      std::sort(begin, end, [](const TNote& a, const TNote& b) {
-        return a.Hash() != b.Hash() ? a.Hash() < b.Hash() : a.number < b.number;
-      });
-      for (TNote* note = begin + 1; note < end; ++note) {
-        TNote* first = note - 1;
-        for (; note < end && note->Hash() == first->Hash(); ++note) {
-          repeats.push_back({note->number, first->number});
-        }
-      }
+      if (starts[bucket + 1] - starts[bucket] < 2) continue;  // no repeat, and maybe no storage
+      FindRepeats(bucketed.data() + (starts[bucket] - offset), starts[bucket + 1] - starts[bucket],
+                  slots, repeats);
     }
   }
   notes_ = std::vector<TNote>();

@@ -8,8 +8,9 @@
 namespace tabulor::check {
 
 /// Finds lines that repeat earlier ones, by a 64-bit hash of their text. The lines are only
-/// noted while the file is read, one after the other; they are compared once all are in, by
-/// sorting, which walks memory in order where a table looked up line by line would not.
+/// noted while the file is read, one after the other; they are compared once all are in,
+/// gathered by their hashes, which walks memory in order where a table looked up line by line
+/// would not.
 class TLineRepeats {
  public:
   /// Makes room for `lines` notes at once, so that the notes are not copied as they grow: room
@@ -40,6 +41,11 @@ class TLineRepeats {
     std::uint32_t hash_high = 0;
     std::uint32_t number = 0;
   };
+  // Appends the repeats among the `size` notes of one bucket, in line order, to `repeats`;
+  // `slots` is storage kept from bucket to bucket.
+  static void FindRepeats(const TNote* begin, std::size_t size, std::vector<std::uint32_t>& slots,
+                          std::vector<TRepeat>& repeats);
+
   std::vector<TNote> notes_;
 };
 
