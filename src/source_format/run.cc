@@ -103,6 +103,13 @@ class TSourceFiles : public exporter::TPlannedFiles {
         prompt_change_(FirstPromptChange(input.table, lines_.entries)) {}
 
   void Warn(exporter::TWarnings& warnings) const override {
+    for (std::uint64_t line : header_.unheld) {
+      warnings.Warn(line,
+                    "this header line holds characters the locale's character set cannot; "
+                    "header.txt gives each as '?'",
+                    "header-not-carried");
+    }
+    if (prompt_change_) WarnOfPrompts(warnings, *prompt_change_);
     for (const TDescriptionNote& note : description_.notes) {
       warnings.Warn(note.line == 0 ? 1 : note.line,
                     std::string(note.key) + " left out: " + note.reason, "value-not-carried");
@@ -133,13 +140,6 @@ class TSourceFiles : public exporter::TPlannedFiles {
                         std::to_string(change.value) + " from its first entry",
                     "order-not-carried");
     }
-    for (std::uint64_t line : header_.unheld) {
-      warnings.Warn(line,
-                    "header line not held by the locale's character set; header.txt gives "
-                    "what it cannot hold as '?'",
-                    "header-not-carried");
-    }
-    if (prompt_change_) WarnOfPrompts(warnings, *prompt_change_);
     for (const TUncarriedWord& word : rows_.uncarried) {
       warnings.Warn(word.line,
                     "word " + runtime::Quoted(Utf8(word.word)) + " loses its frequency " +
@@ -150,17 +150,25 @@ class TSourceFiles : public exporter::TPlannedFiles {
     }
   }
 
-  // The key prompts are not in header.txt: tabulor makes them of the entries.
+  // The key prompts are not in header.txt: tabulor makes them of the one-key entries. One it
+  // adds loses nothing.
   static void WarnOfPrompts(exporter::TWarnings& warnings, const TPromptChange& change) {
     auto quoted = [](const std::u16string& line) {
-      return line.empty() ? std::string("none") : runtime::Quoted(runtime::WideToUtf8(line));
+      return runtime::Quoted(runtime::WideToUtf8(line));
     };
+    if (change.given.empty()) {
+      warnings.Add(runtime::Severity::kNote, change.line,
+                   "tabulor adds the key prompt " + quoted(change.made) +
+                       " and those after it, made of the one-key entries",
+                   "prompt-not-carried");
+      return;
+    }
+    std::string made = change.made.empty() ? "none" : quoted(change.made);
     warnings.Warn(change.line,
                   "key prompt " + quoted(change.given) +
-                      " is not carried: tabulor makes the "
-                      "prompts of the one-key entries, and writes " +
-                      quoted(change.made) +
-                      " in its place (this prompt and those after it may differ)",
+                      " is not carried: tabulor makes the prompts of the one-key entries, and "
+                      "writes " +
+                      made + " in its place (those after it may differ too)",
                   "prompt-not-carried");
   }
 
