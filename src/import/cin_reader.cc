@@ -85,7 +85,7 @@ class TCinReader {
         "been cut short");
   }
 
-  void FinishDescription() { NumberInFileOrder(context_.table.entries); }
+  void FinishDescription() { NumberInFileOrder(context_.table); }
 
   TLineReader lines_;
   TReadContext& context_;

@@ -44,7 +44,7 @@ class TLibimeReader {
       std::string_view text = TrimBlanks(line);
       if (text == "[Data]" || text == "[数据]") {
         ReadData();
-        NumberInFileOrder(context_.table.entries);
+        NumberInFileOrder(context_.table);
         lines_.Close();
         return;
       }

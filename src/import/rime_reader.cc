@@ -80,7 +80,7 @@ class TRimeReader {
     if (const TYamlNode* imports = header.Find("import_tables")) {
       for (const TYamlNode& import : imports->list) Import(import, last_line);
     }
-    if (!by_weight_) NumberInFileOrder(context_.table.entries);
+    if (!by_weight_) NumberInFileOrder(context_.table);
     ReadSchema(header);
   }
 

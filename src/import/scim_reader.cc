@@ -39,12 +39,13 @@ class TScimReader {
     if (!lines_.Next(line) || TrimBlanks(line) != "SCIM_Generic_Table_Phrase_Library_TEXT") {
       lines_.Refuse("the first line is not SCIM_Generic_Table_Phrase_Library_TEXT");
     }
+    KeepHeaderLine(line);
     bool in_definition = false;
     bool in_prompts = false;
     while (lines_.Next(line)) {
       std::string_view text = TrimBlanks(line);
-      if (text.starts_with("###") || text.empty()) continue;
       if (text == "BEGIN_TABLE") {
+        EndHeader();
         ReadTableLines();
         lines_.Close();
         return;
@@ -53,12 +54,47 @@ class TScimReader {
       if (text == "END_DEFINITION") in_definition = false;
       if (text == "BEGIN_CHAR_PROMPTS_DEFINITION") in_prompts = true;
       if (text == "END_CHAR_PROMPTS_DEFINITION") in_prompts = false;
+      HeaderLine(line, text, in_prompts);
+      if (text.starts_with("###") || text.empty()) continue;
       if (in_definition && !in_prompts) Definition(text);
     }
     lines_.Refuse("the file ends before its BEGIN_TABLE line");
   }
 
  private:
+  // Keeps a line of the header for header.txt where tabulor would not write it itself: the key
+  // prompts, the lines that close the definition and those after it are tabulor's own. The
+  // definition lines after the prompts are kept, to come before them.
+  void HeaderLine(std::string_view line, std::string_view text, bool in_prompts) {
+    if (text == "BEGIN_CHAR_PROMPTS_DEFINITION" && prompts_line_ == 0) {
+      prompts_line_ = lines_.Lines();
+    }
+    if (text == "END_DEFINITION") definition_ended_ = true;
+    bool tabulors = definition_ended_ || in_prompts || text == "BEGIN_CHAR_PROMPTS_DEFINITION" ||
+                    text == "END_CHAR_PROMPTS_DEFINITION";
+    if (!tabulors) {
+      KeepHeaderLine(line);
+    } else if (in_prompts && !text.empty() && !text.starts_with("###") &&
+               text != "BEGIN_CHAR_PROMPTS_DEFINITION") {
+      KeepHeaderLine(line, context_.table.scim_prompts);
+    }
+  }
+
+  void KeepHeaderLine(std::string_view line) { KeepHeaderLine(line, context_.table.scim_header); }
+
+  void KeepHeaderLine(std::string_view line, std::vector<source::TScimHeaderLine>& lines) {
+    source::TScimHeaderLine kept{lines_.Lines(), {}};
+    std::size_t bad = 0;
+    AppendUtf8AsUtf16(line, kept.text, bad);
+    lines.push_back(std::move(kept));
+  }
+
+  // The header ends where tabulor's key prompts begin.
+  void EndHeader() {
+    std::uint64_t line = prompts_line_ != 0 ? prompts_line_ : lines_.Lines();
+    context_.table.scim_header.push_back({line, u"BEGIN_CHAR_PROMPTS_DEFINITION"});
+  }
+
   // One "KEY = VALUE" line of the definition.
   void Definition(std::string_view text) {
     std::size_t equals = text.find('=');
@@ -74,8 +110,25 @@ class TScimReader {
     } else if (key == "MAX_KEY_LENGTH") {
       builder_.SetValue("MaxCodes", value, line);
     } else if (key == "SINGLE_WILDCARD_CHAR" && !value.empty()) {
-      builder_.SetValue("WildChar", value, line);
+      Wildcard(value, line);
     }
+  }
+
+  // The table keeps one wildcard of one UTF-16 unit: the first of several, and none beyond
+  // U+FFFF. What it leaves out is named.
+  void Wildcard(std::string_view value, std::uint64_t line) {
+    std::u16string wide;
+    std::size_t bad = 0;
+    AppendUtf8AsUtf16(value, wide, bad);
+    bool beyond = wide[0] >= 0xD800 && wide[0] < 0xDC00;
+    if (!beyond) builder_.SetValue("WildChar", value, line);
+    if (wide.size() == 1) return;
+    context_.Warn(lines_.Path(), line, 1,
+                  "SINGLE_WILDCARD_CHAR " + runtime::Quoted(value) +
+                      (beyond ? " begins beyond U+FFFF, and a wildcard is one UTF-16 unit: none "
+                                "is kept"
+                              : " gives several wildcards; only the first is kept"),
+                  "wildcard-not-kept");
   }
 
   void ReadTableLines() {
@@ -111,6 +164,8 @@ class TScimReader {
   TReadContext& context_;
   TTableBuilder builder_;
   bool named_ = false;
+  std::uint64_t prompts_line_ = 0;  // of BEGIN_CHAR_PROMPTS_DEFINITION, 0 before it
+  bool definition_ended_ = false;
 };
 
 }  // namespace

@@ -50,7 +50,9 @@ void TTableBuilder::SetValue(std::string_view key, std::size_t value, std::uint6
   SetValue(key, std::to_string(std::min<std::size_t>(value, 0xFF)), line);
 }
 
-void NumberInFileOrder(source::TEntryList& entries) {
+void NumberInFileOrder(source::TLocatedTable& table) {
+  source::TEntryList& entries = table.entries;
+  table.frequencies_keep_order_only = true;
   std::size_t count = entries.Count();
   for (std::size_t number = 0; number < count; ++number) {
     entries.Added(number)->Freq = static_cast<std::int32_t>(

@@ -39,7 +39,8 @@ class TTableBuilder {
 
 /// Gives every entry a frequency that keeps the file order among the candidates of each code
 /// when they are sorted highest first: the entry added first gets the number of entries, each
-/// next one one less, the last 1. For a table whose format carries no frequencies.
-void NumberInFileOrder(source::TEntryList& entries);
+/// next one one less, the last 1. For a table whose format carries no frequencies, which the
+/// table then says (frequencies_keep_order_only).
+void NumberInFileOrder(source::TLocatedTable& table);
 
 }  // namespace tabulor::import

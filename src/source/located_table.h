@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,12 @@
 #include "source/source_reader.h"
 
 namespace tabulor::source {
+
+/// One line of a SCIM text table's header as header.txt holds it, with its line in the table.
+struct TScimHeaderLine {
+  std::uint64_t line = 0;
+  std::u16string text;
+};
 
 /// A source table as the exporters need it: the description values and the entries with their
 /// frequencies, each with the source line it came from, so that a message can name it.
@@ -25,6 +32,15 @@ struct TLocatedTable {
   /// The line of the value kept for each of kDescriptionKeys, in their order; 0 where the key
   /// was not given.
   std::array<std::uint64_t, kDescriptionKeys.size()> key_lines{};
+  /// True where the table's format carries no frequencies, and those of the entries only keep
+  /// the file order among the candidates of each code.
+  bool frequencies_keep_order_only = false;
+  /// The header of a SCIM text table as header.txt gives it back to tabulor: its lines up to
+  /// the key prompts, the definition lines after them, and BEGIN_CHAR_PROMPTS_DEFINITION; empty
+  /// for the other formats.
+  std::vector<TScimHeaderLine> scim_header;
+  /// Its key prompt lines ("key word") as given, which tabulor makes anew from the entries.
+  std::vector<TScimHeaderLine> scim_prompts;
 
   /// The line of the entry added `number`-th.
   std::size_t LineOf(std::size_t number) const { return entry_lines.LineOf(number); }

@@ -1,6 +1,7 @@
 #include "source_format/frequency_rows.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace tabulor::source_format {
 namespace {
@@ -22,6 +23,32 @@ struct TGroup {
   std::size_t line = 0;
   std::size_t clash = 0;  // its place among the clashes + 1, or 0
 };
+
+// The entries, numbered in `entries` in order of addition, that `value_of` (by word index) lists
+// before an earlier entry of their code; each is named with the earlier entry of the lowest
+// value, the first of those.
+std::vector<TOrderChange> OrderChanges(const source::TEntryList& list,
+                                       const std::vector<std::uint32_t>& entries,
+                                       const std::vector<std::int32_t>& value_of) {
+  struct TLowest {
+    std::uint32_t entry = 0;
+    std::int32_t value = 0;
+  };
+  std::unordered_map<std::string_view, TLowest> lowest;  // by code
+  std::vector<TOrderChange> changes;
+  for (std::uint32_t number : entries) {
+    const source::TCChar& entry = *list.Added(number);
+    std::int32_t value = value_of[entry.Chars.index];
+    auto [at, first] = lowest.try_emplace(list.Code(entry), TLowest{number, value});
+    if (first) continue;
+    if (value > at->second.value) {
+      changes.push_back({number, at->second.entry, value});
+    } else if (value < at->second.value) {
+      at->second = {number, value};
+    }
+  }
+  return changes;
+}
 
 }  // namespace
 
@@ -67,6 +94,18 @@ TFrequencyRows PlanFrequencyRows(const source::TLocatedTable& table,
       group.line = std::min(group.line, word.line);
     }
     group_of[index] = static_cast<std::uint32_t>(groups.size());
+  }
+  if (table.frequencies_keep_order_only) {
+    std::vector<std::int32_t> value_of(words.size(), 0);
+    for (std::uint32_t index : seen) {
+      const TGroup& group = groups[group_of[index] - 1];
+      if (RowHoldsWord(group.word)) value_of[index] = group.highest;
+    }
+    for (const TGroup& group : groups) {
+      if (RowHoldsWord(group.word)) plan.rows.push_back({group.word, group.highest});
+    }
+    plan.order_changes = OrderChanges(list, entries, value_of);
+    return plan;
   }
   for (TGroup& group : groups) {
     if (!RowHoldsWord(group.word)) {

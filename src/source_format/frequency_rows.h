@@ -32,11 +32,25 @@ struct TUncarriedWord {
   std::size_t line = 0;  ///< the line of its first entry
 };
 
+/// An entry that the value of its word's row lists before an entry that came before it among
+/// the candidates of their code, where the table's frequencies only kept that order.
+struct TOrderChange {
+  std::uint32_t entry = 0;  ///< in order of addition
+  std::uint32_t overtaken = 0;
+  std::int32_t value = 0;  ///< its word's row's
+};
+
 /// pv.txt for a table.
 struct TFrequencyRows {
   std::vector<TFrequencyRow> rows;  ///< in ascending byte order, each word once
+  /// Where the table's frequencies are its own: the words whose entries have several, and
+  /// those no row can carry.
   std::vector<TFrequencyClash> clashes;
   std::vector<TUncarriedWord> uncarried;
+  /// Where they only keep the file order (TLocatedTable::frequencies_keep_order_only), the
+  /// values are lost by design, and only the order can be: the entries whose place among their
+  /// code's candidates changes, in order of addition.
+  std::vector<TOrderChange> order_changes;
 };
 
 /// Whether a row can hold `word`: the reader cuts a row's word at its first space, and a line
@@ -45,7 +59,8 @@ bool RowHoldsWord(std::string_view word);
 
 /// The rows for the entries of `table` numbered in `entries` (in order of addition): each word
 /// as it is looked up, with the highest frequency of its entries, so that no entry of it is
-/// listed lower among the candidates of its code than it was.
+/// listed lower among the candidates of its code than it was. Where the table's frequencies
+/// only keep the file order, what is lost is the order changes, not the clashes.
 TFrequencyRows PlanFrequencyRows(const source::TLocatedTable& table,
                                  const std::vector<std::uint32_t>& entries);
 

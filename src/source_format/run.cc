@@ -14,6 +14,7 @@
 #include "source/quoted_entry.h"
 #include "source_format/description_plan.h"
 #include "source_format/frequency_rows.h"
+#include "source_format/key_prompts.h"
 #include "source_format/line_plan.h"
 #include "source_format/source_text.h"
 
@@ -32,9 +33,12 @@ constexpr std::string_view kHelp =
     "                    word with the codes of its consecutive entries\n"
     "  FOLDER/pv.txt     in OutFileName's folder: one \"word value\" row per word,\n"
     "                    in byte order, then END\n"
+    "  FOLDER/header.txt for a SCIM text table: its header, with which tabulor\n"
+    "                    writes that header back\n"
     "\n"
     "Entries that the source reader would read otherwise are left out, and what\n"
-    "pv.txt cannot hold is named, each with a warning that names its source line.\n"
+    "these files cannot hold is named, each with a warning that names its source\n"
+    "line.\n"
     "OutFileName's folder must not be the current directory, whose pv.txt is read.\n"
     "\n"
     "  -h, --help     show this help and exit\n"
@@ -51,9 +55,26 @@ std::vector<std::string> SourcePaths(const std::string& out) {
   return {out, folder + runtime::kFrequencyFileName, folder + runtime::kHeaderFileName};
 }
 
-// The SCIM header of a table read from a SCIM text table, to be written as header.txt; a source
-// table has none.
-std::optional<std::string> ScimHeaderOf(const source::TLocatedTable&) { return std::nullopt; }
+// header.txt of a table read from a SCIM text table: its header in the locale's character set,
+// each line ending in LF; nullopt for a table of another format, which has none.
+struct TScimHeader {
+  std::optional<std::string> text;
+  /// The table's lines that the character set cannot hold, which header.txt gives as "?".
+  std::vector<std::uint64_t> unheld;
+};
+
+TScimHeader ScimHeaderOf(const source::TLocatedTable& table) {
+  TScimHeader header;
+  if (table.scim_header.empty()) return header;
+  header.text.emplace();
+  for (const source::TScimHeaderLine& line : table.scim_header) {
+    std::string narrow = runtime::WideToNarrow(line.text);
+    if (runtime::NarrowToWide(narrow) != line.text) header.unheld.push_back(line.line);
+    *header.text += narrow;
+    *header.text += '\n';
+  }
+  return header;
+}
 
 std::string Utf8(std::string_view narrow) {
   std::string text;
@@ -78,9 +99,17 @@ class TSourceFiles : public exporter::TPlannedFiles {
         description_(PlanDescription(input.table)),
         lines_(PlanLines(input.table.entries)),
         rows_(PlanFrequencyRows(input.table, lines_.entries)),
-        header_(ScimHeaderOf(input.table)) {}
+        header_(ScimHeaderOf(input.table)),
+        prompt_change_(FirstPromptChange(input.table, lines_.entries)) {}
 
   void Warn(exporter::TWarnings& warnings) const override {
+    for (std::uint64_t line : header_.unheld) {
+      warnings.Warn(line,
+                    "this header line holds characters the locale's character set cannot; "
+                    "header.txt gives each as '?'",
+                    "header-not-carried");
+    }
+    if (prompt_change_) WarnOfPrompts(warnings, *prompt_change_);
     for (const TDescriptionNote& note : description_.notes) {
       warnings.Warn(note.line == 0 ? 1 : note.line,
                     std::string(note.key) + " left out: " + note.reason, "value-not-carried");
@@ -101,6 +130,16 @@ class TSourceFiles : public exporter::TPlannedFiles {
                         "code's candidates",
                     "frequency-clash");
     }
+    for (const TOrderChange& change : rows_.order_changes) {
+      warnings.Warn(table_.LineOf(change.entry),
+                    "entry " + source::QuotedEntry(list, change.entry) + " comes before " +
+                        source::QuotedEntry(list, change.overtaken) + " (line " +
+                        std::to_string(table_.LineOf(change.overtaken)) +
+                        ") among its code's candidates: pv.txt holds one frequency a word, and "
+                        "its word gets " +
+                        std::to_string(change.value) + " from its first entry",
+                    "order-not-carried");
+    }
     for (const TUncarriedWord& word : rows_.uncarried) {
       warnings.Warn(word.line,
                     "word " + runtime::Quoted(Utf8(word.word)) + " loses its frequency " +
@@ -111,13 +150,35 @@ class TSourceFiles : public exporter::TPlannedFiles {
     }
   }
 
+  // The key prompts are not in header.txt: tabulor makes them of the one-key entries. One it
+  // adds loses nothing.
+  static void WarnOfPrompts(exporter::TWarnings& warnings, const TPromptChange& change) {
+    auto quoted = [](const std::u16string& line) {
+      return runtime::Quoted(runtime::WideToUtf8(line));
+    };
+    if (change.given.empty()) {
+      warnings.Add(runtime::Severity::kNote, change.line,
+                   "tabulor adds the key prompt " + quoted(change.made) +
+                       " and those after it, made of the one-key entries",
+                   "prompt-not-carried");
+      return;
+    }
+    std::string made = change.made.empty() ? "none" : quoted(change.made);
+    warnings.Warn(change.line,
+                  "key prompt " + quoted(change.given) +
+                      " is not carried: tabulor makes the prompts of the one-key entries, and "
+                      "writes " +
+                      made + " in its place (those after it may differ too)",
+                  "prompt-not-carried");
+  }
+
   std::string Refusal() const override {
     if (!lines_.entries.empty()) return {};
     return "no entry is left that the source reader reads back alike";
   }
 
   bool Writes(std::size_t index) const override {
-    return index != kHeaderFile || header_.has_value();
+    return index != kHeaderFile || header_.text.has_value();
   }
 
   void Write(std::size_t index, runtime::TextFile& file) const override {
@@ -129,7 +190,7 @@ class TSourceFiles : public exporter::TPlannedFiles {
         WriteFrequencyRows(file, rows_);
         break;
       default:
-        runtime::TextWrite(file, *header_);
+        runtime::TextWrite(file, *header_.text);
         break;
     }
   }
@@ -143,7 +204,7 @@ class TSourceFiles : public exporter::TPlannedFiles {
       case kFrequencyFile:
         return path + ": " + std::to_string(rows_.rows.size()) + " words";
       default:
-        return path + ": the SCIM header";
+        return path + ": the SCIM header's " + std::to_string(table_.scim_header.size()) + " lines";
     }
   }
 
@@ -152,7 +213,8 @@ class TSourceFiles : public exporter::TPlannedFiles {
   TDescriptionPlan description_;
   TLinePlan lines_;
   TFrequencyRows rows_;
-  std::optional<std::string> header_;
+  TScimHeader header_;
+  std::optional<TPromptChange> prompt_change_;
 };
 
 }  // namespace

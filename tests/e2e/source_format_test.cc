@@ -2,6 +2,7 @@
 // the same frequencies, and converts to the same SCIM table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,59 @@
 
 namespace tabulor::testing {
 namespace {
+
+// A SCIM text table in the form scim-make-table writes: a header with a definition line after
+// its key prompts (which differ from tabulor's) and comments after its definition, and entries
+// of one frequency a word.
+const std::string kScimTable =
+    "SCIM_Generic_Table_Phrase_Library_TEXT\n"
+    "VERSION_1_0\n"
+    "\n"
+    "### a comment before the definition\n"
+    "BEGIN_DEFINITION\n"
+    "UUID = 1f0c2b1e-8a47-4d3b-9e25-1c7a5d9f3e80\n"
+    "SERIAL_NUMBER = 20240101\n"
+    "NAME = Test\n"
+    "NAME.zh_CN = 测试\n"
+    "VALID_INPUT_CHARS = abc\n"
+    "MAX_KEY_LENGTH = 4\n"
+    "SINGLE_WILDCARD_CHAR = ?\n"
+    "MULTI_WILDCARD_CHAR = *\n"
+    "BEGIN_CHAR_PROMPTS_DEFINITION\n"
+    "a 日\n"
+    "b 月\n"
+    "END_CHAR_PROMPTS_DEFINITION\n"
+    "AUTO_SELECT = FALSE\n"
+    "END_DEFINITION\n"
+    "\n"
+    "### the table\n"
+    "BEGIN_TABLE\n"
+    "a\t甲\t9\n"
+    "b\t乙\t7\n"
+    "ab\t甲乙\t3\n"
+    "a\t乙\t7\n"
+    "END_TABLE\n";
+
+// The lines of a SCIM table's definition outside its key prompts, sorted: its keys and values.
+std::vector<std::string> DefinitionOf(const std::string& scim) {
+  std::vector<std::string> kept;
+  bool in_prompts = false;
+  for (const std::string& line : Section(scim, "BEGIN_DEFINITION", "END_DEFINITION")) {
+    if (line == "BEGIN_CHAR_PROMPTS_DEFINITION") in_prompts = true;
+    bool keep = !in_prompts && !line.empty() && !line.starts_with("###");
+    if (line == "END_CHAR_PROMPTS_DEFINITION") in_prompts = false;
+    if (keep) kept.push_back(line);
+  }
+  std::sort(kept.begin(), kept.end());
+  return kept;
+}
+
+// The entry lines of a SCIM table, sorted.
+std::vector<std::string> TableLinesOf(const std::string& scim) {
+  std::vector<std::string> lines = Section(scim, "BEGIN_TABLE", "END_TABLE");
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
 
 class SourceFormatTest : public ProgramTest {
  protected:
@@ -131,6 +185,104 @@ TEST_F(SourceFormatTest, EveryKindOfLineReadsBackAlike) {
   EXPECT_EQ(written.find(Utf16Le(u"己")), std::string::npos);
   EXPECT_EQ(Get("out/pv.txt"),
             "12 5\nA 5\na 1\n丁 7\n丙 7\n中文 0\n乙 7\n戊 0\n甲 -3\n辛 0\nEND\n");
+}
+
+// A SCIM text table comes back through tabulor run in OutFileName's folder on what tabulor-source
+// wrote there: byte for byte where tabulor wrote it, else with the same header keys and values
+// and the same entries, the key prompts that tabulor makes anew named.
+TEST_F(SourceFormatTest, ScimHeaderComesBackThroughTabulor) {
+  ScopedLocale locale("C.UTF-8");
+  for (const char* name : {"pinyin.txt", "pv.txt", "header.txt"}) {
+    Put(name, ReadFile(std::string(TABULOR_EXAMPLES) + "/" + name));
+  }
+  RunResult made = RunBinary(TABULOR_BINARY, {"pinyin.txt", "tabulors.txt"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  Put("others.txt", kScimTable);
+  struct Case {
+    std::string table;
+    bool tabulors;
+    std::string warning;  // what stderr holds, "" for nothing
+  };
+  const Case kCases[] = {
+      {"tabulors.txt", true, ""},
+      {"others.txt", false,
+       "others.txt:15:1: warning: key prompt 'a 日' is not carried: tabulor makes the prompts of "
+       "the one-key entries, and writes 'a 乙' in its place (those after it may differ too) "
+       "[prompt-not-carried]\n"},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.table);
+    std::filesystem::remove_all(Path("out"));
+    RunResult run = WriteBack(test.table, dir_->path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, test.warning);
+    std::string header = Get("out/header.txt");
+    EXPECT_TRUE(header.ends_with("\nBEGIN_CHAR_PROMPTS_DEFINITION\n")) << header;
+    std::string before = Get(test.table);
+    std::string after = Convert(Path("out"), "table.txt");
+    if (test.tabulors) {
+      EXPECT_EQ(header, Get("header.txt"));
+      EXPECT_EQ(after, before);
+    } else {
+      EXPECT_EQ(DefinitionOf(after), DefinitionOf(before));
+      EXPECT_EQ(TableLinesOf(after), TableLinesOf(before));
+    }
+  }
+}
+
+// What the source format cannot carry is named at its source line; where the input's
+// frequencies only keep its order, only a change of that order is: the other inputs of repeated
+// words give no warning, and their candidates come back in the same order.
+TEST_F(SourceFormatTest, EachLossIsNamedAtItsLine) {
+  ScopedLocale locale("C.UTF-8");
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string warning;  // the start of the line that names it, "" for none at all
+  };
+  const std::string cin_head = "%gen_inp\n%ename t\n%chardef begin\n";
+  const std::string scim_head =
+      "SCIM_Generic_Table_Phrase_Library_TEXT\nVERSION_1_0\nBEGIN_DEFINITION\nNAME = t\n"
+      "VALID_INPUT_CHARS = abc\n";
+  const std::string scim_end = "END_DEFINITION\nBEGIN_TABLE\n";
+  const Case kCases[] = {
+      {"clash.scim", scim_head + scim_end + "b\t甲\t3\na\t甲\t5\nEND_TABLE\n",
+       "clash.scim:8:1: warning: word '甲' has the frequencies 3 (line 8) and 5 (line 9); pv.txt "
+       "holds one a word and keeps 5"},
+      {"wild.scim", scim_head + "SINGLE_WILDCARD_CHAR = ?*\n" + scim_end + "a\t甲\t1\nEND_TABLE\n",
+       "wild.scim:6:1: warning: SINGLE_WILDCARD_CHAR '?*' gives several wildcards; only the "
+       "first is kept [wildcard-not-kept]"},
+      {"order.cin", cin_head + "b 乙\na 甲\na 乙\n%chardef end\n",
+       "order.cin:6:1: warning: entry 'a 乙' comes before 'a 甲' (line 5) among its code's "
+       "candidates"},
+      {"order.lib", "KeyCode=abc\nLength=2\n[Data]\nb 乙\na 甲\na 乙\n",
+       "order.lib:6:1: warning: entry 'a 乙' comes before 'a 甲' (line 5)"},
+      {"rule.lib", "KeyCode=abc\nLength=2\n[Rule]\ne5=p11+p21+p31+p41+p51\n[Data]\na 甲\n",
+       "rule.lib:4:1: warning: rule 'e5' has no counterpart among ce2, ce3 and ca4; passed over "
+       "[rule-not-kept]"},
+      {"rule.dict.yaml",
+       "---\nname: t\nsort: original\nencoder:\n  rules:\n    - length_equal: 2\n"
+       "      formula: \"AaAz\"\n...\n甲\ta\n",
+       "rule.dict.yaml:6:1: warning: encoder rule 'AaAz' is not kept as a phrase rule"},
+      {"kept.cin", cin_head + "a 甲\nb 乙\na 乙\nc 甲\n%chardef end\n", ""},
+      {"kept.lib", "KeyCode=abc\nLength=2\n[Data]\na 甲\nb 乙\na 乙\nc 甲\n", ""},
+      {"kept.dict.yaml", "---\nname: t\nsort: original\n...\n甲\ta\n乙\tb\n乙\ta\n甲\tc\n", ""},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    Put(test.name, test.text);
+    std::filesystem::remove_all(Path("out"));
+    RunResult run = WriteBack(test.name, dir_->path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    if (test.warning.empty()) {
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(ExportCin(Path("out"), "table.txt"), ExportCin(dir_->path(), test.name));
+    } else {
+      EXPECT_TRUE(run.err.starts_with(test.warning) ||
+                  run.err.find("\n" + test.warning) != std::string::npos)
+          << run.err;
+    }
+  }
 }
 
 TEST_F(SourceFormatTest, RefusesToWriteOverAnInput) {
