@@ -200,7 +200,8 @@ void Run(const TProgramInput& input) {
   files.Put(input);
   TConversion conversion = RunConversion(input, true);
   TCap cap = CapFor(input.target_bits);
-  std::vector<std::string> arguments = {"tabulor-check"};
+  // The table is checked as the source table that the converter reads, whatever its content.
+  std::vector<std::string> arguments = {"tabulor-check", "--from=source"};
   arguments.insert(arguments.end(), cap.arguments.begin(), cap.arguments.end());
   arguments.push_back(kTableName);
   TProgramRun run = capture.Run(check::RunCheck, arguments);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "check/columns.h"
+#include "check/reorder_notes.h"
 #include "order/sort_entries.h"
 #include "runtime/ascii.h"
 #include "runtime/encoding.h"
@@ -55,7 +56,8 @@ TEntryCheck::TEntryCheck(TReporter& reporter, const std::string& path,
       frequencies_(frequencies),
       summary_(summary),
       narrow_is_utf8_(runtime::encoding::NarrowIsUtf8()),
-      ascii_in_process_(runtime::encoding::AsciiConvertsInProcess()) {}
+      ascii_in_process_(runtime::encoding::AsciiConvertsInProcess()),
+      rime_(reporter, path) {}
 
 TEntryCheck::TWordCheck TEntryCheck::FactsOf(std::u16string_view word,
                                              std::size_t utf8_size) const {
@@ -79,7 +81,7 @@ TEntryCheck::TWordCheck TEntryCheck::FactsOf(std::u16string_view word,
 void TEntryCheck::Describe(const source::TMBInfo& info, const source::TMBRule& rule) {
   table_.info = info;
   table_.rule = rule;
-  max_codes_ = info.MaxCodes;
+  rime_.SetMaxCodes(info.MaxCodes);
   // An entry line takes, as a rule, six units or more, a word of a character or two, a key and
   // its line end: room for as many lines as the rest of the file holds so is made at once, in
   // address space only, about the file's size, of which only the notes made take memory.
@@ -126,7 +128,8 @@ void TEntryCheck::CheckLine(std::u16string_view line, std::size_t number, std::s
       key.utf8 = code_utf8_;
     }
     CheckKey(key, word_utf8, word);
-    CheckRime(key, facts, word);
+    rime_.Check({key.text, key.utf8, key.column, key.entry}, word, facts.breaks_rime_line,
+                line_number_);
     // A key can be given again only on a line of several.
     if (entry_count > 1 && KeySeenOnLine(text)) ReportRepeatedKey(text, key.column);
   });
@@ -287,58 +290,6 @@ void TEntryCheck::CheckKey(const TKey& key_at, std::string_view word_utf8,
   }
 }
 
-void TEntryCheck::CheckRime(const TKey& key, const TWordCheck& facts, std::u16string_view word) {
-  ime::rime::RimeFate fate = ime::rime::RimeEntryFate(ime::rime::RimeCodeFate(key.utf8, max_codes_),
-                                                      facts.breaks_rime_line);
-  if (ime::rime::LeavesOut(fate)) {
-    ReportRimeLeftOut(fate, key, word);
-    return;
-  }
-  if (fate == ime::rime::RimeFate::kKept) return;
-  std::size_t column = key.column;
-  if (fate == ime::rime::RimeFate::kCodeNotTypable) {
-    auto at = static_cast<std::size_t>(
-        std::find_if(key.text.begin(), key.text.end(),
-                     [](char16_t unit) { return !ime::rime::IsRimeKey(unit); }) -
-        key.text.begin());
-    column = key.column + WideColumn(key.text, at) - 1;
-  }
-  untypable_.push_back({key.entry, static_cast<std::uint32_t>(column)});
-}
-
-void TEntryCheck::ReportRimeLeftOut(ime::rime::RimeFate fate, const TKey& key,
-                                    std::u16string_view word) {
-  if (rime_left_out_line_ == line_number_) return;
-  rime_left_out_line_ = line_number_;
-  std::size_t column = key.column;
-  if (fate == ime::rime::RimeFate::kWordBreaksColumns) {
-    auto breaks = std::find_if(word.begin(), word.end(), ime::rime::BreaksRimeLine);
-    column = WideColumn(word, static_cast<std::size_t>(breaks - word.begin()));
-  }
-  Warn("rime-left-out", column, [&] {
-    switch (fate) {
-      case ime::rime::RimeFate::kEmptyCode:
-        return std::string(
-            "an empty key gives an entry that Rime cannot hold (its compiler would make the code "
-            "from the phrase rules, or fail): tabulor-rime leaves it out");
-      case ime::rime::RimeFate::kWordBreaksColumns:
-        return "the word " + runtime::Quoted(word) +
-               " holds a tab, a line break or a zero character, which would break its line in "
-               "Rime's dictionary: tabulor-rime leaves the entry out";
-      default:
-        if (ime::rime::SplitsOnlyAtPageSpace(key.utf8)) {
-          return "the key " + runtime::Quoted(key.text) +
-                 " holds a vertical tab or a form feed, at which Rime's dictionary splits it: "
-                 "tabulor-rime leaves the entry out; remove it from the key";
-        }
-        return "the key " + runtime::Quoted(key.text) +
-               " holds a space, a tab, a line break or a zero character, which would split it in "
-               "Rime's dictionary: tabulor-rime leaves the entry out; separate keys with one "
-               "space";
-    }
-  });
-}
-
 void TEntryCheck::KeepForPrompts(std::string_view code, std::u16string_view word) {
   if (code.size() > 1) {
     auto first = static_cast<unsigned char>(code[0]);
@@ -396,7 +347,12 @@ void TEntryCheck::Finish(bool read_whole) {
   ReportRepeats();
   // Where the conversion reads the whole file, every entry has its frequency: the models
   // order the candidates of each code by it.
-  if (read_whole) CheckModels(reporter_, path_, table_, untypable_, summary_);
+  if (read_whole) {
+    // tabulor's SCIM table is what IBus imports.
+    TReorderNotes reorders(table_, true);
+    CheckModels(reporter_, path_, table_, rime_.Untypable(), summary_, &reorders);
+    reorders.Report(reporter_, path_);
+  }
   source::TWordTable& words = list_.Words();
   if (!read_whole) {
     words.ReleaseIndex();

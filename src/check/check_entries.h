@@ -13,6 +13,7 @@
 #include "check/check_models.h"
 #include "check/line_repeats.h"
 #include "check/reporter.h"
+#include "check/rime_entry_check.h"
 #include "check/summary.h"
 #include "ime/rime/rime_reading.h"
 #include "ime/scim/table_reading.h"
@@ -82,11 +83,6 @@ class TEntryCheck {
   void CheckWord(const TWordCheck& facts, std::u16string_view word);
   /// One key of the line.
   void CheckKey(const TKey& key, std::string_view word_utf8, std::u16string_view word);
-  /// What Rime makes of the key's entry by itself: what leaves it out is reported here, where
-  /// the column is known; a key it cannot type is kept for the report of the models, which
-  /// knows whether the entry repeats another.
-  void CheckRime(const TKey& key, const TWordCheck& facts, std::u16string_view word);
-  void ReportRimeLeftOut(ime::rime::RimeFate fate, const TKey& key, std::u16string_view word);
   void ReportNoEntry(std::u16string_view line);
   /// Whether the line being checked gave `key` before; keeps it otherwise.
   bool KeySeenOnLine(std::u16string_view key);
@@ -116,10 +112,7 @@ class TEntryCheck {
   std::vector<std::uint8_t> frequency_fates_;  // by entry number, TFrequencyFate bits
   std::uint32_t words_checked_ = 0;            // the words of the lines checked
   TLineRepeats repeats_;
-  std::size_t max_codes_ = 0;
-  std::vector<TUntypableKey> untypable_;  // in entry order
-  // The last lines given a finding of these kinds, which a line gets once.
-  std::size_t rime_left_out_line_ = 0;
+  TRimeEntryCheck rime_;
   // The keys of the line being checked: a few in a list, more in a set as well.
   std::vector<std::u16string_view> keys_on_line_;
   std::unordered_set<std::u16string_view> many_keys_on_line_;

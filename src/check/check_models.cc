@@ -172,7 +172,8 @@ class TModelReport {
 }  // namespace
 
 void CheckModels(TReporter& reporter, const std::string& path, const source::TLocatedTable& table,
-                 const std::vector<TUntypableKey>& untypable, TSummary& summary) {
+                 const std::vector<TUntypableKey>& untypable, TSummary& summary,
+                 TCandidateObserver* observer) {
   const source::TEntryList& list = table.entries;
   ime::libime::TTableEntries libime(table.info, list.Words(), ime::Want::kNotes);
   ime::rime::TDictionaryEntries rime(table.info, list.Words());
@@ -186,7 +187,9 @@ void CheckModels(TReporter& reporter, const std::string& path, const source::TLo
         copy.assign(begin, end);
         libime.Keep(code, copy.data(), copy.data() + copy.size());
         cin.Keep(code, begin, end);  // asked for its notes alone, it moves none
-        rime.Keep(code, begin, end);
+        if (observer != nullptr) observer->Candidates(code, begin, end);
+        std::size_t kept = rime.Keep(code, begin, end);
+        if (observer != nullptr) observer->RimeKept(code, begin, begin + kept);
         return std::size_t{0};
       },
       1);

@@ -33,8 +33,9 @@ class TSourceCheck : public source::TSourceObserver {
         summary_(summary),
         entries_(reporter, path, rules, frequencies, summary) {}
 
-  void Run() {
-    source::TSourceReader reader(path_);
+  void Run(runtime::Fd fd) {
+    source::TSourceReader reader =
+        fd.valid() ? source::TSourceReader(std::move(fd)) : source::TSourceReader(path_);
     if (!CheckSourceEncoding(reporter_, path_, reader.Head())) return;
     // Kept for what a read that fails within the first bytes never hands over.
     head_ = reader.Head();
@@ -348,9 +349,10 @@ class TSourceCheck : public source::TSourceObserver {
 
 }  // namespace
 
-void CheckSource(TReporter& reporter, const std::string& path, const ime::scim::TKeyRules& rules,
-                 const TFrequencyCheck& frequencies, TSummary& summary) {
-  TSourceCheck(reporter, path, rules, frequencies, summary).Run();
+void CheckSource(TReporter& reporter, const std::string& path, runtime::Fd fd,
+                 const ime::scim::TKeyRules& rules, const TFrequencyCheck& frequencies,
+                 TSummary& summary) {
+  TSourceCheck(reporter, path, rules, frequencies, summary).Run(std::move(fd));
 }
 
 }  // namespace tabulor::check

@@ -5,14 +5,17 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "check/check_foreign.h"
 #include "check/check_frequencies.h"
 #include "check/check_header.h"
 #include "check/check_source.h"
 #include "check/reporter.h"
 #include "check/summary.h"
+#include "import/table_format.h"
 #include "runtime/companion_files.h"
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
@@ -66,8 +69,53 @@ bool CheckReadable(TReporter& reporter, const std::string& path, CheckOne check)
   }
 }
 
-// The checks in the order in which the converter meets the files.
-void CheckFiles(TReporter& reporter, const std::string& path, TSummary& summary) {
+// A file that fits none of the formats, as the exporters refuse it; it is then checked as the
+// source table it is most likely meant to be, which tabulor reads every file as.
+void ReportFormatRefused(TReporter& reporter, const std::string& path, const std::string& refusal) {
+  reporter.Add(runtime::Severity::kError, "table-format", path, 1, 1, [&] {
+    return "the exporters refuse the table: '" + refusal +
+           "'; it is checked as a source table, as tabulor reads it";
+  });
+}
+
+// The table's format, as --from names it (`from`) or as its first bytes show it, with the
+// table opened for its reader. A table that cannot be opened is the source table, whose check
+// reports why; one that fits no format is too, with the exporters' refusal (`refusal`).
+struct TTableChoice {
+  import::TableFormat format = import::TableFormat::kSource;
+  std::optional<import::TOpenedTable> opened;
+  std::string refusal;
+};
+
+TTableChoice ChooseFormat(const std::string& path, std::optional<import::TableFormat> from) {
+  TTableChoice choice;
+  if (from) choice.format = *from;
+  if (from == import::TableFormat::kSource || !runtime::Exists(path)) return choice;
+  try {
+    choice.opened = import::OpenTable(path);
+  } catch (const runtime::Failure& failure) {
+    if (failure.kind() != runtime::FailureKind::kInOut) throw;
+    return choice;
+  }
+  if (from) return choice;
+  try {
+    choice.format = import::FormatOf(*choice.opened);
+  } catch (const runtime::Failure& failure) {
+    if (failure.kind() != runtime::FailureKind::kInOut) throw;
+    choice.refusal = failure.message();
+  }
+  return choice;
+}
+
+// The checks in the order in which the converter meets the files; a foreign table alone, which
+// carries its own frequencies.
+void CheckFiles(TReporter& reporter, const std::string& path,
+                std::optional<import::TableFormat> from, TSummary& summary) {
+  TTableChoice table = ChooseFormat(path, from);
+  if (table.format != import::TableFormat::kSource) {
+    CheckForeign(reporter, path, table.format, table.opened ? &*table.opened : nullptr, summary);
+    return;
+  }
   CheckLocale(reporter, path);
   ime::scim::TKeyRules rules;
   if (runtime::Exists(runtime::kHeaderFileName)) {
@@ -85,15 +133,18 @@ void CheckFiles(TReporter& reporter, const std::string& path, TSummary& summary)
     ReportMissing(reporter, runtime::kFrequencyFileName);
     frequencies.stops = true;
   }
-  if (runtime::Exists(path)) {
+  if (table.opened || runtime::Exists(path)) {
+    if (!table.refusal.empty()) ReportFormatRefused(reporter, path, table.refusal);
+    runtime::Fd fd = table.opened ? std::move(table.opened->fd) : runtime::Fd();
     CheckReadable(reporter, path,
-                  [&] { CheckSource(reporter, path, rules, frequencies, summary); });
+                  [&] { CheckSource(reporter, path, std::move(fd), rules, frequencies, summary); });
   } else {
     ReportMissing(reporter, path);
   }
 }
 
-constexpr std::string_view kUsage = "usage: tabulor-check [--max-per-kind=N] InFileName";
+constexpr std::string_view kUsage =
+    "usage: tabulor-check [--max-per-kind=N] [--from=FORMAT] InFileName";
 
 constexpr std::string_view kHelp =
     "Says, line by line, what tabulor, SCIM, IBus, fcitx5 (libime), Rime and the .cin\n"
@@ -101,13 +152,18 @@ constexpr std::string_view kHelp =
     "current directory.\n"
     "  --max-per-kind=N, --max-per-kind N\n"
     "                    write at most N findings of one kind (default 10)\n"
+    "  --from=FORMAT     source, scim (SCIM's text table), libime (libime's or\n"
+    "                    fcitx4's text), rime (NAME.dict.yaml) or cin; without it the\n"
+    "                    format is told from the content. A table of another format\n"
+    "                    than source is read as the exporters read it, without pv.txt\n"
+    "                    and header.txt, and checked against fcitx5, Rime and .cin\n"
     "  -h, --help        show this help\n"
     "  --version         show the version\n"
     "Exit status: 0 every entry kept as written (notes only), 1 something lost or\n"
     "changed (a warning), 2 the conversion would stop or a consumer refuse the table\n"
     "(an error).\n";
 
-constexpr std::string_view kValueOptions[] = {"max-per-kind"};
+constexpr std::string_view kValueOptions[] = {"max-per-kind", "from"};
 
 // The cap on findings of one kind, from --max-per-kind; false where the value is no whole number.
 bool ReadMaxPerKind(const runtime::TCommandLine& command, std::size_t& max_per_kind,
@@ -133,11 +189,19 @@ int Check(const runtime::TProgram& program, const runtime::TCommandLine& command
   if (command.operands.empty()) return runtime::RefuseCommandLine(program, "no InFileName given");
   if (command.operands.size() > 1)
     return runtime::RefuseCommandLine(program, "one InFileName only");
+  std::optional<import::TableFormat> from;
+  if (auto given = command.values.find("from"); given != command.values.end()) {
+    from = import::ParseFormatName(given->second);
+    if (!from) {
+      return runtime::RefuseCommandLine(program, "--from takes one of " + import::FormatNames() +
+                                                     ", not '" + given->second + "'");
+    }
+  }
   const std::string& in_file_name = command.operands[0];
   TReporter reporter(max_per_kind);
   TSummary summary;
   try {
-    CheckFiles(reporter, in_file_name, summary);
+    CheckFiles(reporter, in_file_name, from, summary);
   } catch (const runtime::Failure& failure) {
     reporter.Add(runtime::Severity::kError, "check-stopped", in_file_name, 1, 1,
                  [&] { return "the check stopped: " + failure.message(); });

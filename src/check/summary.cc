@@ -19,11 +19,20 @@ std::string RulesLeftOut(std::size_t rules) {
 std::vector<std::string> SummaryLines(const TSummary& summary) {
   auto number = [](std::size_t n) { return std::to_string(n); };
   std::vector<std::string> lines;
-  lines.push_back("summary: " + Counted(summary.lines, "line", "lines") + ", " +
-                  Counted(summary.entries, "entry", "entries") + ", " +
-                  Counted(summary.lines_without_entries, "entry line", "entry lines") +
-                  " without entries, " + Counted(summary.words, "distinct word", "distinct words") +
-                  ", " + number(summary.words_found) + " found in pv.txt");
+  bool foreign = !summary.format.empty();
+  if (foreign) {
+    // A foreign table carries its own frequencies, and only the exporters read it.
+    lines.push_back("summary: a table of the format " + std::string(summary.format) + ", " +
+                    Counted(summary.entries, "entry", "entries") + ", " +
+                    Counted(summary.words, "distinct word", "distinct words"));
+  } else {
+    lines.push_back("summary: " + Counted(summary.lines, "line", "lines") + ", " +
+                    Counted(summary.entries, "entry", "entries") + ", " +
+                    Counted(summary.lines_without_entries, "entry line", "entry lines") +
+                    " without entries, " +
+                    Counted(summary.words, "distinct word", "distinct words") + ", " +
+                    number(summary.words_found) + " found in pv.txt");
+  }
   std::string lengths = "summary: entries per key length:";
   for (std::size_t length = 0; length < summary.key_lengths.size(); ++length) {
     if (summary.key_lengths[length] == 0) continue;
@@ -33,13 +42,15 @@ std::vector<std::string> SummaryLines(const TSummary& summary) {
     lengths += number(summary.key_lengths[length]);
   }
   lines.push_back(lengths);
-  lines.push_back("summary: " + Counted(summary.prompt_lines, "prompt line", "prompt lines"));
-  // The noun follows the last count, which it belongs to.
-  lines.push_back("summary: SCIM drops " + number(summary.scim_dropped) + ", cuts " +
-                  number(summary.scim_cut) + " and changes " +
-                  Counted(summary.scim_changed, "entry", "entries") + "; IBus drops " +
-                  number(summary.ibus_dropped) + " and changes " +
-                  Counted(summary.ibus_changed, "entry", "entries"));
+  if (!foreign) {
+    lines.push_back("summary: " + Counted(summary.prompt_lines, "prompt line", "prompt lines"));
+    // The noun follows the last count, which it belongs to.
+    lines.push_back("summary: SCIM drops " + number(summary.scim_dropped) + ", cuts " +
+                    number(summary.scim_cut) + " and changes " +
+                    Counted(summary.scim_changed, "entry", "entries") + "; IBus drops " +
+                    number(summary.ibus_dropped) + " and changes " +
+                    Counted(summary.ibus_changed, "entry", "entries"));
+  }
   lines.push_back("summary: Rime leaves out " + number(summary.rime_left_out) +
                   " and cannot type " + Counted(summary.rime_not_typable, "entry", "entries") +
                   RulesLeftOut(summary.rime_refused_rules));

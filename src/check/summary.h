@@ -10,6 +10,8 @@ namespace tabulor::check {
 
 /// What the table holds and what each consumer will make of it.
 struct TSummary {
+  /// The --from name of a foreign table's format; empty for a source table.
+  std::string_view format;
   std::size_t lines = 0;                  ///< lines of the source table, the description's included
   std::size_t entries = 0;                ///< entries the converter writes
   std::size_t lines_without_entries = 0;  ///< entry lines that give no entry

@@ -153,7 +153,7 @@ TEST_F(CheckTest, UsageHelpAndVersion) {
       {{"a", "b"}, 2, "", "tabulor-check: one InFileName only\n"},
       {{"--max-per-kind=x", "a"}, 2, "", "tabulor-check: --max-per-kind needs a whole number"},
       {{"--bogus", "a"}, 2, "", "tabulor-check: unknown option '--bogus'"},
-      {{"--help"}, 0, "usage: tabulor-check [--max-per-kind=N] InFileName\n", ""},
+      {{"--help"}, 0, "usage: tabulor-check [--max-per-kind=N] [--from=FORMAT] InFileName\n", ""},
       {{"--version"}, 0, "tabulor-check ", ""},
   };
   for (const Case& c : cases) {
