@@ -56,8 +56,8 @@ inline std::string RealTableText(const TRealTable& real, const std::string& fold
   }
   if (real.command.empty()) return real.path;
   std::string text = folder + "/" + std::filesystem::path(real.path).stem().string() + ".in";
-  std::string command = "export LC_ALL=C.UTF-8; IN='" + real.path + "' OUT='" + text + "'; " +
-                        "(" + real.command + ") > /dev/null 2>&1";
+  std::string command = "export LC_ALL=C.UTF-8; IN='" + real.path + "' OUT='" + text + "'; " + "(" +
+                        real.command + ") > /dev/null 2>&1";
   if (std::system(command.c_str()) != 0 || !std::filesystem::exists(text)) {
     skipped = "the tool that turns " + real.path + " into text is missing or failed";
     return "";
