@@ -171,8 +171,14 @@ class TRimeReader {
   void ReadEntries(TLineReader& lines, const TColumns& columns, std::uint64_t named_line) {
     std::string_view line;
     std::vector<std::string_view> fields;
+    // As librime does, a line "# no comment" ends the comments: "#" begins a word after it.
+    bool comments = true;
     while (lines.Next(line)) {
-      if (line.empty() || line.starts_with('#')) continue;
+      if (line.empty()) continue;
+      if (comments && line.starts_with('#')) {
+        comments = line.substr(0, line.find_last_not_of(" \t\r") + 1) != "# no comment";
+        continue;
+      }
       fields.clear();
       for (std::string_view rest = line;;) {
         fields.push_back(SplitAt(rest, "\t"));

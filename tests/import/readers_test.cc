@@ -213,6 +213,15 @@ TEST_F(ReadersTest, RimesOriginalSortKeepsTheFileOrderAndTheNameWithoutASchema) 
   EXPECT_EQ(read_.table.info.MaxCodes, 1);
 }
 
+// As librime reads it: a line "# no comment" (trailing blanks aside) ends the comments, and every
+// line after it is an entry, "#" as a word among them; before it, "#" begins a comment.
+TEST_F(ReadersTest, RimesNoCommentLineEndsTheComments) {
+  Read(TableFormat::kRime, {{"hash.dict.yaml",
+                             "---\nname: hash\nsort: original\n...\n#\tz\n# no comment \n"
+                             "#\tb\n# x\tc\n"}});
+  EXPECT_EQ(read_.Entries(), (std::vector<std::string>{"b # 2 @7", "c # x 1 @8"}));
+}
+
 TEST(RimeFormulaTest, FormulasBecomeRuleItemsWhereItemsCanSayThem) {
   struct Case {
     const char* formula;
