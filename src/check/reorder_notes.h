@@ -33,13 +33,13 @@ class TReorderNotes : public TCandidateObserver {
   /// Whether IBus takes the entry of the candidate, as it reads tabulor's SCIM table.
   bool IbusTakes(std::string_view code, const order::TCandidate& candidate);
 
-  /// The first place of a reordering, by line, and how many codes have one.
+  /// The first place of a reordering, and how many codes have one.
   struct TFirst {
     std::size_t codes = 0;
-    std::size_t line = 0;
     std::string code;            ///< UTF-8
     std::uint32_t moved = 0;     ///< the entry that IBus moves ahead
     std::uint32_t passed = 0;    ///< the entry it moves ahead of
+    std::uint32_t entry = 0;     ///< the first candidate Rime keeps of the code
     std::size_t candidates = 0;  ///< the candidates Rime keeps of the code
   };
 

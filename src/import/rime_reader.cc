@@ -163,9 +163,14 @@ class TRimeReader {
       builder_.SetValue(key, items, rule.line);
       return;
     }
-    std::string text = formula == nullptr ? "" : " " + runtime::Quoted(formula->scalar);
-    context_.Warn(path_, rule.line, 1,
-                  "encoder rule" + text + " is not kept as a phrase rule: " + why, "rule-not-kept");
+    std::string message = "encoder rule";
+    if (formula != nullptr) {
+      message += ' ';
+      message += runtime::Quoted(formula->scalar);
+    }
+    message += " is not kept as a phrase rule: ";
+    message += why;
+    context_.Warn(path_, rule.line, 1, std::move(message), "rule-not-kept");
   }
 
   void ReadEntries(TLineReader& lines, const TColumns& columns, std::uint64_t named_line) {

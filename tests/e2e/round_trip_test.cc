@@ -108,11 +108,21 @@ TNamed NamedIn(const std::string& err, const std::string& file) {
       loss_kinds.insert(kind);
     } else if (kind == "frequency-clash" || kind == "frequency-not-carried") {
       named.reordered.insert(text.substr(6, text.find("' ", 6) - 6));
+    } else if (kind == "order-not-carried") {
+      // "entry 'CODE WORD' comes before 'CODE WORD' (line N) ...": both words move.
+      for (std::size_t quote = 0, shown = 0; shown < 2; ++shown) {
+        std::size_t open = line.find('\'', quote == 0 ? message : quote + 1);
+        std::size_t close = line.find('\'', open + 1);
+        std::string entry = line.substr(open + 1, close - open - 1);
+        named.reordered.insert(entry.substr(entry.find(' ') + 1));
+        quote = close;
+      }
     }
   }
   for (const auto& [kind, count] : more) {
     if (loss_kinds.count(kind) != 0) named.lost_unnamed += count;
-    if (kind == "frequency-clash" || kind == "frequency-not-carried") {
+    if (kind == "frequency-clash" || kind == "frequency-not-carried" ||
+        kind == "order-not-carried") {
       named.reordered_unnamed = true;
     }
   }
