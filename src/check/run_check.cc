@@ -135,6 +135,8 @@ void CheckFiles(TReporter& reporter, const std::string& path,
   }
   if (table.opened || runtime::Exists(path)) {
     if (!table.refusal.empty()) ReportFormatRefused(reporter, path, table.refusal);
+    // A pipe is read as the converter reads it, from where its first bytes were taken: the
+    // converter, which reads a file by its size, reads nothing of one.
     runtime::Fd fd = table.opened ? std::move(table.opened->fd) : runtime::Fd();
     CheckReadable(reporter, path,
                   [&] { CheckSource(reporter, path, std::move(fd), rules, frequencies, summary); });

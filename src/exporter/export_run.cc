@@ -113,7 +113,7 @@ void Export(const TFormat& format, const std::string& in_file_name, const std::s
     import::TOpenedTable opened = import::OpenTable(in_file_name);
     import::TableFormat table_format = from ? *from : import::FormatOf(opened);
     if (table_format == import::TableFormat::kSource) {
-      ReadSourceTable(in_file_name, std::move(opened.fd), table, place);
+      ReadSourceTable(in_file_name, import::WholeTable(opened), table, place);
     } else {
       ReadForeign(table_format, in_file_name, opened, table, place);
     }

@@ -1,6 +1,7 @@
 #include "import/table_format.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 
 #include "runtime/failure.h"
+#include "runtime/text_file.h"
 
 namespace tabulor::import {
 namespace {
@@ -115,6 +117,25 @@ TOpenedTable OpenTable(const std::string& path) {
   table.head.resize(static_cast<std::size_t>(got));
   table.head_taken = !regular;
   return table;
+}
+
+runtime::Fd WholeTable(TOpenedTable& table) {
+  if (!table.head_taken) return std::move(table.fd);
+  runtime::Fd copy(::memfd_create("tabulor-table", MFD_CLOEXEC));
+  if (!copy.valid()) runtime::ThrowInOut(errno);
+  runtime::WriteAll(copy.get(), table.head);
+  std::string block(kHeadSize, '\0');
+  for (;;) {
+    ssize_t got = ::read(table.fd.get(), block.data(), block.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) runtime::ThrowInOut(errno);
+    if (got == 0) break;
+    runtime::WriteAll(copy.get(), std::string_view(block.data(), static_cast<std::size_t>(got)));
+  }
+  if (::lseek(copy.get(), 0, SEEK_SET) != 0) runtime::ThrowInOut(errno);
+  table.fd = runtime::Fd();
+  table.head_taken = false;
+  return copy;
 }
 
 TableFormat FormatOf(const TOpenedTable& table) {

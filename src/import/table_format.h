@@ -40,6 +40,12 @@ struct TOpenedTable {
 /// the input/output failure.
 TOpenedTable OpenTable(const std::string& path);
 
+/// The opened table's descriptor, to read from its first byte, for a reader that reads the file
+/// itself (the source table's). A pipe, whose first bytes were taken, is first copied whole
+/// into an unnamed file in memory, beginning with them. A failure to copy is the input/output
+/// failure.
+runtime::Fd WholeTable(TOpenedTable& table);
+
 /// The format of an opened table, from its first bytes; one that fits none is refused with the
 /// input/output failure, whose message says what was looked for.
 TableFormat FormatOf(const TOpenedTable& table);

@@ -149,21 +149,43 @@ TEST_F(ProgramFrameTest, TheCheckerReadsFifosOnce) {
   EXPECT_NE(result.out.find("summary: "), std::string::npos) << result.out;
 }
 
-// Read from a pipe, which has no size, a table forms no line: the failure names line 1, not a
-// count of units.
-TEST_F(ProgramFrameTest, TheExporterNamesTheLineOfAPipeInput) {
+// A source table from a pipe, whose first bytes tell its format, is read whole all the same:
+// each exporter writes what it writes from the file.
+TEST_F(ProgramFrameTest, TheExportersReadASourceTableFromAPipe) {
   PutTableWithWarnings();
   std::string table = Get("table.txt");
-  std::filesystem::remove(Path("table.txt"));
-  RunResult result;
-  {
-    FifoFeeder feeder(Path("table.txt"), table);
-    TRunRequest launch = Launch({"20", TABULOR_FCITX5_BINARY, "table.txt", "out"});
-    launch.binary = "/usr/bin/timeout";
-    result = RunProgram(launch);
+  for (const char* binary : {TABULOR_FCITX5_BINARY, TABULOR_RIME_BINARY, TABULOR_CIN_BINARY}) {
+    SCOPED_TRACE(binary);
+    binary_ = binary;
+    std::filesystem::remove_all(Path("out"));
+    std::filesystem::create_directories(Path("out"));
+    std::filesystem::remove(Path("table.txt"));  // the last case's FIFO
+    Put("table.txt", table);
+    RunResult from_file = Run({"table.txt", "out/file"});
+    ASSERT_EQ(from_file.status, 0) << from_file.err;
+    std::filesystem::remove(Path("table.txt"));
+    RunResult from_pipe;
+    {
+      FifoFeeder feeder(Path("table.txt"), table);
+      TRunRequest launch = Launch({"20", binary, "table.txt", "out/pipe"});
+      launch.binary = "/usr/bin/timeout";
+      from_pipe = RunProgram(launch);
+    }
+    EXPECT_EQ(from_pipe.status, 0) << from_pipe.err;
+    EXPECT_EQ(from_pipe.err, from_file.err);
+    for (const auto& written : std::filesystem::directory_iterator(Path("out"))) {
+      std::string name = written.path().filename();
+      if (!name.starts_with("file")) continue;
+      SCOPED_TRACE(name);
+      std::string piped = "out/pipe" + name.substr(4);
+      ASSERT_TRUE(std::filesystem::exists(Path(piped)));
+      std::string expected = Get("out/" + name);
+      // The table's name, where a file shows it, is OutBase's stem.
+      for (std::size_t at; (at = expected.find("file")) != std::string::npos;)
+        expected.replace(at, 4, "pipe");
+      EXPECT_EQ(Get(piped), expected);
+    }
   }
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "table.txt:1:1: error: Read beyond end of file [input-output]\n");
 }
 
 TEST_F(ProgramFrameTest, CompanionsShareTheVersionAndTheCommandLine) {
