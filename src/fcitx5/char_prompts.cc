@@ -45,8 +45,10 @@ std::vector<TCharPrompt> CharPrompts(const source::TEntryList& list,
       continue;
     }
     if (!keys.Holds(prompt.key)) continue;
+    // One prompt a key: an entry whose code is no key (an upper-case letter among lower-case
+    // keys) can part a key's entries in the SCIM order, and the first of them is its prompt.
     bool repeated = std::any_of(prompts.begin(), prompts.end(), [&](const TCharPrompt& earlier) {
-      return earlier.key == prompt.key && earlier.word == prompt.word;
+      return earlier.key == prompt.key;
     });
     if (!repeated) prompts.push_back(std::move(prompt));
   }

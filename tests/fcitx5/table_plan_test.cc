@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fcitx5/table_text.h"
+#include "import/table_builder.h"
 #include "source/line_entries.h"
 #include "test_support.h"
 
@@ -164,6 +165,16 @@ TEST(TablePlanTest, PromptsAsTheScimTableHasThem) {
   // A table whose keys include "&" marks its prompts with another character.
   TableFixture ampersand({u"甲a&", u"乙a"});
   EXPECT_EQ(PlanTable(ampersand.table).prompt_mark, '%');
+
+  // A key gets one prompt, though an entry of a code that is no key parts its entries in the
+  // SCIM order (libime reads one prompt a key; the table read back would have the other alone).
+  source::TLocatedTable parted;
+  import::TTableBuilder builder(parted);
+  for (const char* line : {"a 甲", "A 乙", "a 丙"}) builder.Add(line + 2, {line, 1}, 0, 1);
+  builder.SetValue("UsedCodes", "a", 1);
+  TTablePlan one_each = PlanTable(parted);
+  ASSERT_EQ(one_each.prompts.size(), 1u);
+  EXPECT_EQ(one_each.prompts[0].key + " " + one_each.prompts[0].word, "a 丙");
 }
 
 }  // namespace
