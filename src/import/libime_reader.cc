@@ -44,6 +44,7 @@ class TLibimeReader {
       std::string_view text = TrimBlanks(line);
       if (text == "[Data]" || text == "[数据]") {
         ReadData();
+        lines_.WarnOfCutLastLine();
         NumberInFileOrder(context_.table.entries);
         lines_.Close();
         return;

@@ -288,6 +288,33 @@ TEST_F(ReadersTest, BrokenFilesAreRefusedAtTheirLine) {
   }
 }
 
+// libime's and Rime's lines run to the end of the file, so a file cut short at a line's end
+// reads as a whole one; one cut inside a line has a last line without its line end, named.
+TEST_F(ReadersTest, ALastLineWithoutItsEndIsNamedInTheFormatsWithoutAnEndMark) {
+  struct Case {
+    const char* what;
+    TableFormat format;
+    std::string bytes;
+    std::vector<std::string> kinds;
+  } cases[] = {
+      {"libime cut", TableFormat::kLibime, "[Data]\nab 工\nabc 了", {"no-line-end"}},
+      {"libime whole", TableFormat::kLibime, "[Data]\nab 工\nabc 了\n", {}},
+      {"rime cut", TableFormat::kRime, "---\nname: t\n...\n工\tab\n了\tab", {"no-line-end"}},
+      {"rime whole", TableFormat::kRime, "---\nname: t\n...\n工\tab\r\n了\tab\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TRead read;
+    testing::WriteFile(dir_ / "t.dict.yaml", c.bytes);
+    ReadForeignTable(c.format, dir_ / "t.dict.yaml", read.table, read.findings, read.place);
+    EXPECT_EQ(read.table.entries.Count(), 2u);
+    EXPECT_EQ(read.Kinds(), c.kinds);
+    if (!c.kinds.empty()) {
+      EXPECT_EQ(read.findings.back().line, read.table.LineOf(1));
+    }
+  }
+}
+
 TEST_F(ReadersTest, AMissingImportedTableNamesTheLineThatImportsIt) {
   testing::WriteFile(dir_ / "m.dict.yaml", "---\nname: m\nimport_tables:\n  - gone\n...\na\tb\n");
   try {
