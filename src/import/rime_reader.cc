@@ -172,8 +172,15 @@ class TRimeReader {
   void ReadEntries(TLineReader& lines, const TColumns& columns, std::uint64_t named_line) {
     std::string_view line;
     std::vector<std::string_view> fields;
+    // As Rime reads the lines: "#" begins a comment until a line "# no comment", after which
+    // it begins a word (tabulor-rime writes that line, for words that begin with "#").
+    bool comments = true;
     while (lines.Next(line)) {
-      if (line.empty() || line.starts_with('#')) continue;
+      if (line.empty()) continue;
+      if (comments && line.starts_with('#')) {
+        comments = !line.starts_with("# no comment");
+        continue;
+      }
       fields.clear();
       for (std::string_view rest = line;;) {
         fields.push_back(SplitAt(rest, "\t"));

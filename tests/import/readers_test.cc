@@ -315,6 +315,13 @@ TEST_F(ReadersTest, ALastLineWithoutItsEndIsNamedInTheFormatsWithoutAnEndMark) {
   }
 }
 
+TEST_F(ReadersTest, RimesLinesAfterNoCommentThatBeginWithAHashAreWords) {
+  Read(TableFormat::kRime, {{"t.dict.yaml",
+                             "---\nname: t\nsort: original\n...\n#\tskipped\n"
+                             "# no comment\n#x\tab\n# no comment\tc\n"}});
+  EXPECT_EQ(read_.Entries(), (std::vector<std::string>{"ab #x 2 @7", "c # no comment 1 @8"}));
+}
+
 TEST_F(ReadersTest, AMissingImportedTableNamesTheLineThatImportsIt) {
   testing::WriteFile(dir_ / "m.dict.yaml", "---\nname: m\nimport_tables:\n  - gone\n...\na\tb\n");
   try {
