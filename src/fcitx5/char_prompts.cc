@@ -52,6 +52,10 @@ std::vector<TCharPrompt> CharPrompts(const source::TEntryList& list,
     });
     if (!repeated) prompts.push_back(std::move(prompt));
   }
+  // In the order of their keys: the SCIM order holds a key in upper and in lower case equal and
+  // leaves them as the table has them, which a table read back from the file does otherwise.
+  std::stable_sort(prompts.begin(), prompts.end(),
+                   [](const TCharPrompt& a, const TCharPrompt& b) { return a.key < b.key; });
   return prompts;
 }
 

@@ -175,6 +175,18 @@ TEST(TablePlanTest, PromptsAsTheScimTableHasThem) {
   TTablePlan one_each = PlanTable(parted);
   ASSERT_EQ(one_each.prompts.size(), 1u);
   EXPECT_EQ(one_each.prompts[0].key + " " + one_each.prompts[0].word, "a 丙");
+
+  // Keys in upper and lower case, which the SCIM order holds equal: in byte order, whichever
+  // comes first in the table (a table read back from the file has them in another order).
+  for (const char* codes : {"aA", "Aa"}) {
+    source::TLocatedTable cased;
+    import::TTableBuilder add(cased);
+    add.Add("中", {codes, 1}, 2, 1);
+    add.Add("中", {codes + 1, 1}, 1, 2);
+    TTablePlan both = PlanTable(cased);
+    ASSERT_EQ(both.prompts.size(), 2u);
+    EXPECT_EQ(both.prompts[0].key + both.prompts[1].key, "Aa");
+  }
 }
 
 }  // namespace
