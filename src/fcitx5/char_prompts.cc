@@ -10,9 +10,14 @@
 namespace tabulor::fcitx5 {
 namespace {
 
-// The entries whose code is one byte: the only ones the prompts are taken from.
-void CopyOneKeyEntries(const source::TEntryList& list, source::TEntryList& one_key) {
+// The entries written whose code is one byte, in table order: the only ones the prompts are
+// taken from, so that an entry left out neither labels a key nor parts a key's entries.
+void CopyOneKeyEntries(const source::TEntryList& list, const std::vector<std::uint32_t>& written,
+                       source::TEntryList& one_key) {
+  std::vector<bool> is_written(list.Count(), false);
+  for (std::uint32_t number : written) is_written[number] = true;
   for (std::size_t i = 0; i < list.Count(); ++i) {
+    if (!is_written[i]) continue;
     const source::TCChar& entry = *list.Added(i);
     std::string_view code = list.Code(entry);
     if (code.size() != 1) continue;
@@ -27,9 +32,10 @@ void CopyOneKeyEntries(const source::TEntryList& list, source::TEntryList& one_k
 }  // namespace
 
 std::vector<TCharPrompt> CharPrompts(const source::TEntryList& list,
+                                     const std::vector<std::uint32_t>& written,
                                      const ime::libime::TKeySet& keys) {
   source::TEntryList one_key;
-  CopyOneKeyEntries(list, one_key);
+  CopyOneKeyEntries(list, written, one_key);
   std::vector<TCharPrompt> prompts;
   if (one_key.Count() == 0) return prompts;
   order::SortEntries(one_key);
@@ -45,8 +51,8 @@ std::vector<TCharPrompt> CharPrompts(const source::TEntryList& list,
       continue;
     }
     if (!keys.Holds(prompt.key)) continue;
-    // One prompt a key: an entry whose code is no key (an upper-case letter among lower-case
-    // keys) can part a key's entries in the SCIM order, and the first of them is its prompt.
+    // One prompt a key: the SCIM order holds a key in upper and in lower case equal, and a
+    // key's entries may come apart; the first of them is its prompt.
     bool repeated = std::any_of(prompts.begin(), prompts.end(), [&](const TCharPrompt& earlier) {
       return earlier.key == prompt.key;
     });

@@ -166,11 +166,12 @@ TEST(TablePlanTest, PromptsAsTheScimTableHasThem) {
   TableFixture ampersand({u"甲a&", u"乙a"});
   EXPECT_EQ(PlanTable(ampersand.table).prompt_mark, '%');
 
-  // A key gets one prompt, though an entry of a code that is no key parts its entries in the
-  // SCIM order (libime reads one prompt a key; the table read back would have the other alone).
+  // A key gets one prompt, from the entries written: one of a code that is no key, left out,
+  // neither labels a key nor parts a key's entries in the SCIM order (libime reads one prompt a
+  // key, and the table read back from the file has that entry no more).
   source::TLocatedTable parted;
   import::TTableBuilder builder(parted);
-  for (const char* line : {"a 甲", "A 乙", "a 丙"}) builder.Add(line + 2, {line, 1}, 0, 1);
+  for (const char* line : {"a 甲", "A 乙", "a 丙", "A 丁"}) builder.Add(line + 2, {line, 1}, 0, 1);
   builder.SetValue("UsedCodes", "a", 1);
   TTablePlan one_each = PlanTable(parted);
   ASSERT_EQ(one_each.prompts.size(), 1u);
