@@ -1,6 +1,7 @@
 #include "fcitx5/char_prompts.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ime/libime/text_forms.h"
 #include "order/sort_entries.h"
@@ -10,22 +11,27 @@
 namespace tabulor::fcitx5 {
 namespace {
 
-// The entries written whose code is one byte, in table order: the only ones the prompts are
-// taken from, so that an entry left out neither labels a key nor parts a key's entries.
+// The entries written whose code is one byte: the only ones the prompts are taken from, so that
+// an entry left out neither labels a key nor parts a key's entries. They are copied by code and
+// word: the SCIM order holds a key in upper and in lower case equal, and what it makes of them
+// then depends on the order it is given, which a table read back from the file has otherwise.
 void CopyOneKeyEntries(const source::TEntryList& list, const std::vector<std::uint32_t>& written,
                        source::TEntryList& one_key) {
-  std::vector<bool> is_written(list.Count(), false);
-  for (std::uint32_t number : written) is_written[number] = true;
-  for (std::size_t i = 0; i < list.Count(); ++i) {
-    if (!is_written[i]) continue;
-    const source::TCChar& entry = *list.Added(i);
-    std::string_view code = list.Code(entry);
-    if (code.size() != 1) continue;
+  std::vector<const source::TCChar*> entries;
+  for (std::uint32_t number : written) {
+    const source::TCChar* entry = list.Added(number);
+    if (list.Code(*entry).size() == 1) entries.push_back(entry);
+  }
+  std::sort(
+      entries.begin(), entries.end(), [&list](const source::TCChar* a, const source::TCChar* b) {
+        return std::pair(list.Code(*a), list.Word(*a)) < std::pair(list.Code(*b), list.Word(*b));
+      });
+  for (const source::TCChar* entry : entries) {
     source::TCChar& copy = one_key.Append();
-    copy.Chars = source::TWordRef{one_key.Words().Add(list.Word(entry))};
-    copy.CharCount = entry.CharCount;
-    copy.Code = runtime::ShortNarrowText::Store(code, one_key.Texts());
-    copy.Freq = entry.Freq;
+    copy.Chars = source::TWordRef{one_key.Words().Add(list.Word(*entry))};
+    copy.CharCount = entry->CharCount;
+    copy.Code = runtime::ShortNarrowText::Store(list.Code(*entry), one_key.Texts());
+    copy.Freq = entry->Freq;
   }
 }
 

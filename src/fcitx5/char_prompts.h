@@ -17,8 +17,8 @@ struct TCharPrompt {
 };
 
 /// The key prompts of the SCIM table, one for each one-key code, taken from the one-key
-/// entries of `list` among those `written` (entry numbers) in table order, as the converter
-/// sorts them; in the byte order of their keys. Keys outside `keys`, which libime would drop,
+/// entries of `list` among those `written` (entry numbers), as the converter sorts them; in the
+/// byte order of their keys. Keys outside `keys`, which libime would drop,
 /// are left out.
 std::vector<TCharPrompt> CharPrompts(const source::TEntryList& list,
                                      const std::vector<std::uint32_t>& written,

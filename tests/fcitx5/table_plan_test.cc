@@ -177,16 +177,28 @@ TEST(TablePlanTest, PromptsAsTheScimTableHasThem) {
   ASSERT_EQ(one_each.prompts.size(), 1u);
   EXPECT_EQ(one_each.prompts[0].key + " " + one_each.prompts[0].word, "a 丙");
 
-  // Keys in upper and lower case, which the SCIM order holds equal: in byte order, whichever
-  // comes first in the table (a table read back from the file has them in another order).
-  for (const char* codes : {"aA", "Aa"}) {
+  // Keys in upper and lower case, which the SCIM order holds equal: the same prompts in the
+  // byte order of their keys, whatever the order of the table (a table read back from the file
+  // has another).
+  struct TEntry {
+    const char* code;
+    const char* word;
+  };
+  const std::vector<TEntry> orders[] = {
+      {{"A", "de=Aab"}, {"a", "中"}, {"A", "de=AO-ab"}},
+      {{"A", "de=AO-ab"}, {"A", "de=Aab"}, {"a", "中"}},
+      {{"a", "中"}, {"A", "de=Aab"}, {"A", "de=AO-ab"}},
+  };
+  for (const std::vector<TEntry>& order : orders) {
     source::TLocatedTable cased;
     import::TTableBuilder add(cased);
-    add.Add("中", {codes, 1}, 2, 1);
-    add.Add("中", {codes + 1, 1}, 1, 2);
-    TTablePlan both = PlanTable(cased);
-    ASSERT_EQ(both.prompts.size(), 2u);
-    EXPECT_EQ(both.prompts[0].key + both.prompts[1].key, "Aa");
+    std::int32_t freq = 3;
+    for (const TEntry& entry : order) add.Add(entry.word, entry.code, freq--, 1);
+    std::vector<TCharPrompt> prompts = PlanTable(cased).prompts;
+    ASSERT_EQ(prompts.size(), 2u);
+    EXPECT_EQ(
+        prompts[0].key + " " + prompts[0].word + ", " + prompts[1].key + " " + prompts[1].word,
+        "A de=Aab, a 中");
   }
 }
 
