@@ -102,7 +102,7 @@ TEST_F(ReadersTest, LibimeNumbersEntriesInFileOrderAndKeepsItsRules) {
                                "&a 工\n"
                                "xycq 统\n"
                                "@tong 统\n"
-                               "yfh 计\n"
+                               "yfh \f计\v\n"  // libime drops the spaces of any kind
                                "xycq 充\n"}});
   EXPECT_EQ(read_.Entries(),
             (std::vector<std::string>{"xycq 统 3 @12", "yfh 计 2 @14", "xycq 充 1 @15"}));
