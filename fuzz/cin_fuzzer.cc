@@ -2,8 +2,9 @@
 //
 // Input (fuzz/program_input.h): a control byte, pv.txt, "%%\n", header.txt, "%%\n", the source
 // table. Control bits 0-3 choose the locale, the form of the source piece and a missing file;
-// bit 4 puts the file of an earlier run, out.cin, in place first. The program runs as
-// "tabulor-cin t.txt out".
+// bit 4 puts the file of an earlier run, out.cin, in place first; bit 5 leaves out --from, so
+// that the program tells the table's format from its first bytes. The program runs as
+// "tabulor-cin --from=source t.txt out", or "tabulor-cin t.txt out".
 //
 // Checks, against the converter's own stages run on the same files (fuzz/reference_conversion.h):
 // - no input changes, and nothing is left in the folder but the inputs and the output;
@@ -11,6 +12,9 @@
 // - the run fails (exit status 1, one error, last, the earlier file as it was) where the
 //   converter cannot read pv.txt or the table, or the table has no entries; where it fails
 //   otherwise, it is an empty-table error with every entry counted as left out;
+// - without --from, a table that FormatOf refuses ends the run as one that cannot be read does,
+//   and one that it tells as a foreign format is read by that format's reader (which the
+//   readers' own targets check); the checks below hold for one told as a source table;
 // - where it succeeds, the head is the fixed sequence of commands, with an %ename and a %cname
 //   of their characters and lengths, selection keys that are no key, and the keys one a line in
 //   ASCII order; every chardef line is "code SPACE word", its code of those keys, short enough,
@@ -36,7 +40,9 @@
 #include "fuzz/program_input.h"
 #include "fuzz/reference_conversion.h"
 #include "fuzz/report_lines.h"
+#include "import/table_format.h"
 #include "runtime/encoding.h"
+#include "runtime/failure.h"
 #include "source/entry.h"
 
 namespace tabulor::fuzz {
@@ -221,21 +227,38 @@ void CheckCin(std::string_view text, const TReport& report) {
   });
 }
 
+// The format the program tells the table as, without --from; nullopt where it refuses it.
+std::optional<import::TableFormat> FormatTold() {
+  try {
+    return import::FormatOf(import::OpenTable(kTableName));
+  } catch (const runtime::Failure&) {
+    return std::nullopt;
+  }
+}
+
 void Run(const TProgramInput& input) {
   static TInputFiles files;
   static TCapturedRun capture;
   files.Put(input);
   kOutputs.PutEarlier((input.target_bits & 1) != 0);
+  bool told = (input.target_bits & 2) != 0;
+  std::optional<import::TableFormat> format = told ? FormatTold() : import::TableFormat::kSource;
   TConversion conversion = RunConversion(input, false);
   bool must_fail = !input.pv_present || !conversion.pv_read || !conversion.table_read ||
                    !conversion.has_mark || source::EntryList.Count() == 0;
-  TProgramRun run = capture.Run(cin::RunCin, {"tabulor-cin", "--from=source", kTableName, "out"});
+  std::vector<std::string> arguments = {"tabulor-cin", kTableName, "out"};
+  if (!told) arguments.insert(arguments.begin() + 1, "--from=source");
+  TProgramRun run = capture.Run(cin::RunCin, arguments);
 
   Check(files.Unchanged(), "an input file changed");
   kOutputs.CheckNothingElse();
   TReport report = ReadReport(run.err, kFiles);
   Check(report.problem.empty(),
         [&] { return "standard error: " + report.problem + "\n" + run.err; });
+  if (format != import::TableFormat::kSource) {
+    if (!format) CheckFailure(input, run, report, true);
+    return;
+  }
   if (must_fail || run.status != 0) {
     CheckFailure(input, run, report, must_fail);
     return;

@@ -4,7 +4,8 @@
 #   bash fuzz/run.sh SECONDS [TARGET...]
 #
 # TARGET is a target name without "_fuzzer" (source_reader, frequency_list, table_writer,
-# whole_number, encoding, check, fcitx5, rime, cin); all of them by default. Each target starts from a copy
+# whole_number, encoding, check, fcitx5, rime, cin, scim_reader, libime_reader, rime_reader,
+# cin_reader); all of them by default. Each target starts from a copy
 # of its seed corpus in fuzz/corpus/TARGET and runs SECONDS seconds (-max_total_time) with
 # -rss_limit_mb=2048, its dictionary fuzz/dict/TARGET.dict and its own flags, one a line, in
 # fuzz/options/TARGET, where there are any; up to FUZZ_PARALLEL targets (default: the number of
@@ -18,7 +19,7 @@
 set -uo pipefail
 
 usage() {
-  sed -n '2,18s/^# \{0,1\}//p' "$0"
+  sed -n '2,19s/^# \{0,1\}//p' "$0"
 }
 
 if [ $# -lt 1 ] || ! [[ "$1" =~ ^[0-9]+$ ]]; then
@@ -31,7 +32,8 @@ shift
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$repo/build-fuzz}
 case "$build" in /*) ;; *) build=$PWD/$build ;; esac
-all_targets=(source_reader frequency_list table_writer whole_number encoding check fcitx5 rime cin)
+all_targets=(source_reader frequency_list table_writer whole_number encoding check fcitx5 rime cin
+             scim_reader libime_reader rime_reader cin_reader)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
 parallel=${FUZZ_PARALLEL:-$(nproc)}

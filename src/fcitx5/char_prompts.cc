@@ -1,6 +1,7 @@
 #include "fcitx5/char_prompts.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ime/libime/text_forms.h"
 #include "order/sort_entries.h"
@@ -10,26 +11,37 @@
 namespace tabulor::fcitx5 {
 namespace {
 
-// The entries whose code is one byte: the only ones the prompts are taken from.
-void CopyOneKeyEntries(const source::TEntryList& list, source::TEntryList& one_key) {
-  for (std::size_t i = 0; i < list.Count(); ++i) {
-    const source::TCChar& entry = *list.Added(i);
-    std::string_view code = list.Code(entry);
-    if (code.size() != 1) continue;
+// The entries written whose code is one byte: the only ones the prompts are taken from, so that
+// an entry left out neither labels a key nor parts a key's entries. They are copied by code and
+// word: the SCIM order holds a key in upper and in lower case equal, and what it makes of them
+// then depends on the order it is given, which a table read back from the file has otherwise.
+void CopyOneKeyEntries(const source::TEntryList& list, const std::vector<std::uint32_t>& written,
+                       source::TEntryList& one_key) {
+  std::vector<const source::TCChar*> entries;
+  for (std::uint32_t number : written) {
+    const source::TCChar* entry = list.Added(number);
+    if (list.Code(*entry).size() == 1) entries.push_back(entry);
+  }
+  std::sort(
+      entries.begin(), entries.end(), [&list](const source::TCChar* a, const source::TCChar* b) {
+        return std::pair(list.Code(*a), list.Word(*a)) < std::pair(list.Code(*b), list.Word(*b));
+      });
+  for (const source::TCChar* entry : entries) {
     source::TCChar& copy = one_key.Append();
-    copy.Chars = source::TWordRef{one_key.Words().Add(list.Word(entry))};
-    copy.CharCount = entry.CharCount;
-    copy.Code = runtime::ShortNarrowText::Store(code, one_key.Texts());
-    copy.Freq = entry.Freq;
+    copy.Chars = source::TWordRef{one_key.Words().Add(list.Word(*entry))};
+    copy.CharCount = entry->CharCount;
+    copy.Code = runtime::ShortNarrowText::Store(list.Code(*entry), one_key.Texts());
+    copy.Freq = entry->Freq;
   }
 }
 
 }  // namespace
 
 std::vector<TCharPrompt> CharPrompts(const source::TEntryList& list,
+                                     const std::vector<std::uint32_t>& written,
                                      const ime::libime::TKeySet& keys) {
   source::TEntryList one_key;
-  CopyOneKeyEntries(list, one_key);
+  CopyOneKeyEntries(list, written, one_key);
   std::vector<TCharPrompt> prompts;
   if (one_key.Count() == 0) return prompts;
   order::SortEntries(one_key);
@@ -45,11 +57,17 @@ std::vector<TCharPrompt> CharPrompts(const source::TEntryList& list,
       continue;
     }
     if (!keys.Holds(prompt.key)) continue;
+    // One prompt a key: the SCIM order holds a key in upper and in lower case equal, and a
+    // key's entries may come apart; the first of them is its prompt.
     bool repeated = std::any_of(prompts.begin(), prompts.end(), [&](const TCharPrompt& earlier) {
-      return earlier.key == prompt.key && earlier.word == prompt.word;
+      return earlier.key == prompt.key;
     });
     if (!repeated) prompts.push_back(std::move(prompt));
   }
+  // In the order of their keys: the SCIM order holds a key in upper and in lower case equal and
+  // leaves them as the table has them, which a table read back from the file does otherwise.
+  std::stable_sort(prompts.begin(), prompts.end(),
+                   [](const TCharPrompt& a, const TCharPrompt& b) { return a.key < b.key; });
   return prompts;
 }
 

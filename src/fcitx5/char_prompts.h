@@ -1,6 +1,7 @@
 // The key prompts of libime's text table.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,11 @@ struct TCharPrompt {
 };
 
 /// The key prompts of the SCIM table, one for each one-key code, taken from the one-key
-/// entries of `list` (in table order) as the converter sorts them. Keys outside `keys`, which
-/// libime would drop, are left out.
+/// entries of `list` among those `written` (entry numbers), as the converter sorts them; in the
+/// byte order of their keys. Keys outside `keys`, which libime would drop,
+/// are left out.
 std::vector<TCharPrompt> CharPrompts(const source::TEntryList& list,
+                                     const std::vector<std::uint32_t>& written,
                                      const ime::libime::TKeySet& keys);
 
 }  // namespace tabulor::fcitx5

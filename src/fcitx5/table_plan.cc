@@ -37,7 +37,7 @@ TTablePlan PlanTable(const source::TLocatedTable& table) {
   plan.rules = ime::libime::PhraseRules(table.rule, ime::RuleLinesOf(table), plan.max_length,
                                         plan.refused_rules);
   plan.prompt_mark = PromptMarkFor(plan.keys);
-  if (plan.prompt_mark != 0) plan.prompts = CharPrompts(list, plan.keys);
+  if (plan.prompt_mark != 0) plan.prompts = CharPrompts(list, plan.data, plan.keys);
   return plan;
 }
 

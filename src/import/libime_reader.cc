@@ -4,6 +4,7 @@
 #include "import/readers.h"
 #include "import/table_builder.h"
 #include "runtime/quoted_text.h"
+#include "runtime/trim.h"
 
 namespace tabulor::import {
 namespace {
@@ -19,6 +20,11 @@ constexpr THeadKey kLength{"Length", "码长"};
 constexpr THeadKey kPinyin{"Pinyin", "拼音"};
 constexpr THeadKey kPrompt{"Prompt", "提示"};
 constexpr THeadKey kConstructPhrase{"ConstructPhrase", "构词"};
+
+// The spaces and control characters that libime drops around a word when it reads a line.
+constexpr bool IsLibimeSpace(char32_t c) {
+  return c == U' ' || c == U'\t' || c == U'\v' || c == U'\f' || c == U'\r';
+}
 
 bool Is(std::string_view key, const THeadKey& known) {
   return key == known.english || key == known.chinese;
@@ -44,6 +50,7 @@ class TLibimeReader {
       std::string_view text = TrimBlanks(line);
       if (text == "[Data]" || text == "[数据]") {
         ReadData();
+        lines_.WarnOfCutLastLine();
         NumberInFileOrder(context_.table);
         lines_.Close();
         return;
@@ -116,7 +123,7 @@ class TLibimeReader {
       if (text.empty() || PassedOver(text)) continue;
       std::string_view word = text;
       std::string_view code = SplitAt(word, " \t");
-      word = TrimBlanks(word);
+      word = runtime::Trimmed(word, IsLibimeSpace);
       if (word.empty()) {
         context_.Warn(lines_.Path(), lines_.Lines(), 1, "a line without a word, passed over",
                       "no-word");

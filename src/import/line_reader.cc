@@ -1,5 +1,7 @@
 #include "import/line_reader.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <utility>
 
@@ -99,6 +101,19 @@ bool TLineReader::Next(std::string_view& line) {
            ") is not UTF-8; the table must be UTF-8 text");
   }
   return true;
+}
+
+void TLineReader::WarnOfCutLastLine() {
+  std::size_t size = runtime::TextFileSize(file_);
+  char last = '\n';
+  if (size == 0 || ::pread(file_.descriptor, &last, 1, static_cast<off_t>(size - 1)) != 1 ||
+      last == '\n') {
+    return;
+  }
+  context_.Warn(path_, file_.lines, 1,
+                "the last line has no line end: the file may have been cut short here; the line "
+                "is read as it stands",
+                "no-line-end");
 }
 
 void TLineReader::Close() {

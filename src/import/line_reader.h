@@ -33,6 +33,10 @@ class TLineReader {
   bool Next(std::string_view& line);
   /// The lines read so far.
   std::uint64_t Lines() const { return file_.lines; }
+  /// Once the lines are read, warns at the last one where the file does not end in LF: in a
+  /// format whose lines run to the end of the file, that is where a file cut short ends. A
+  /// pipe, whose bytes are gone, is not looked at.
+  void WarnOfCutLastLine();
   const std::string& Path() const { return path_; }
   /// Closes the file; a failure of the close is the input/output failure.
   void Close();

@@ -120,6 +120,7 @@ class TRimeReader {
     TYamlNode header = ParseYaml(yaml);
     if (named_line == 0) MainHeader(header);
     ReadEntries(lines, ColumnsOf(header), named_line);
+    lines.WarnOfCutLastLine();
     lines.Close();
     context_.place.line = lines.Lines();
     return header;

@@ -47,6 +47,19 @@ bool IsRimeHeaderKey(std::string_view line) {
   return line.starts_with("name:") || line.starts_with("columns:");
 }
 
+// The first line of UTF-16 text (low byte first) after its byte-order mark, each unit beyond
+// ASCII as "?": enough to see a foreign table's first line saved in UTF-16.
+std::string FirstLineOfUtf16(std::string_view head) {
+  std::string line;
+  for (std::size_t at = 2; at + 1 < head.size(); at += 2) {
+    char low = head[at];
+    bool ascii = head[at + 1] == '\0' && static_cast<unsigned char>(low) < 0x80;
+    if (ascii && (low == '\n' || low == '\r')) break;
+    line += ascii ? low : '?';
+  }
+  return line;
+}
+
 }  // namespace
 
 std::string_view FormatName(TableFormat format) {
@@ -139,7 +152,20 @@ runtime::Fd WholeTable(TOpenedTable& table) {
 }
 
 TableFormat FormatOf(const TOpenedTable& table) {
-  if (std::optional<TableFormat> format = DetectFormat(table.head)) return *format;
+  std::optional<TableFormat> format = DetectFormat(table.head);
+  // A foreign table saved as UTF-16 with its mark would be read as a source table, which it is
+  // not: its first line tells.
+  if (format == TableFormat::kSource) {
+    std::optional<TableFormat> foreign = DetectFormat(FirstLineOfUtf16(table.head));
+    if (foreign.has_value() && foreign != TableFormat::kSource) {
+      throw runtime::Failure(runtime::FailureKind::kInOut,
+                             "File format error! The table is " +
+                                 std::string(FormatName(*foreign)) +
+                                 " text saved as UTF-16 (it begins with FF FE), which is read as "
+                                 "UTF-8 alone: iconv -f UTF-16 -t UTF-8 converts it");
+    }
+  }
+  if (format.has_value()) return *format;
   std::string hint;
   if (table.head.starts_with("\xFE\xFF")) hint = " (it begins with FE FF: UTF-16 high byte first)";
   throw runtime::Failure(

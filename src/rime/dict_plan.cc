@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ime/rime/config_text.h"
 #include "order/candidate_order.h"
 #include "runtime/encoding.h"
 
@@ -56,6 +57,23 @@ TDictPlan PlanDictionary(const source::TLocatedTable& table) {
   plan.word_forms = entries.WordForms();
   plan.rules = ime::rime::EncoderRulesOf(table, plan.refused_rules);
   return plan;
+}
+
+TSchemaSettings SchemaSettings(std::string_view id, const source::TMBInfo& info,
+                               const TDictPlan& plan) {
+  TSchemaSettings settings;
+  settings.id = id;
+  runtime::AppendNarrowToUtf8(info.Name, settings.name);
+  // Rime reads a noncharacter as U+FFFD however it is written.
+  if (ime::rime::HoldsNoncharacter(settings.name))
+    settings.name = ime::rime::NamedNoncharacters(settings.name);
+  if (settings.name.empty()) settings.name = settings.id;
+  settings.alphabet = plan.keys.Alphabet();
+  settings.delimiter = plan.keys.Delimiter();
+  settings.punctuation = plan.keys.Punctuation();
+  settings.max_code_length = plan.max_code_length;
+  settings.encoder = !plan.rules.empty();
+  return settings;
 }
 
 }  // namespace tabulor::rime

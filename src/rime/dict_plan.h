@@ -10,6 +10,7 @@
 #include "ime/rime/encoder_rule.h"
 #include "ime/rime/speller_keys.h"
 #include "ime/rime/word_forms.h"
+#include "rime/schema_text.h"
 #include "source/located_table.h"
 
 namespace tabulor::rime {
@@ -36,5 +37,11 @@ inline constexpr std::uint32_t kNoStem = 0xFFFFFFFF;
 /// Rime can hold, the candidates of a code by frequency, highest first, ties in table order; the
 /// speller's keys, UsedCodes and those the codes use; the stems; the rules Rime can express.
 TDictPlan PlanDictionary(const source::TLocatedTable& table);
+
+/// What the schema `id` says of a table of `info` planned as `plan`: its name (with any
+/// noncharacter named, as Rime would show U+FFFD; the id where it has none), the speller's keys
+/// and longest code, and whether the encoder has rules.
+TSchemaSettings SchemaSettings(std::string_view id, const source::TMBInfo& info,
+                               const TDictPlan& plan);
 
 }  // namespace tabulor::rime

@@ -145,7 +145,7 @@ class TRimeFiles : public exporter::TPlannedFiles {
       WriteDictionary(file, SchemaId(out_base_), table_.entries, plan_);
       return;
     }
-    runtime::TextWrite(file, SchemaText(Settings()));
+    runtime::TextWrite(file, SchemaText(SchemaSettings(SchemaId(out_base_), table_.info, plan_)));
   }
 
   std::string Summary(std::size_t index, const std::string& path) const override {
@@ -156,22 +156,6 @@ class TRimeFiles : public exporter::TPlannedFiles {
   }
 
  private:
-  TSchemaSettings Settings() const {
-    TSchemaSettings settings;
-    settings.id = SchemaId(out_base_);
-    runtime::AppendNarrowToUtf8(table_.info.Name, settings.name);
-    // Rime reads a noncharacter as U+FFFD however it is written.
-    if (ime::rime::HoldsNoncharacter(settings.name))
-      settings.name = ime::rime::NamedNoncharacters(settings.name);
-    if (settings.name.empty()) settings.name = settings.id;
-    settings.alphabet = plan_.keys.Alphabet();
-    settings.delimiter = plan_.keys.Delimiter();
-    settings.punctuation = plan_.keys.Punctuation();
-    settings.max_code_length = plan_.max_code_length;
-    settings.encoder = !plan_.rules.empty();
-    return settings;
-  }
-
   const source::TLocatedTable& table_;
   std::string out_base_;
   TDictPlan plan_;

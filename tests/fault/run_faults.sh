@@ -3,13 +3,15 @@
 # ends. A run with the fault shim preloaded first counts the calls of each kind (open, read,
 # write, close, rename, mktemp, chmod, sync, lock, stat, malloc, new); then, for every kind and
 # every N up to its count, the program runs again with its Nth call of that kind failed, in a
-# fresh folder holding the example table, pv.txt, header.txt and earlier outputs.
+# fresh folder holding the example table, pv.txt, header.txt and earlier outputs; the runs
+# named EXPORTER:FORMAT read instead a small table of that foreign format from the tables
+# folder, its format told from its content.
 #
-#   run_faults.sh --bin-dir DIR --shim FILE --examples DIR [--known FILE] [--jobs N]
-#                 [--timeout SECONDS] [PROGRAM...]
+#   run_faults.sh --bin-dir DIR --shim FILE --examples DIR [--tables DIR] [--known FILE]
+#                 [--jobs N] [--timeout SECONDS] [PROGRAM...]
 #
-# PROGRAM is one of the programs described in program_spec below (all of them that DIR holds
-# by default). A run is sound when it ends on its own within the timeout, without a signal, an
+# PROGRAM is one of the runs described in program_spec below (all of them that DIR holds the
+# program of by default, those of the foreign formats where --tables is given). A run is sound when it ends on its own within the timeout, without a signal, an
 # exit status of 128 or more, or a sanitizer or abort report; leaves every input byte for byte
 # as it was; leaves no file that the clean run does not leave; leaves every output that must be whole either as it was or as a clean run writes
 # it; and does not claim success. A run that ends exactly as the clean run does (status,
@@ -22,7 +24,7 @@ set -uo pipefail
 
 usage() { sed -n '2,20s/^# \{0,1\}//p' "$0"; }
 
-bin_dir="" shim="" examples="" known="" timeout_seconds=10
+bin_dir="" shim="" examples="" tables="" known="" timeout_seconds=10
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 8 ] && jobs=8
 programs=()
@@ -31,6 +33,7 @@ while [ $# -gt 0 ]; do
     --bin-dir) bin_dir=${2:-} ; shift 2 ;;
     --shim) shim=${2:-} ; shift 2 ;;
     --examples) examples=${2:-} ; shift 2 ;;
+    --tables) tables=${2:-} ; shift 2 ;;
     --known) known=${2:-} ; shift 2 ;;
     --jobs) jobs=${2:-} ; shift 2 ;;
     --timeout) timeout_seconds=${2:-} ; shift 2 ;;
@@ -40,22 +43,24 @@ while [ $# -gt 0 ]; do
   esac
 done
 if [ ! -d "$bin_dir" ] || [ ! -f "$shim" ] || [ ! -d "$examples" ] ||
-   { [ -n "$known" ] && [ ! -r "$known" ]; }; then
+   { [ -n "$tables" ] && [ ! -d "$tables" ]; } || { [ -n "$known" ] && [ ! -r "$known" ]; }; then
   usage >&2
   exit 2
 fi
 bin_dir=$(cd "$bin_dir" && pwd)
 shim=$(cd "$(dirname "$shim")" && pwd)/$(basename "$shim")
 examples=$(cd "$examples" && pwd)
+[ -z "$tables" ] || tables=$(cd "$tables" && pwd)
 
 kinds=(open read write close rename mktemp chmod sync lock stat malloc new)
-inputs=(pinyin.txt pv.txt header.txt)
 earlier_text='an earlier output'
 
-# One program's run: its arguments, its standard input, the outputs laid out beforehand as an
-# earlier run's, those of them that must stay whole, and the exit statuses that say it failed.
-# Another program joins the suite with one more entry here.
+# One program's run: the program, its inputs and the folder they are copied from, its
+# arguments, its standard input, the outputs laid out beforehand as an earlier run's, those of
+# them that must stay whole, and the exit statuses that say it failed. Another run joins the
+# suite with one more entry here.
 program_spec() {
+  binary=${1%%:*} inputs=(pinyin.txt pv.txt header.txt) source_dir=$examples
   arguments=() input="" earlier=() whole=() failure_statuses=""
   case $1 in
     tabulor)
@@ -75,10 +80,27 @@ program_spec() {
       # Its pv.txt goes beside the table, so both go to a folder of their own.
       arguments=(pinyin.txt out/t.txt) earlier=(out/t.txt out/pv.txt) whole=(out/t.txt out/pv.txt)
       failure_statuses="1 2" ;;
+    # Each foreign format read by one exporter, which tells it from its content: the reader is
+    # the same whichever exporter runs it, and the writers run on the example table above.
+    tabulor-fcitx5:scim)
+      inputs=(scim.txt) arguments=(scim.txt fcitx) earlier=(fcitx.txt fcitx.conf)
+      whole=(fcitx.txt fcitx.conf) failure_statuses="1 2" ;;
+    tabulor-rime:libime)
+      inputs=(libime.txt) arguments=(libime.txt rime) earlier=(rime.dict.yaml rime.schema.yaml)
+      whole=(rime.dict.yaml rime.schema.yaml) failure_statuses="1 2" ;;
+    tabulor-cin:rime)
+      # The dictionary, its schema, and the table it imports.
+      inputs=(t.dict.yaml t.schema.yaml u.dict.yaml) arguments=(t.dict.yaml cin) earlier=(cin.cin)
+      whole=(cin.cin) failure_statuses="1 2" ;;
+    tabulor-source:cin)
+      inputs=(t.cin) arguments=(t.cin out/t.txt) earlier=(out/t.txt out/pv.txt)
+      whole=(out/t.txt out/pv.txt) failure_statuses="1 2" ;;
     *) return 1 ;;
   esac
+  case $1 in *:*) [ -n "$tables" ] || return 1 ; source_dir=$tables ;; esac
 }
-all_programs=(tabulor tabulor-check tabulor-fcitx5 tabulor-rime tabulor-cin tabulor-source)
+all_programs=(tabulor tabulor-check tabulor-fcitx5 tabulor-rime tabulor-cin tabulor-source
+              tabulor-fcitx5:scim tabulor-rime:libime tabulor-cin:rime tabulor-source:cin)
 
 # Whether a run's ending says that it did its work.
 claims_success() {  # PROGRAM STATUS STDOUT_FILE
@@ -89,11 +111,11 @@ claims_success() {  # PROGRAM STATUS STDOUT_FILE
 
 if [ ${#programs[@]} -eq 0 ]; then
   for program in "${all_programs[@]}"; do
-    [ -x "$bin_dir/$program" ] && programs+=("$program")
+    program_spec "$program" && [ -x "$bin_dir/$binary" ] && programs+=("$program")
   done
 fi
 for program in "${programs[@]}"; do
-  if ! program_spec "$program" || [ ! -x "$bin_dir/$program" ]; then
+  if ! program_spec "$program" || [ ! -x "$bin_dir/$binary" ]; then
     echo "run_faults: no program $program in $bin_dir, or none described here" >&2
     exit 2
   fi
@@ -106,7 +128,7 @@ trap 'rm -rf "$work"' EXIT
 lay_out() {  # DIR
   rm -rf "$1"
   mkdir -p "$1/run"
-  (cd "$examples" && cp "${inputs[@]}" "$1/run/")
+  (cd "$source_dir" && cp "${inputs[@]}" "$1/run/")
   local file
   for file in "${earlier[@]}"; do
     mkdir -p "$(dirname "$1/run/$file")"
@@ -120,7 +142,7 @@ run_program() {  # DIR PROGRAM KIND N
   (cd "$1/run" && printf '%s' "$input" |
     timeout -k 5 "$timeout_seconds" env LD_PRELOAD="$shim" TABULOR_FAULT_KIND="$3" \
       TABULOR_FAULT_AT="$4" TABULOR_FAULT_COUNTS="$1/record" LC_ALL=C.UTF-8 \
-      "$bin_dir/$2" "${arguments[@]}" > "$1/stdout" 2> "$1/stderr") 2> /dev/null
+      "$bin_dir/$binary" "${arguments[@]}" > "$1/stdout" 2> "$1/stderr") 2> /dev/null
   echo $? > "$1/status"
 }
 
@@ -159,7 +181,7 @@ for program in "${programs[@]}"; do
   clean_status[$program]=$(cat "$dir/status")
   clean_sums[$program]=$(checksums "$dir" "${inputs[@]}" "${earlier[@]}")
   clean_files[$program]=$(run_files "$dir")
-  pristine=$(cd "$examples" && sha256sum -- "${inputs[@]}" | while read -r s n; do echo "$n $s"; done)
+  pristine=$(cd "$source_dir" && sha256sum -- "${inputs[@]}" | while read -r s n; do echo "$n $s"; done)
   if [ "${clean_status[$program]}" -ne 0 ] || [ ! -s "$dir/record" ] ||
      [ "$(checksums "$dir" "${inputs[@]}" | grep -v '^std')" != "$pristine" ]; then
     echo "run_faults: the clean run of $program failed (exit ${clean_status[$program]});" \
@@ -267,13 +289,13 @@ known_reason() {  # PROGRAM KIND N
 
 repro() {  # PROGRAM KIND N
   program_spec "$1"
-  local setup="cd \"\$(mktemp -d)\" && cp ${inputs[*]/#/$examples/} ."
+  local setup="cd \"\$(mktemp -d)\" && cp ${inputs[*]/#/$source_dir/} ."
   local file
   for file in "${earlier[@]}"; do setup+=" && echo '$earlier_text' > $file"; done
   local feed=""
   [ -n "$input" ] && feed="printf '${input//$'\n'/\\n}' | "
   echo "$setup && ${feed}TABULOR_FAULT_KIND=$2 TABULOR_FAULT_AT=$3 LD_PRELOAD=$shim" \
-       "LC_ALL=C.UTF-8 $bin_dir/$1 ${arguments[*]}; echo \"exit \$?\""
+       "LC_ALL=C.UTF-8 $bin_dir/$binary ${arguments[*]}; echo \"exit \$?\""
 }
 
 sort -k1,1 -k2,2 -k3,3n "$work"/results.* > "$work/results"
@@ -316,7 +338,7 @@ total=0
 for program in "${programs[@]}"; do
   for kind in "${kinds[@]}"; do
     key=$program.$kind
-    printf '  %-16s %-7s %5d  (%d, %d, %d, %d, %d)\n' "$program" "$kind" "${tried[$key]:-0}" \
+    printf '  %-20s %-7s %5d  (%d, %d, %d, %d, %d)\n' "$program" "$kind" "${tried[$key]:-0}" \
       "${sound[$key]:-0}" "${absorbed[$key]:-0}" "${known_faults[$key]:-0}" \
       "${faults[$key]:-0}" "${unreached[$key]:-0}"
     total=$((total + ${tried[$key]:-0}))

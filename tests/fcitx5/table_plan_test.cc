@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fcitx5/table_text.h"
+#include "import/table_builder.h"
 #include "source/line_entries.h"
 #include "test_support.h"
 
@@ -164,6 +165,41 @@ TEST(TablePlanTest, PromptsAsTheScimTableHasThem) {
   // A table whose keys include "&" marks its prompts with another character.
   TableFixture ampersand({u"甲a&", u"乙a"});
   EXPECT_EQ(PlanTable(ampersand.table).prompt_mark, '%');
+
+  // A key gets one prompt, from the entries written: one of a code that is no key, left out,
+  // neither labels a key nor parts a key's entries in the SCIM order (libime reads one prompt a
+  // key, and the table read back from the file has that entry no more).
+  source::TLocatedTable parted;
+  import::TTableBuilder builder(parted);
+  for (const char* line : {"a 甲", "A 乙", "a 丙", "A 丁"}) builder.Add(line + 2, {line, 1}, 0, 1);
+  builder.SetValue("UsedCodes", "a", 1);
+  TTablePlan one_each = PlanTable(parted);
+  ASSERT_EQ(one_each.prompts.size(), 1u);
+  EXPECT_EQ(one_each.prompts[0].key + " " + one_each.prompts[0].word, "a 丙");
+
+  // Keys in upper and lower case, which the SCIM order holds equal: the same prompts in the
+  // byte order of their keys, whatever the order of the table (a table read back from the file
+  // has another).
+  struct TEntry {
+    const char* code;
+    const char* word;
+  };
+  const std::vector<TEntry> orders[] = {
+      {{"A", "de=Aab"}, {"a", "中"}, {"A", "de=AO-ab"}},
+      {{"A", "de=AO-ab"}, {"A", "de=Aab"}, {"a", "中"}},
+      {{"a", "中"}, {"A", "de=Aab"}, {"A", "de=AO-ab"}},
+  };
+  for (const std::vector<TEntry>& order : orders) {
+    source::TLocatedTable cased;
+    import::TTableBuilder add(cased);
+    std::int32_t freq = 3;
+    for (const TEntry& entry : order) add.Add(entry.word, entry.code, freq--, 1);
+    std::vector<TCharPrompt> prompts = PlanTable(cased).prompts;
+    ASSERT_EQ(prompts.size(), 2u);
+    EXPECT_EQ(
+        prompts[0].key + " " + prompts[0].word + ", " + prompts[1].key + " " + prompts[1].word,
+        "A de=Aab, a 中");
+  }
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST_F(ReadersTest, LibimeNumbersEntriesInFileOrderAndKeepsItsRules) {
                                "&a 工\n"
                                "xycq 统\n"
                                "@tong 统\n"
-                               "yfh 计\n"
+                               "yfh \f计\v\n"  // libime drops the spaces of any kind
                                "xycq 充\n"}});
   EXPECT_EQ(read_.Entries(),
             (std::vector<std::string>{"xycq 统 3 @12", "yfh 计 2 @14", "xycq 充 1 @15"}));
@@ -295,6 +295,40 @@ TEST_F(ReadersTest, BrokenFilesAreRefusedAtTheirLine) {
       EXPECT_EQ(read.place.file, dir_ / "t");
     }
   }
+}
+
+// libime's and Rime's lines run to the end of the file, so a file cut short at a line's end
+// reads as a whole one; one cut inside a line has a last line without its line end, named.
+TEST_F(ReadersTest, ALastLineWithoutItsEndIsNamedInTheFormatsWithoutAnEndMark) {
+  struct Case {
+    const char* what;
+    TableFormat format;
+    std::string bytes;
+    std::vector<std::string> kinds;
+  } cases[] = {
+      {"libime cut", TableFormat::kLibime, "[Data]\nab 工\nabc 了", {"no-line-end"}},
+      {"libime whole", TableFormat::kLibime, "[Data]\nab 工\nabc 了\n", {}},
+      {"rime cut", TableFormat::kRime, "---\nname: t\n...\n工\tab\n了\tab", {"no-line-end"}},
+      {"rime whole", TableFormat::kRime, "---\nname: t\n...\n工\tab\r\n了\tab\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TRead read;
+    testing::WriteFile(dir_ / "t.dict.yaml", c.bytes);
+    ReadForeignTable(c.format, dir_ / "t.dict.yaml", read.table, read.findings, read.place);
+    EXPECT_EQ(read.table.entries.Count(), 2u);
+    EXPECT_EQ(read.Kinds(), c.kinds);
+    if (!c.kinds.empty()) {
+      EXPECT_EQ(read.findings.back().line, read.table.LineOf(1));
+    }
+  }
+}
+
+TEST_F(ReadersTest, RimesLinesAfterNoCommentThatBeginWithAHashAreWords) {
+  Read(TableFormat::kRime, {{"t.dict.yaml",
+                             "---\nname: t\nsort: original\n...\n#\tskipped\n"
+                             "# no comment\n#x\tab\n# no comment\tc\n"}});
+  EXPECT_EQ(read_.Entries(), (std::vector<std::string>{"ab #x 2 @7", "c # no comment 1 @8"}));
 }
 
 TEST_F(ReadersTest, AMissingImportedTableNamesTheLineThatImportsIt) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "runtime/failure.h"
 #include "test_support.h"
@@ -65,6 +67,44 @@ TEST(TableFormatTest, AFileOfNoFormatIsRefusedNamingWhatWasLookedFor) {
     }
   }
   EXPECT_THROW(OpenTable(dir / "missing"), runtime::Failure);
+}
+
+TEST(TableFormatTest, AForeignTableInUtf16IsRefusedNotReadAsASourceTable) {
+  auto utf16 = [](std::string_view text) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : text) bytes += std::string{c, '\0'};
+    return bytes;
+  };
+  struct Case {
+    std::string bytes;
+    std::optional<std::string> refused_as;  // the format the message names; none for a source
+  } cases[] = {
+      {utf16("SCIM_Generic_Table_Phrase_Library_TEXT\r\nBEGIN_TABLE\r\n"), "scim"},
+      {utf16("%chardef begin\na x\n"), "cin"},
+      {utf16("[Data]\r\n"), "libime"},
+      {utf16("[Description]\r\nName=%chardef\r\n[Text]\r\n"), std::nullopt},
+      {utf16("[Text]\r\n%chardef\r\n"), std::nullopt},
+  };
+  testing::ScopedTempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    testing::WriteFile(dir / "t", c.bytes);
+    TOpenedTable opened = OpenTable(dir / "t");
+    if (!c.refused_as) {
+      EXPECT_EQ(FormatOf(opened), TableFormat::kSource);
+      continue;
+    }
+    try {
+      FormatOf(opened);
+      ADD_FAILURE() << "read as " << FormatName(FormatOf(opened));
+    } catch (const runtime::Failure& failure) {
+      EXPECT_EQ(failure.kind(), runtime::FailureKind::kInOut);
+      EXPECT_NE(failure.message().find("is " + *c.refused_as + " text saved as UTF-16"),
+                std::string::npos)
+          << failure.message();
+      EXPECT_NE(failure.message().find("iconv -f UTF-16 -t UTF-8"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace
