@@ -35,7 +35,9 @@ std::string_view SourceRuleOf(std::string_view name) {
 class TLibimeReader {
  public:
   TLibimeReader(const std::string& path, TReadContext& context)
-      : lines_(path, context), context_(context), builder_(context.table) {}
+      : lines_(path, context), context_(context), builder_(context.table) {
+    builder_.ReserveFor(lines_.Size());
+  }
 
   void Read() {
     std::string_view line;
@@ -44,6 +46,7 @@ class TLibimeReader {
       std::string_view text = TrimBlanks(line);
       if (text == "[Data]" || text == "[数据]") {
         ReadData();
+        builder_.Flush();
         NumberInFileOrder(context_.table.entries);
         lines_.Close();
         return;

@@ -26,11 +26,34 @@ inline char32_t CommonThreeBytes(std::string_view text, std::size_t at) {
   return (char32_t{lead & 0x0Fu} << 12) | (char32_t{second & 0x3Fu} << 6) | (third & 0x3Fu);
 }
 
-// The offset of the first byte of `text` that does not begin a well-formed UTF-8 character;
-// npos where every one does.
-std::size_t FirstIllFormed(std::string_view text) {
+// Eight bytes at `at` that are all ASCII and none of them zero: the blanks and codes of a
+// table line are passed over eight at a time.
+inline bool PlainAsciiWord(std::string_view text, std::size_t at) {
+  constexpr std::uint64_t kLow = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  std::uint64_t word = 0;
+  std::memcpy(&word, text.data() + at, sizeof word);
+  // A byte with its top bit set, or a zero byte, sets the top bit of its place below.
+  return ((word | ((word - kLow) & ~word)) & kHigh) == 0;
+}
+
+// What makes a line no text line: the offset of its first zero byte, and of the first byte that
+// does not begin a well-formed UTF-8 character; npos for each where there is none. Seen in one
+// pass over the line; past an ill-formed byte only the zero is looked for.
+struct TLineFaults {
+  std::size_t zero = std::string_view::npos;
+  std::size_t ill_formed = std::string_view::npos;
+};
+
+TLineFaults FaultsOf(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
-    if (static_cast<unsigned char>(text[at]) < 0x80) {
+    if (at + 8 <= text.size() && PlainAsciiWord(text, at)) {
+      at += 8;
+      continue;
+    }
+    auto byte = static_cast<unsigned char>(text[at]);
+    if (byte == 0) return {at, std::string_view::npos};
+    if (byte < 0x80) {
       ++at;
       continue;
     }
@@ -40,10 +63,10 @@ std::size_t FirstIllFormed(std::string_view text) {
     }
     char32_t code_point = 0;
     std::size_t length = runtime::utf8::DecodeCharacter(text.substr(at), code_point);
-    if (length == 0) return at;
+    if (length == 0) return {text.find('\0', at), at};
     at += length;
   }
-  return std::string_view::npos;
+  return {};
 }
 
 }  // namespace
@@ -87,13 +110,13 @@ bool TLineReader::Next(std::string_view& line) {
     Refuse("the line is " + std::to_string(line.size()) + " bytes long, more than the " +
            std::to_string(kLongestLine) + " a table line may have");
   }
-  if (std::size_t zero = line.find('\0'); zero != std::string_view::npos) {
-    Refuse("byte " + std::to_string(zero + 1) +
+  TLineFaults faults = FaultsOf(line);
+  if (faults.zero != std::string_view::npos) {
+    Refuse("byte " + std::to_string(faults.zero + 1) +
            " of the line is zero, which no text line holds: the table must be UTF-8 text, not "
            "UTF-16 or binary data");
   }
-  if (std::size_t bad = FirstIllFormed(line);
-      bad != std::string_view::npos && !MendSurrogates(line)) {
+  if (std::size_t bad = faults.ill_formed; bad != std::string_view::npos && !MendSurrogates(line)) {
     Refuse("byte " + std::to_string(bad + 1) + " of the line (0x" +
            runtime::Hex(static_cast<unsigned char>(line[bad]), 2) +
            ") is not UTF-8; the table must be UTF-8 text");
@@ -184,18 +207,37 @@ bool AppendUtf8AsUtf16(std::string_view text, std::u16string& out, std::size_t& 
   return true;
 }
 
+namespace {
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Where the first of `separators` stands in `text`, or npos. A search for one byte, or for the
+// blanks, which nearly every call looks for, goes without a call for each byte.
+std::size_t FirstOf(std::string_view text, std::string_view separators) {
+  if (separators.size() == 1) return text.find(separators.front());
+  if (separators != " \t" && separators != "\t ") return text.find_first_of(separators);
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (IsBlank(text[at])) return at;
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace
+
 std::string_view SplitAt(std::string_view& text, std::string_view separators) {
-  std::size_t end = text.find_first_of(separators);
+  std::size_t end = FirstOf(text, separators);
   std::string_view part = text.substr(0, end);
   text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
   return part;
 }
 
 std::string_view TrimBlanks(std::string_view text) {
-  std::size_t start = text.find_first_not_of(" \t");
-  if (start == std::string_view::npos) return {};
-  std::size_t end = text.find_last_not_of(" \t");
-  return text.substr(start, end - start + 1);
+  std::size_t start = 0;
+  while (start < text.size() && IsBlank(text[start])) ++start;
+  if (start == text.size()) return {};
+  std::size_t end = text.size();
+  while (IsBlank(text[end - 1])) --end;
+  return text.substr(start, end - start);
 }
 
 }  // namespace tabulor::import

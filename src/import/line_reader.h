@@ -34,6 +34,8 @@ class TLineReader {
   /// The lines read so far.
   std::uint64_t Lines() const { return file_.lines; }
   const std::string& Path() const { return path_; }
+  /// The size in bytes of the file, where it is a regular one; 0 for anything else.
+  std::size_t Size() const { return runtime::TextFileSize(file_); }
   /// Closes the file; a failure of the close is the input/output failure.
   void Close();
 

@@ -103,6 +103,7 @@ class TRimeReader {
   // their own lines, an imported one's at `named_line`. Gives the header.
   TYamlNode ReadDictionary(const std::string& path, std::uint64_t named_line) {
     TLineReader lines(path, context_);
+    if (named_line == 0) builder_.ReserveFor(lines.Size());
     std::vector<TYamlLine> yaml;
     std::string_view line;
     bool in_header = false;
@@ -202,6 +203,7 @@ class TRimeReader {
       }
       builder_.Add(text, code, weight, number);
     }
+    builder_.Flush();
   }
 
   // The schema of the same name beside the dictionary: the table's name as it is shown, its

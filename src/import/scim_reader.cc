@@ -24,15 +24,18 @@ std::optional<std::int32_t> ScimFrequency(std::string_view text) {
 // The next blank-separated field of `rest`, and `rest` moved past it and the blanks after it.
 std::string_view NextField(std::string_view& rest) {
   std::string_view field = SplitAt(rest, kBlanks);
-  std::size_t next = rest.find_first_not_of(kBlanks);
-  rest = next == std::string_view::npos ? std::string_view() : rest.substr(next);
+  std::size_t next = 0;
+  while (next < rest.size() && (rest[next] == ' ' || rest[next] == '\t')) ++next;
+  rest = next == rest.size() ? std::string_view() : rest.substr(next);
   return field;
 }
 
 class TScimReader {
  public:
   TScimReader(const std::string& path, TReadContext& context)
-      : lines_(path, context), context_(context), builder_(context.table) {}
+      : lines_(path, context), context_(context), builder_(context.table) {
+    builder_.ReserveFor(lines_.Size());
+  }
 
   void Read() {
     std::string_view line;
@@ -46,6 +49,7 @@ class TScimReader {
       if (text.starts_with("###") || text.empty()) continue;
       if (text == "BEGIN_TABLE") {
         ReadTableLines();
+        builder_.Flush();
         lines_.Close();
         return;
       }
