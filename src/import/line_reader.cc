@@ -1,13 +1,26 @@
 #include "import/line_reader.h"
 
+#include <bit>
 #include <cstring>
 #include <utility>
 
 #include "runtime/failure.h"
 #include "runtime/hex.h"
+#include "runtime/shortcuts.h"
 #include "runtime/utf8.h"
 
 namespace tabulor::import {
+
+// What makes a line no text line, and whether it can be taken as it stands: the offsets of its
+// first zero byte, of the first byte that does not begin a well-formed UTF-8 character, and of
+// its first CR; npos for each where there is none. Seen in one pass over the line, which ends at
+// a zero; past an ill-formed byte only a zero and a CR are looked for.
+struct TLineFaults {
+  std::size_t zero = std::string_view::npos;
+  std::size_t ill_formed = std::string_view::npos;
+  std::size_t carriage_return = std::string_view::npos;
+};
+
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
@@ -26,34 +39,54 @@ inline char32_t CommonThreeBytes(std::string_view text, std::size_t at) {
   return (char32_t{lead & 0x0Fu} << 12) | (char32_t{second & 0x3Fu} << 6) | (third & 0x3Fu);
 }
 
-// Eight bytes at `at` that are all ASCII and none of them zero: the blanks and codes of a
-// table line are passed over eight at a time.
-inline bool PlainAsciiWord(std::string_view text, std::size_t at) {
-  constexpr std::uint64_t kLow = 0x0101010101010101;
-  constexpr std::uint64_t kHigh = 0x8080808080808080;
+constexpr std::uint64_t kLowBits = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// The eight bytes at `at`, the first lowest.
+inline std::uint64_t EightBytes(std::string_view text, std::size_t at) {
   std::uint64_t word = 0;
   std::memcpy(&word, text.data() + at, sizeof word);
-  // A byte with its top bit set, or a zero byte, sets the top bit of its place below.
-  return ((word | ((word - kLow) & ~word)) & kHigh) == 0;
+  return word;
 }
 
-// What makes a line no text line: the offset of its first zero byte, and of the first byte that
-// does not begin a well-formed UTF-8 character; npos for each where there is none. Seen in one
-// pass over the line; past an ill-formed byte only the zero is looked for.
-struct TLineFaults {
-  std::size_t zero = std::string_view::npos;
-  std::size_t ill_formed = std::string_view::npos;
-};
+// The top bit of each zero byte of `word` set, and maybe those of bytes above the first: the
+// lowest bit set is that of the first zero byte.
+constexpr std::uint64_t ZeroBytes(std::uint64_t word) {
+  return (word - kLowBits) & ~word & kHighBits;
+}
+
+// The same for the bytes of `word` that are `byte`.
+constexpr std::uint64_t BytesOf(std::uint64_t word, unsigned char byte) {
+  return ZeroBytes(word ^ (kLowBits * byte));
+}
+
+// The top bits of the bytes of `word` that are not plain ASCII text (those from 0x80, a zero, a
+// CR): the lowest bit set is that of the first of them. Blanks and codes are passed over eight
+// bytes at a time.
+constexpr std::uint64_t UnplainBytes(std::uint64_t word) {
+  return (word & kHighBits) | ZeroBytes(word) | BytesOf(word, '\r');
+}
 
 TLineFaults FaultsOf(std::string_view text) {
+  TLineFaults faults;
   for (std::size_t at = 0; at < text.size();) {
-    if (at + 8 <= text.size() && PlainAsciiWord(text, at)) {
-      at += 8;
-      continue;
+    if (at + 8 <= text.size()) {
+      std::uint64_t unplain = UnplainBytes(EightBytes(text, at));
+      if (unplain == 0) {
+        at += 8;
+        continue;
+      }
+      at += static_cast<std::size_t>(std::countr_zero(unplain)) / 8;
     }
     auto byte = static_cast<unsigned char>(text[at]);
-    if (byte == 0) return {at, std::string_view::npos};
+    if (byte == 0) {
+      faults.zero = at;
+      break;
+    }
     if (byte < 0x80) {
+      if (byte == '\r' && faults.carriage_return == std::string_view::npos) {
+        faults.carriage_return = at;
+      }
       ++at;
       continue;
     }
@@ -63,10 +96,17 @@ TLineFaults FaultsOf(std::string_view text) {
     }
     char32_t code_point = 0;
     std::size_t length = runtime::utf8::DecodeCharacter(text.substr(at), code_point);
-    if (length == 0) return {text.find('\0', at), at};
+    if (length == 0) {
+      faults.ill_formed = at;
+      faults.zero = text.find('\0', at);
+      if (faults.carriage_return == std::string_view::npos) {
+        faults.carriage_return = text.find('\r', at);
+      }
+      break;
+    }
     at += length;
   }
-  return {};
+  return faults;
 }
 
 }  // namespace
@@ -101,16 +141,44 @@ TLineReader::~TLineReader() {
   }
 }
 
+bool TLineReader::ViewLine(std::string_view& line, TLineFaults& faults) {
+  if (!runtime::kShortcutsOn) return false;
+  const char* start = file_.buffer.data() + file_.position;
+  std::size_t size = file_.fill - file_.position;
+  const auto* lf = static_cast<const char*>(std::memchr(start, '\n', size));
+  if (lf == nullptr) return false;
+  std::string_view text(start, static_cast<std::size_t>(lf - start));
+  bool crlf = text.ends_with('\r');
+  if (crlf) text.remove_suffix(1);
+  faults = FaultsOf(text);
+  // A CR inside the line is dropped from it, which the file's own reading does.
+  if (faults.carriage_return != std::string_view::npos &&
+      (faults.zero == std::string_view::npos || faults.carriage_return < faults.zero)) {
+    return false;
+  }
+  file_.position += static_cast<std::size_t>(lf - start) + 1;
+  file_.line_ended_in_crlf = crlf;
+  ++file_.lines;
+  line = text;
+  return true;
+}
+
 bool TLineReader::Next(std::string_view& line) {
   if (runtime::TextAtEnd(file_)) return false;
   context_.place.line = file_.lines + 1;
-  line = runtime::TextNextLine(file_, storage_);
-  if (file_.lines == 1 && line.starts_with(kUtf8Mark)) line.remove_prefix(kUtf8Mark.size());
+  TLineFaults faults;
+  if (!ViewLine(line, faults)) {
+    line = runtime::TextNextLine(file_, storage_);
+    faults = FaultsOf(line);
+  }
+  if (file_.lines == 1 && line.starts_with(kUtf8Mark)) {
+    line.remove_prefix(kUtf8Mark.size());
+    faults = FaultsOf(line);
+  }
   if (line.size() > kLongestLine) {
     Refuse("the line is " + std::to_string(line.size()) + " bytes long, more than the " +
            std::to_string(kLongestLine) + " a table line may have");
   }
-  TLineFaults faults = FaultsOf(line);
   if (faults.zero != std::string_view::npos) {
     Refuse("byte " + std::to_string(faults.zero + 1) +
            " of the line is zero, which no text line holds: the table must be UTF-8 text, not "
@@ -216,7 +284,14 @@ inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 std::size_t FirstOf(std::string_view text, std::string_view separators) {
   if (separators.size() == 1) return text.find(separators.front());
   if (separators != " \t" && separators != "\t ") return text.find_first_of(separators);
-  for (std::size_t at = 0; at < text.size(); ++at) {
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word = EightBytes(text, at);
+    if (std::uint64_t blanks = BytesOf(word, ' ') | BytesOf(word, '\t'); blanks != 0) {
+      return at + static_cast<std::size_t>(std::countr_zero(blanks)) / 8;
+    }
+  }
+  for (; at < text.size(); ++at) {
     if (IsBlank(text[at])) return at;
   }
   return std::string_view::npos;

@@ -11,6 +11,8 @@
 
 namespace tabulor::import {
 
+struct TLineFaults;
+
 /// The longest line a foreign table may have: a longer one is no table line, and the file is
 /// refused rather than kept in memory as a word.
 inline constexpr std::size_t kLongestLine = 1 << 20;
@@ -44,6 +46,9 @@ class TLineReader {
   [[noreturn]] void Refuse(const std::string& reason) const;
 
  private:
+  // The next line seen in place in the buffer, where it lies there whole and holds no CR but one
+  // before its LF, with its faults; false, reading nothing, otherwise.
+  bool ViewLine(std::string_view& line, TLineFaults& faults);
   // Rewrites the surrogate pairs of the line into `storage_`; false where an ill-formed piece
   // is something else.
   bool MendSurrogates(std::string_view& line);

@@ -21,25 +21,25 @@ void TTableBuilder::ReserveFor(std::size_t bytes) {
   table_.entries.Words().Reserve(bytes / 64);
 }
 
-runtime::ShortNarrowText TTableBuilder::KeptCode(std::string_view code) {
-  runtime::ShortNarrowText kept;
+void TTableBuilder::KeepCode(std::string_view code, runtime::ShortNarrowText& kept) {
   // Codes are nearly always ASCII, which every in-process conversion keeps as it is, and in a
   // UTF-8 locale the UTF-8 text is its own narrow form; a short one is kept in place.
   if (narrow_is_utf8_ || (ascii_in_process_ && runtime::IsAscii(code))) {
     if (code.size() > runtime::ShortNarrowText::kInPlace) {
-      return runtime::ShortNarrowText::Store(code, table_.entries.Texts());
+      kept = runtime::ShortNarrowText::Store(code, table_.entries.Texts());
+      return;
     }
     std::uint64_t bytes = 0;
     for (std::size_t at = 0; at < code.size(); ++at) {
       bytes |= std::uint64_t{static_cast<unsigned char>(code[at])} << (8 * at);
     }
     kept.SetInPlace(bytes, code.size());
-    return kept;
+    return;
   }
   code_.clear();
   std::size_t bad = 0;
   AppendUtf8AsUtf16(code, code_, bad);
-  return runtime::ShortNarrowText::Store(runtime::WideToNarrow(code_), table_.entries.Texts());
+  kept = runtime::ShortNarrowText::Store(runtime::WideToNarrow(code_), table_.entries.Texts());
 }
 
 void TTableBuilder::Add(std::string_view word, std::string_view code, std::int32_t freq,
@@ -50,7 +50,7 @@ void TTableBuilder::Add(std::string_view word, std::string_view code, std::int32
   AppendUtf8AsUtf16(word, entry.word, bad);
   entry.hash = source::TWordTable::HashOf(entry.word);
   table_.entries.Words().PrefetchSlot(entry.hash);
-  entry.code = KeptCode(code);
+  KeepCode(code, entry.code);
   entry.freq = freq;
   entry.line = line;
   longest_code_ = std::max(longest_code_, code.size());

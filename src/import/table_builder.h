@@ -57,7 +57,8 @@ class TTableBuilder {
   };
   static constexpr std::size_t kBatch = 16;
 
-  runtime::ShortNarrowText KeptCode(std::string_view code);
+  // Keeps `code` in the locale's character set in `kept`, written in place there.
+  void KeepCode(std::string_view code, runtime::ShortNarrowText& kept);
 
   source::TLocatedTable& table_;
   std::array<TWaiting, kBatch> waiting_;
