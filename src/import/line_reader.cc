@@ -1,9 +1,9 @@
 #include "import/line_reader.h"
 
-#include <bit>
 #include <cstring>
 #include <utility>
 
+#include "import/byte_search.h"
 #include "runtime/failure.h"
 #include "runtime/hex.h"
 #include "runtime/shortcuts.h"
@@ -39,27 +39,6 @@ inline char32_t CommonThreeBytes(std::string_view text, std::size_t at) {
   return (char32_t{lead & 0x0Fu} << 12) | (char32_t{second & 0x3Fu} << 6) | (third & 0x3Fu);
 }
 
-constexpr std::uint64_t kLowBits = 0x0101010101010101;
-constexpr std::uint64_t kHighBits = 0x8080808080808080;
-
-// The eight bytes at `at`, the first lowest.
-inline std::uint64_t EightBytes(std::string_view text, std::size_t at) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, text.data() + at, sizeof word);
-  return word;
-}
-
-// The top bit of each zero byte of `word` set, and maybe those of bytes above the first: the
-// lowest bit set is that of the first zero byte.
-constexpr std::uint64_t ZeroBytes(std::uint64_t word) {
-  return (word - kLowBits) & ~word & kHighBits;
-}
-
-// The same for the bytes of `word` that are `byte`.
-constexpr std::uint64_t BytesOf(std::uint64_t word, unsigned char byte) {
-  return ZeroBytes(word ^ (kLowBits * byte));
-}
-
 // The top bits of the bytes of `word` that are not plain ASCII text (those from 0x80, a zero, a
 // CR): the lowest bit set is that of the first of them. Blanks and codes are passed over eight
 // bytes at a time.
@@ -76,7 +55,7 @@ TLineFaults FaultsOf(std::string_view text) {
         at += 8;
         continue;
       }
-      at += static_cast<std::size_t>(std::countr_zero(unplain)) / 8;
+      at += FirstMarkedByte(unplain);
     }
     auto byte = static_cast<unsigned char>(text[at]);
     if (byte == 0) {
@@ -91,7 +70,10 @@ TLineFaults FaultsOf(std::string_view text) {
       continue;
     }
     if (CommonThreeBytes(text, at) != 0) {
-      at += 3;
+      // Words are runs of Chinese characters.
+      do {
+        at += 3;
+      } while (CommonThreeBytes(text, at) != 0);
       continue;
     }
     char32_t code_point = 0;
@@ -245,15 +227,23 @@ void TLineReader::Refuse(const std::string& reason) const {
 }
 
 bool AppendUtf8AsUtf16(std::string_view text, std::u16string& out, std::size_t& bad) {
+  // No character takes more units than bytes: the units are written in room made at once.
+  std::size_t start = out.size();
+  out.resize(start + text.size());
+  char16_t* put = out.data() + start;
+  auto finish = [&](bool well_formed) {
+    out.resize(static_cast<std::size_t>(put - out.data()));
+    return well_formed;
+  };
   for (std::size_t at = 0; at < text.size();) {
     auto byte = static_cast<unsigned char>(text[at]);
     if (byte < 0x80) {
-      out.push_back(byte);
+      *put++ = byte;
       ++at;
       continue;
     }
     if (char32_t common = CommonThreeBytes(text, at); common != 0) {
-      out.push_back(static_cast<char16_t>(common));
+      *put++ = static_cast<char16_t>(common);
       at += 3;
       continue;
     }
@@ -261,58 +251,18 @@ bool AppendUtf8AsUtf16(std::string_view text, std::u16string& out, std::size_t& 
     std::size_t length = runtime::utf8::DecodeCharacter(text.substr(at), code_point);
     if (length == 0) {
       bad = at;
-      return false;
+      return finish(false);
     }
     if (code_point < 0x10000) {
-      out.push_back(static_cast<char16_t>(code_point));
+      *put++ = static_cast<char16_t>(code_point);
     } else {
       code_point -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (code_point >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (code_point & 0x3FF)));
+      *put++ = static_cast<char16_t>(0xD800 + (code_point >> 10));
+      *put++ = static_cast<char16_t>(0xDC00 + (code_point & 0x3FF));
     }
     at += length;
   }
-  return true;
-}
-
-namespace {
-
-inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// Where the first of `separators` stands in `text`, or npos. A search for one byte, or for the
-// blanks, which nearly every call looks for, goes without a call for each byte.
-std::size_t FirstOf(std::string_view text, std::string_view separators) {
-  if (separators.size() == 1) return text.find(separators.front());
-  if (separators != " \t" && separators != "\t ") return text.find_first_of(separators);
-  std::size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    std::uint64_t word = EightBytes(text, at);
-    if (std::uint64_t blanks = BytesOf(word, ' ') | BytesOf(word, '\t'); blanks != 0) {
-      return at + static_cast<std::size_t>(std::countr_zero(blanks)) / 8;
-    }
-  }
-  for (; at < text.size(); ++at) {
-    if (IsBlank(text[at])) return at;
-  }
-  return std::string_view::npos;
-}
-
-}  // namespace
-
-std::string_view SplitAt(std::string_view& text, std::string_view separators) {
-  std::size_t end = FirstOf(text, separators);
-  std::string_view part = text.substr(0, end);
-  text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-  return part;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  std::size_t start = 0;
-  while (start < text.size() && IsBlank(text[start])) ++start;
-  if (start == text.size()) return {};
-  std::size_t end = text.size();
-  while (IsBlank(text[end - 1])) --end;
-  return text.substr(start, end - start);
+  return finish(true);
 }
 
 }  // namespace tabulor::import

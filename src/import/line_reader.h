@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "import/byte_search.h"
 #include "import/read_context.h"
 #include "runtime/text_file.h"
 
@@ -65,9 +66,26 @@ class TLineReader {
 /// `bad` set to the byte offset of the first ill-formed piece.
 bool AppendUtf8AsUtf16(std::string_view text, std::u16string& out, std::size_t& bad);
 
-/// The text split at the first of `separators`: the part before it, and `text` moved past it.
-std::string_view SplitAt(std::string_view& text, std::string_view separators);
+/// The text split at the first of `separators`: the part before it, and `text` moved past it
+/// (a view without data where none is in it). One byte, or the blanks, are looked for without
+/// a call for each byte.
+inline std::string_view SplitAt(std::string_view& text, std::string_view separators) {
+  std::size_t end = separators.size() == 1                       ? FindByte(text, separators[0])
+                    : separators == " \t" || separators == "\t " ? FindBlank(text)
+                                                                 : text.find_first_of(separators);
+  std::string_view part = text.substr(0, end);
+  text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  return part;
+}
+
 /// The text without the spaces and tabs around it.
-std::string_view TrimBlanks(std::string_view text);
+inline std::string_view TrimBlanks(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size() && IsBlank(text[start])) ++start;
+  if (start == text.size()) return {};
+  std::size_t end = text.size();
+  while (IsBlank(text[end - 1])) --end;
+  return text.substr(start, end - start);
+}
 
 }  // namespace tabulor::import

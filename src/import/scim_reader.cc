@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <optional>
@@ -14,11 +15,20 @@ constexpr std::string_view kBlanks = " \t";
 
 // The frequency column of a table line: a whole number from 0; nullopt for anything else.
 std::optional<std::int32_t> ScimFrequency(std::string_view text) {
+  constexpr std::uint64_t kMost = std::numeric_limits<std::int32_t>::max();
+  // Up to 19 digits cannot overflow: those are read here, as they stand.
+  if (!text.empty() && text.size() <= 19) {
+    std::uint64_t whole = 0;
+    std::size_t at = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+      whole = whole * 10 + static_cast<std::uint64_t>(text[at] - '0');
+    }
+    if (at == text.size()) return static_cast<std::int32_t>(std::min(whole, kMost));
+  }
   std::uint64_t value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return static_cast<std::int32_t>(
-      std::min<std::uint64_t>(value, std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(std::min(value, kMost));
 }
 
 // The next blank-separated field of `rest`, and `rest` moved past it and the blanks after it.
