@@ -39,6 +39,15 @@ inline char32_t CommonThreeBytes(std::string_view text, std::size_t at) {
   return (char32_t{lead & 0x0Fu} << 12) | (char32_t{second & 0x3Fu} << 6) | (third & 0x3Fu);
 }
 
+// Whether the bytes at `at`, of which there are four, begin a character that CommonThreeBytes
+// takes: a lead byte E1 to EF but for ED, and two continuation bytes.
+inline bool IsCommonThreeBytes(std::string_view text, std::size_t at) {
+  std::uint32_t bytes = 0;
+  std::memcpy(&bytes, text.data() + at, sizeof bytes);
+  std::uint32_t lead = bytes & 0xFF;
+  return (bytes & 0xC0C0F0) == 0x8080E0 && lead != 0xE0 && lead != 0xED;
+}
+
 // The top bits of the bytes of `word` that are not plain ASCII text (those from 0x80, a zero, a
 // CR): the lowest bit set is that of the first of them. Blanks and codes are passed over eight
 // bytes at a time.
@@ -46,11 +55,19 @@ constexpr std::uint64_t UnplainBytes(std::uint64_t word) {
   return (word & kHighBits) | ZeroBytes(word) | BytesOf(word, '\r');
 }
 
-TLineFaults FaultsOf(std::string_view text) {
-  TLineFaults faults;
+// Finds the faults of `text` (TLineFaults) into `faults`; with `kToLineFeed`, only of the bytes
+// before its first LF, whose offset it gives (npos where there is none), so that a line is
+// found and checked in one pass. No character runs across an LF, which continues none.
+template <bool kToLineFeed>
+std::size_t ScanLine(std::string_view text, TLineFaults& faults) {
+  // Where the line ends, from `from` on.
+  auto line_end = [text](std::size_t from) {
+    return kToLineFeed ? text.find('\n', from) : std::string_view::npos;
+  };
   for (std::size_t at = 0; at < text.size();) {
     if (at + 8 <= text.size()) {
-      std::uint64_t unplain = UnplainBytes(EightBytes(text, at));
+      std::uint64_t word = EightBytes(text, at);
+      std::uint64_t unplain = UnplainBytes(word) | (kToLineFeed ? BytesOf(word, '\n') : 0);
       if (unplain == 0) {
         at += 8;
         continue;
@@ -58,9 +75,10 @@ TLineFaults FaultsOf(std::string_view text) {
       at += FirstMarkedByte(unplain);
     }
     auto byte = static_cast<unsigned char>(text[at]);
+    if (kToLineFeed && byte == '\n') return at;
     if (byte == 0) {
       faults.zero = at;
-      break;
+      return line_end(at);
     }
     if (byte < 0x80) {
       if (byte == '\r' && faults.carriage_return == std::string_view::npos) {
@@ -70,24 +88,33 @@ TLineFaults FaultsOf(std::string_view text) {
       continue;
     }
     if (CommonThreeBytes(text, at) != 0) {
-      // Words are runs of Chinese characters.
+      // Words are runs of Chinese characters, each seen with one load where four bytes are left.
       do {
         at += 3;
-      } while (CommonThreeBytes(text, at) != 0);
+      } while (at + 4 <= text.size() ? IsCommonThreeBytes(text, at)
+                                     : CommonThreeBytes(text, at) != 0);
       continue;
     }
     char32_t code_point = 0;
     std::size_t length = runtime::utf8::DecodeCharacter(text.substr(at), code_point);
     if (length == 0) {
+      std::size_t end = line_end(at);
+      std::string_view line = text.substr(0, end);
       faults.ill_formed = at;
-      faults.zero = text.find('\0', at);
+      faults.zero = line.find('\0', at);
       if (faults.carriage_return == std::string_view::npos) {
-        faults.carriage_return = text.find('\r', at);
+        faults.carriage_return = line.find('\r', at);
       }
-      break;
+      return end;
     }
     at += length;
   }
+  return std::string_view::npos;
+}
+
+TLineFaults FaultsOf(std::string_view text) {
+  TLineFaults faults;
+  ScanLine<false>(text, faults);
   return faults;
 }
 
@@ -125,20 +152,22 @@ TLineReader::~TLineReader() {
 
 bool TLineReader::ViewLine(std::string_view& line, TLineFaults& faults) {
   if (!runtime::kShortcutsOn) return false;
-  const char* start = file_.buffer.data() + file_.position;
-  std::size_t size = file_.fill - file_.position;
-  const auto* lf = static_cast<const char*>(std::memchr(start, '\n', size));
-  if (lf == nullptr) return false;
-  std::string_view text(start, static_cast<std::size_t>(lf - start));
+  std::string_view buffered(file_.buffer.data() + file_.position, file_.fill - file_.position);
+  std::size_t lf = ScanLine<true>(buffered, faults);
+  if (lf == std::string_view::npos) return false;
+  std::string_view text = buffered.substr(0, lf);
   bool crlf = text.ends_with('\r');
-  if (crlf) text.remove_suffix(1);
-  faults = FaultsOf(text);
+  if (crlf) {
+    text.remove_suffix(1);
+    // The CR that ends the line is no part of it.
+    if (faults.carriage_return == text.size()) faults.carriage_return = std::string_view::npos;
+  }
   // A CR inside the line is dropped from it, which the file's own reading does.
   if (faults.carriage_return != std::string_view::npos &&
       (faults.zero == std::string_view::npos || faults.carriage_return < faults.zero)) {
     return false;
   }
-  file_.position += static_cast<std::size_t>(lf - start) + 1;
+  file_.position += lf + 1;
   file_.line_ended_in_crlf = crlf;
   ++file_.lines;
   line = text;

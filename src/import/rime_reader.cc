@@ -84,18 +84,20 @@ struct TEntryFields {
   std::string_view weight;
 };
 
-// The columns of `line` split at its tabs, each "" where the line has no field there. The line
-// is split only as far as the last column that is read.
-TEntryFields FieldsOf(std::string_view line, const TColumns& columns) {
-  TEntryFields found;
-  std::size_t last = 0;
-  bool any = false;
+// The last of the columns read, or npos where none is.
+std::size_t LastColumn(const TColumns& columns) {
+  std::size_t last = std::string::npos;
   for (std::size_t index : {columns.text, columns.code, columns.weight}) {
-    if (index == std::string::npos) continue;
-    last = std::max(last, index);
-    any = true;
+    if (index != std::string::npos && (last == std::string::npos || index > last)) last = index;
   }
-  if (!any) return found;
+  return last;
+}
+
+// The columns of `line` split at its tabs, each "" where the line has no field there. The line
+// is split only as far as `last`, the last column that is read (LastColumn).
+TEntryFields FieldsOf(std::string_view line, const TColumns& columns, std::size_t last) {
+  TEntryFields found;
+  if (last == std::string::npos) return found;
   std::string_view rest = line;
   for (std::size_t index = 0; index <= last; ++index) {
     std::string_view field = SplitAt(rest, "\t");
@@ -211,9 +213,10 @@ class TRimeReader {
 
   void ReadEntries(TLineReader& lines, const TColumns& columns, std::uint64_t named_line) {
     std::string_view line;
+    std::size_t last_column = LastColumn(columns);
     while (lines.Next(line)) {
       if (line.empty() || line.starts_with('#')) continue;
-      TEntryFields fields = FieldsOf(line, columns);
+      TEntryFields fields = FieldsOf(line, columns, last_column);
       std::uint64_t number = named_line == 0 ? lines.Lines() : named_line;
       std::string_view text = fields.text;
       std::string_view code = fields.code;
