@@ -17,7 +17,10 @@
 #   tabulor-rime     converting the same table for Rime, and rime_deployer
 #                    compiling its output (when installed; up to
 #                    BENCH_RIME_DEPLOY_MAX entries, default 1000000),
-#   tabulor-cin      converting the same table to .cin.
+#   tabulor-cin      converting the same table to .cin,
+#   read_table       reading alone of the same table in every format the exporters
+#                    read (written by the programs), beside that of the source table,
+#                    and tabulor-rime on the SCIM table beside it on the source table.
 # Then it times tabulor on tables in the orders that are hardest for its sort
 # (gen_table's organ, runs, organ-ties and adversary), each beside the same
 # entries shuffled.  Then it checks the figures against the targets, and shows
@@ -39,7 +42,7 @@ die() {
 }
 
 usage() {
-  sed -n '2,31s/^# \{0,1\}//p' "$0"
+  sed -n '2,34s/^# \{0,1\}//p' "$0"
 }
 
 smoke=${BENCH_SMOKE:-0}
@@ -279,6 +282,7 @@ measure_rime() {
     die "tabulor-rime warned on a generated table: $(head -n 3 "$work/rime.err")"
   fi
   local rm_wall=$best_wall rm_rss=$best_rss dp_wall='' dp_rss='' dp_note='(not installed)'
+  rm_source_wall=$best_wall
   if [[ -n $deployer ]] && ((n <= rime_deploy_max)); then
     local runs_saved=$runs
     runs=1
@@ -347,6 +351,66 @@ cin_target() {
   fi
 }
 
+# ---- reading each format -------------------------------------------------
+
+reader=$build/bench/read_table
+[[ -x $reader ]] || reader=$(find_exe "$build" read_table)
+declare -A read_ratio
+read_formats=(scim libime rime cin)
+declare -A read_label=([scim]='SCIM text' [libime]='libime text' [rime]='Rime dictionary' [cin]='.cin')
+
+# measure_reading N: in the size's directory, after tabulor's run (out.txt, its SCIM table):
+# writes the table in every other format with the exporters, then times the reading alone of
+# each (bench/read_table, the exporters' readers) beside that of the source table with pv.txt,
+# and tabulor-rime on the SCIM table beside it on the source table.
+measure_reading() {
+  local n=$1
+  if [[ -z $reader || ! -x $reader ]]; then
+    echo "  reading: read_table not built"
+    return 0
+  fi
+  local -A file=([scim]=out.txt [libime]=rd.txt [rime]=rd.dict.yaml [cin]=rd.cin)
+  { env LC_ALL=C.UTF-8 "$fcitx5" table.txt rd && env LC_ALL=C.UTF-8 "$rime" table.txt rd &&
+    env LC_ALL=C.UTF-8 "$cin" table.txt rd; } </dev/null >/dev/null 2>&1 ||
+    die "writing the table in the other formats failed ($n entries)"
+  best read-source : /dev/null env LC_ALL=C.UTF-8 "$reader" table.txt || die "read_table failed on table.txt"
+  local source_wall=$best_wall
+  row "read: source table" "$source_wall" "$(mb "$best_rss")"
+  local format ratio
+  for format in "${read_formats[@]}"; do
+    best "read-$format" : "$work/read.out" env LC_ALL=C.UTF-8 "$reader" "${file[$format]}" ||
+      die "read_table failed on the $format table ($n entries)"
+    grep -q "^$format: $n entries" "$work/read.out" ||
+      die "read_table read the $format table wrongly: $(head -n 1 "$work/read.out")"
+    ratio=$(awk -v f="$best_wall" -v t="$source_wall" 'BEGIN { printf "%.2f", (t > 0 ? f / t : 0) }')
+    read_ratio[$n $format]=$ratio
+    row "read: ${read_label[$format]}" "$best_wall" "$(mb "$best_rss")"
+    echo "  read ${read_label[$format]}/source ${ratio}x"
+  done
+  best rime-scim 'rm -f rs.dict.yaml rs.schema.yaml' /dev/null env LC_ALL=C.UTF-8 "$rime" out.txt rs ||
+    die "tabulor-rime failed on the SCIM table ($n entries)"
+  ratio=$(awk -v f="$best_wall" -v t="$rm_source_wall" 'BEGIN { printf "%.2f", (t > 0 ? f / t : 0) }')
+  read_ratio[$n rime-scim]=$ratio
+  read_ratio[$n rime-scim-peak]=$(awk -v m="$best_rss" -v t="$tab_rss" 'BEGIN { printf "%.2f", (t > 0 ? m / t : 0) }')
+  row "tabulor-rime on SCIM" "$best_wall" "$(mb "$best_rss")"
+  echo "  tabulor-rime on SCIM / on source ${ratio}x, peak / tabulor's ${read_ratio[$n rime-scim-peak]}x"
+  rm -f rd.txt rd.conf rd.dict.yaml rd.schema.yaml rd.cin rs.dict.yaml rs.schema.yaml
+}
+
+# reading_targets: the target lines for 1M entries.
+reading_targets() {
+  [[ -n ${read_ratio[1000000 scim]:-} ]] || return 0
+  local format r
+  for format in "${read_formats[@]}" rime-scim rime-scim-peak; do
+    r=${read_ratio[1000000 $format]}
+    case $format in
+      rime-scim) printf '  1M entries: %-21s %8s   %s\n' 'rime on SCIM <= 1.2x' "${r}x" "$(verdict "$r" 1.2)" ;;
+      rime-scim-peak) printf '  1M entries: %-21s %8s   %s\n' 'rime SCIM peak <=1.3x' "${r}x" "$(verdict "$r" 1.3)" ;;
+      *) printf '  1M entries: %-21s %8s   %s\n' "read $format <= source" "${r}x" "$(verdict "$r" 1.0)" ;;
+    esac
+  done
+}
+
 declare -A wall rss per_entry ratio_ic ratio_so
 summary=()
 
@@ -412,6 +476,7 @@ for n in "${sizes[@]}"; do
   measure_fcitx5 "$n"
   measure_rime "$n"
   measure_cin "$n"
+  measure_reading "$n"
   cd "$work" || exit 1
   rm -rf "$dir"
 done
@@ -465,6 +530,7 @@ if [[ -n ${wall[1000000]:-} ]]; then
   fcitx5_target
   rime_target
   cin_target
+  reading_targets
 else
   echo "  1M entries: not measured (include size 1000000)"
 fi

@@ -22,7 +22,9 @@ TCinLine SplitCinLine(std::string_view text) {
 class TCinReader {
  public:
   TCinReader(const std::string& path, TReadContext& context)
-      : lines_(path, context), context_(context), builder_(context.table) {}
+      : lines_(path, context), context_(context), builder_(context.table) {
+    builder_.ReserveFor(lines_.Size());
+  }
 
   void Read() {
     std::string_view line;
@@ -32,6 +34,7 @@ class TCinReader {
       TCinLine split = SplitCinLine(text);
       if (split.first == "%chardef" && split.rest == "begin") {
         ReadCharDef();
+        builder_.Flush();
         FinishDescription();
         lines_.Close();
         return;

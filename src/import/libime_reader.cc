@@ -41,7 +41,9 @@ std::string_view SourceRuleOf(std::string_view name) {
 class TLibimeReader {
  public:
   TLibimeReader(const std::string& path, TReadContext& context)
-      : lines_(path, context), context_(context), builder_(context.table) {}
+      : lines_(path, context), context_(context), builder_(context.table) {
+    builder_.ReserveFor(lines_.Size());
+  }
 
   void Read() {
     std::string_view line;
@@ -51,6 +53,7 @@ class TLibimeReader {
       if (text == "[Data]" || text == "[数据]") {
         ReadData();
         lines_.WarnOfCutLastLine();
+        builder_.Flush();
         NumberInFileOrder(context_.table);
         lines_.Close();
         return;

@@ -5,11 +5,24 @@
 #include <cstring>
 #include <utility>
 
+#include "import/byte_search.h"
 #include "runtime/failure.h"
 #include "runtime/hex.h"
+#include "runtime/shortcuts.h"
 #include "runtime/utf8.h"
 
 namespace tabulor::import {
+
+// What makes a line no text line, and whether it can be taken as it stands: the offsets of its
+// first zero byte, of the first byte that does not begin a well-formed UTF-8 character, and of
+// its first CR; npos for each where there is none. Seen in one pass over the line, which ends at
+// a zero; past an ill-formed byte only a zero and a CR are looked for.
+struct TLineFaults {
+  std::size_t zero = std::string_view::npos;
+  std::size_t ill_formed = std::string_view::npos;
+  std::size_t carriage_return = std::string_view::npos;
+};
+
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
@@ -28,24 +41,83 @@ inline char32_t CommonThreeBytes(std::string_view text, std::size_t at) {
   return (char32_t{lead & 0x0Fu} << 12) | (char32_t{second & 0x3Fu} << 6) | (third & 0x3Fu);
 }
 
-// The offset of the first byte of `text` that does not begin a well-formed UTF-8 character;
-// npos where every one does.
-std::size_t FirstIllFormed(std::string_view text) {
+// Whether the bytes at `at`, of which there are four, begin a character that CommonThreeBytes
+// takes: a lead byte E1 to EF but for ED, and two continuation bytes.
+inline bool IsCommonThreeBytes(std::string_view text, std::size_t at) {
+  std::uint32_t bytes = 0;
+  std::memcpy(&bytes, text.data() + at, sizeof bytes);
+  std::uint32_t lead = bytes & 0xFF;
+  return (bytes & 0xC0C0F0) == 0x8080E0 && lead != 0xE0 && lead != 0xED;
+}
+
+// The top bits of the bytes of `word` that are not plain ASCII text (those from 0x80, a zero, a
+// CR): the lowest bit set is that of the first of them. Blanks and codes are passed over eight
+// bytes at a time.
+constexpr std::uint64_t UnplainBytes(std::uint64_t word) {
+  return (word & kHighBits) | ZeroBytes(word) | BytesOf(word, '\r');
+}
+
+// Finds the faults of `text` (TLineFaults) into `faults`; with `kToLineFeed`, only of the bytes
+// before its first LF, whose offset it gives (npos where there is none), so that a line is
+// found and checked in one pass. No character runs across an LF, which continues none.
+template <bool kToLineFeed>
+std::size_t ScanLine(std::string_view text, TLineFaults& faults) {
+  // Where the line ends, from `from` on.
+  auto line_end = [text](std::size_t from) {
+    return kToLineFeed ? text.find('\n', from) : std::string_view::npos;
+  };
   for (std::size_t at = 0; at < text.size();) {
-    if (static_cast<unsigned char>(text[at]) < 0x80) {
+    if (at + 8 <= text.size()) {
+      std::uint64_t word = EightBytes(text, at);
+      std::uint64_t unplain = UnplainBytes(word) | (kToLineFeed ? BytesOf(word, '\n') : 0);
+      if (unplain == 0) {
+        at += 8;
+        continue;
+      }
+      at += FirstMarkedByte(unplain);
+    }
+    auto byte = static_cast<unsigned char>(text[at]);
+    if (kToLineFeed && byte == '\n') return at;
+    if (byte == 0) {
+      faults.zero = at;
+      return line_end(at);
+    }
+    if (byte < 0x80) {
+      if (byte == '\r' && faults.carriage_return == std::string_view::npos) {
+        faults.carriage_return = at;
+      }
       ++at;
       continue;
     }
     if (CommonThreeBytes(text, at) != 0) {
-      at += 3;
+      // Words are runs of Chinese characters, each seen with one load where four bytes are left.
+      do {
+        at += 3;
+      } while (at + 4 <= text.size() ? IsCommonThreeBytes(text, at)
+                                     : CommonThreeBytes(text, at) != 0);
       continue;
     }
     char32_t code_point = 0;
     std::size_t length = runtime::utf8::DecodeCharacter(text.substr(at), code_point);
-    if (length == 0) return at;
+    if (length == 0) {
+      std::size_t end = line_end(at);
+      std::string_view line = text.substr(0, end);
+      faults.ill_formed = at;
+      faults.zero = line.find('\0', at);
+      if (faults.carriage_return == std::string_view::npos) {
+        faults.carriage_return = line.find('\r', at);
+      }
+      return end;
+    }
     at += length;
   }
   return std::string_view::npos;
+}
+
+TLineFaults FaultsOf(std::string_view text) {
+  TLineFaults faults;
+  ScanLine<false>(text, faults);
+  return faults;
 }
 
 }  // namespace
@@ -80,22 +152,52 @@ TLineReader::~TLineReader() {
   }
 }
 
+bool TLineReader::ViewLine(std::string_view& line, TLineFaults& faults) {
+  if (!runtime::kShortcutsOn) return false;
+  std::string_view buffered(file_.buffer.data() + file_.position, file_.fill - file_.position);
+  std::size_t lf = ScanLine<true>(buffered, faults);
+  if (lf == std::string_view::npos) return false;
+  std::string_view text = buffered.substr(0, lf);
+  bool crlf = text.ends_with('\r');
+  if (crlf) {
+    text.remove_suffix(1);
+    // The CR that ends the line is no part of it.
+    if (faults.carriage_return == text.size()) faults.carriage_return = std::string_view::npos;
+  }
+  // A CR inside the line is dropped from it, which the file's own reading does.
+  if (faults.carriage_return != std::string_view::npos &&
+      (faults.zero == std::string_view::npos || faults.carriage_return < faults.zero)) {
+    return false;
+  }
+  file_.position += lf + 1;
+  file_.line_ended_in_crlf = crlf;
+  ++file_.lines;
+  line = text;
+  return true;
+}
+
 bool TLineReader::Next(std::string_view& line) {
   if (runtime::TextAtEnd(file_)) return false;
   context_.place.line = file_.lines + 1;
-  line = runtime::TextNextLine(file_, storage_);
-  if (file_.lines == 1 && line.starts_with(kUtf8Mark)) line.remove_prefix(kUtf8Mark.size());
+  TLineFaults faults;
+  if (!ViewLine(line, faults)) {
+    line = runtime::TextNextLine(file_, storage_);
+    faults = FaultsOf(line);
+  }
+  if (file_.lines == 1 && line.starts_with(kUtf8Mark)) {
+    line.remove_prefix(kUtf8Mark.size());
+    faults = FaultsOf(line);
+  }
   if (line.size() > kLongestLine) {
     Refuse("the line is " + std::to_string(line.size()) + " bytes long, more than the " +
            std::to_string(kLongestLine) + " a table line may have");
   }
-  if (std::size_t zero = line.find('\0'); zero != std::string_view::npos) {
-    Refuse("byte " + std::to_string(zero + 1) +
+  if (faults.zero != std::string_view::npos) {
+    Refuse("byte " + std::to_string(faults.zero + 1) +
            " of the line is zero, which no text line holds: the table must be UTF-8 text, not "
            "UTF-16 or binary data");
   }
-  if (std::size_t bad = FirstIllFormed(line);
-      bad != std::string_view::npos && !MendSurrogates(line)) {
+  if (std::size_t bad = faults.ill_formed; bad != std::string_view::npos && !MendSurrogates(line)) {
     Refuse("byte " + std::to_string(bad + 1) + " of the line (0x" +
            runtime::Hex(static_cast<unsigned char>(line[bad]), 2) +
            ") is not UTF-8; the table must be UTF-8 text");
@@ -169,15 +271,23 @@ void TLineReader::Refuse(const std::string& reason) const {
 }
 
 bool AppendUtf8AsUtf16(std::string_view text, std::u16string& out, std::size_t& bad) {
+  // No character takes more units than bytes: the units are written in room made at once.
+  std::size_t start = out.size();
+  out.resize(start + text.size());
+  char16_t* put = out.data() + start;
+  auto finish = [&](bool well_formed) {
+    out.resize(static_cast<std::size_t>(put - out.data()));
+    return well_formed;
+  };
   for (std::size_t at = 0; at < text.size();) {
     auto byte = static_cast<unsigned char>(text[at]);
     if (byte < 0x80) {
-      out.push_back(byte);
+      *put++ = byte;
       ++at;
       continue;
     }
     if (char32_t common = CommonThreeBytes(text, at); common != 0) {
-      out.push_back(static_cast<char16_t>(common));
+      *put++ = static_cast<char16_t>(common);
       at += 3;
       continue;
     }
@@ -185,32 +295,18 @@ bool AppendUtf8AsUtf16(std::string_view text, std::u16string& out, std::size_t& 
     std::size_t length = runtime::utf8::DecodeCharacter(text.substr(at), code_point);
     if (length == 0) {
       bad = at;
-      return false;
+      return finish(false);
     }
     if (code_point < 0x10000) {
-      out.push_back(static_cast<char16_t>(code_point));
+      *put++ = static_cast<char16_t>(code_point);
     } else {
       code_point -= 0x10000;
-      out.push_back(static_cast<char16_t>(0xD800 + (code_point >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + (code_point & 0x3FF)));
+      *put++ = static_cast<char16_t>(0xD800 + (code_point >> 10));
+      *put++ = static_cast<char16_t>(0xDC00 + (code_point & 0x3FF));
     }
     at += length;
   }
-  return true;
-}
-
-std::string_view SplitAt(std::string_view& text, std::string_view separators) {
-  std::size_t end = text.find_first_of(separators);
-  std::string_view part = text.substr(0, end);
-  text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-  return part;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  std::size_t start = text.find_first_not_of(" \t");
-  if (start == std::string_view::npos) return {};
-  std::size_t end = text.find_last_not_of(" \t");
-  return text.substr(start, end - start + 1);
+  return finish(true);
 }
 
 }  // namespace tabulor::import

@@ -6,10 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "import/byte_search.h"
 #include "import/read_context.h"
 #include "runtime/text_file.h"
 
 namespace tabulor::import {
+
+struct TLineFaults;
 
 /// The longest line a foreign table may have: a longer one is no table line, and the file is
 /// refused rather than kept in memory as a word.
@@ -38,6 +41,8 @@ class TLineReader {
   /// pipe, whose bytes are gone, is not looked at.
   void WarnOfCutLastLine();
   const std::string& Path() const { return path_; }
+  /// The size in bytes of the file, where it is a regular one; 0 for anything else.
+  std::size_t Size() const { return runtime::TextFileSize(file_); }
   /// Closes the file; a failure of the close is the input/output failure.
   void Close();
 
@@ -46,6 +51,9 @@ class TLineReader {
   [[noreturn]] void Refuse(const std::string& reason) const;
 
  private:
+  // The next line seen in place in the buffer, where it lies there whole and holds no CR but one
+  // before its LF, with its faults; false, reading nothing, otherwise.
+  bool ViewLine(std::string_view& line, TLineFaults& faults);
   // Rewrites the surrogate pairs of the line into `storage_`; false where an ill-formed piece
   // is something else.
   bool MendSurrogates(std::string_view& line);
@@ -62,9 +70,26 @@ class TLineReader {
 /// `bad` set to the byte offset of the first ill-formed piece.
 bool AppendUtf8AsUtf16(std::string_view text, std::u16string& out, std::size_t& bad);
 
-/// The text split at the first of `separators`: the part before it, and `text` moved past it.
-std::string_view SplitAt(std::string_view& text, std::string_view separators);
+/// The text split at the first of `separators`: the part before it, and `text` moved past it
+/// (a view without data where none is in it). One byte, or the blanks, are looked for without
+/// a call for each byte.
+inline std::string_view SplitAt(std::string_view& text, std::string_view separators) {
+  std::size_t end = separators.size() == 1                       ? FindByte(text, separators[0])
+                    : separators == " \t" || separators == "\t " ? FindBlank(text)
+                                                                 : text.find_first_of(separators);
+  std::string_view part = text.substr(0, end);
+  text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  return part;
+}
+
 /// The text without the spaces and tabs around it.
-std::string_view TrimBlanks(std::string_view text);
+inline std::string_view TrimBlanks(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size() && IsBlank(text[start])) ++start;
+  if (start == text.size()) return {};
+  std::size_t end = text.size();
+  while (IsBlank(text[end - 1])) --end;
+  return text.substr(start, end - start);
+}
 
 }  // namespace tabulor::import

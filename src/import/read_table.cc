@@ -46,6 +46,9 @@ void ReadForeignTable(TableFormat format, const std::string& path, TOpenedTable&
       break;
   }
   place = TReadPlace{path, 0};
+  // Every word is in: the index that found them again gives its memory back before the table
+  // is used, as the source table's reader does.
+  table.entries.Words().ReleaseIndex();
   // A table that names no longest code has that of its longest code.
   if (table.info.MaxCodes == 0 && table.LineOfKey("MaxCodes") == 0) {
     TTableBuilder(table).SetValue("MaxCodes", LongestCode(table.entries), 0);

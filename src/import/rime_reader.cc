@@ -52,6 +52,21 @@ std::string StemOf(const std::string& path) {
 // A weight: a number, rounded to a whole one and kept within the frequencies' range; nullopt
 // for text that is none.
 std::optional<std::int32_t> RimeWeight(std::string_view text) {
+  // Nearly every weight is a whole number of a few digits, read here as the number it is; any
+  // other text is read as a decimal number.
+  if (!text.empty() && text.size() <= 15) {
+    bool negative = text.front() == '-';
+    std::uint64_t whole = 0;
+    std::size_t at = negative ? 1 : 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+      whole = whole * 10 + static_cast<std::uint64_t>(text[at] - '0');
+    }
+    if (at == text.size() && at > (negative ? 1u : 0u)) {
+      constexpr std::uint64_t kMost = std::numeric_limits<std::int32_t>::max();
+      auto kept = static_cast<std::int32_t>(std::min(whole, kMost));
+      return negative ? -kept : kept;
+    }
+  }
   double value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
@@ -62,9 +77,36 @@ std::optional<std::int32_t> RimeWeight(std::string_view text) {
   return static_cast<std::int32_t>(std::clamp(value, -kMost, kMost));
 }
 
-// The field at `index` of a line split at tabs, or "" where the line has none there.
-std::string_view Field(const std::vector<std::string_view>& fields, std::size_t index) {
-  return index < fields.size() ? fields[index] : std::string_view();
+// The columns of a dictionary line that make its entry.
+struct TEntryFields {
+  std::string_view text;
+  std::string_view code;
+  std::string_view weight;
+};
+
+// The last of the columns read, or npos where none is.
+std::size_t LastColumn(const TColumns& columns) {
+  std::size_t last = std::string::npos;
+  for (std::size_t index : {columns.text, columns.code, columns.weight}) {
+    if (index != std::string::npos && (last == std::string::npos || index > last)) last = index;
+  }
+  return last;
+}
+
+// The columns of `line` split at its tabs, each "" where the line has no field there. The line
+// is split only as far as `last`, the last column that is read (LastColumn).
+TEntryFields FieldsOf(std::string_view line, const TColumns& columns, std::size_t last) {
+  TEntryFields found;
+  if (last == std::string::npos) return found;
+  std::string_view rest = line;
+  for (std::size_t index = 0; index <= last; ++index) {
+    std::string_view field = SplitAt(rest, "\t");
+    if (index == columns.text) found.text = field;
+    if (index == columns.code) found.code = field;
+    if (index == columns.weight) found.weight = field;
+    if (rest.data() == nullptr) break;
+  }
+  return found;
 }
 
 class TRimeReader {
@@ -103,6 +145,7 @@ class TRimeReader {
   // their own lines, an imported one's at `named_line`. Gives the header.
   TYamlNode ReadDictionary(const std::string& path, std::uint64_t named_line) {
     TLineReader lines(path, context_);
+    if (named_line == 0) builder_.ReserveFor(lines.Size());
     std::vector<TYamlLine> yaml;
     std::string_view line;
     bool in_header = false;
@@ -176,7 +219,7 @@ class TRimeReader {
 
   void ReadEntries(TLineReader& lines, const TColumns& columns, std::uint64_t named_line) {
     std::string_view line;
-    std::vector<std::string_view> fields;
+    std::size_t last_column = LastColumn(columns);
     // As librime does, a line "# no comment" ends the comments: "#" begins a word after it.
     bool comments = true;
     while (lines.Next(line)) {
@@ -185,14 +228,10 @@ class TRimeReader {
         comments = line.substr(0, line.find_last_not_of(" \t\r") + 1) != "# no comment";
         continue;
       }
-      fields.clear();
-      for (std::string_view rest = line;;) {
-        fields.push_back(SplitAt(rest, "\t"));
-        if (rest.data() == nullptr) break;
-      }
+      TEntryFields fields = FieldsOf(line, columns, last_column);
       std::uint64_t number = named_line == 0 ? lines.Lines() : named_line;
-      std::string_view text = Field(fields, columns.text);
-      std::string_view code = Field(fields, columns.code);
+      std::string_view text = fields.text;
+      std::string_view code = fields.code;
       if (text.empty()) continue;
       if (code.empty()) {
         context_.Warn(lines.Path(), lines.Lines(), 1,
@@ -203,7 +242,7 @@ class TRimeReader {
         continue;
       }
       std::int32_t weight = 0;
-      if (std::string_view given = Field(fields, columns.weight); by_weight_ && !given.empty()) {
+      if (std::string_view given = fields.weight; by_weight_ && !given.empty()) {
         std::optional<std::int32_t> read = RimeWeight(given);
         if (!read) {
           context_.Warn(lines.Path(), lines.Lines(), 1,
@@ -214,6 +253,7 @@ class TRimeReader {
       }
       builder_.Add(text, code, weight, number);
     }
+    builder_.Flush();
   }
 
   // The schema of the same name beside the dictionary: the table's name as it is shown, its

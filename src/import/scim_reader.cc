@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <optional>
@@ -14,25 +15,37 @@ constexpr std::string_view kBlanks = " \t";
 
 // The frequency column of a table line: a whole number from 0; nullopt for anything else.
 std::optional<std::int32_t> ScimFrequency(std::string_view text) {
+  constexpr std::uint64_t kMost = std::numeric_limits<std::int32_t>::max();
+  // Up to 19 digits cannot overflow: those are read here, as they stand.
+  if (!text.empty() && text.size() <= 19) {
+    std::uint64_t whole = 0;
+    std::size_t at = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+      whole = whole * 10 + static_cast<std::uint64_t>(text[at] - '0');
+    }
+    if (at == text.size()) return static_cast<std::int32_t>(std::min(whole, kMost));
+  }
   std::uint64_t value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return static_cast<std::int32_t>(
-      std::min<std::uint64_t>(value, std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(std::min(value, kMost));
 }
 
 // The next blank-separated field of `rest`, and `rest` moved past it and the blanks after it.
 std::string_view NextField(std::string_view& rest) {
   std::string_view field = SplitAt(rest, kBlanks);
-  std::size_t next = rest.find_first_not_of(kBlanks);
-  rest = next == std::string_view::npos ? std::string_view() : rest.substr(next);
+  std::size_t next = 0;
+  while (next < rest.size() && (rest[next] == ' ' || rest[next] == '\t')) ++next;
+  rest = next == rest.size() ? std::string_view() : rest.substr(next);
   return field;
 }
 
 class TScimReader {
  public:
   TScimReader(const std::string& path, TReadContext& context)
-      : lines_(path, context), context_(context), builder_(context.table) {}
+      : lines_(path, context), context_(context), builder_(context.table) {
+    builder_.ReserveFor(lines_.Size());
+  }
 
   void Read() {
     std::string_view line;
@@ -47,6 +60,7 @@ class TScimReader {
       if (text == "BEGIN_TABLE") {
         EndHeader();
         ReadTableLines();
+        builder_.Flush();
         lines_.Close();
         return;
       }
