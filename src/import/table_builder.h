@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,11 @@ namespace tabulor::import {
 class TTableBuilder {
  public:
   explicit TTableBuilder(source::TLocatedTable& table);
+  TTableBuilder(const TTableBuilder&) = delete;
+  TTableBuilder& operator=(const TTableBuilder&) = delete;
+  /// An entry still waiting here would be lost: every reader flushes before it is done, unless
+  /// a failure ends the reading.
+  ~TTableBuilder() { assert(waiting_count_ == 0 || std::uncaught_exceptions() > 0); }
 
   /// Makes room at once for the words of a table file of `bytes` bytes, rather than growing on
   /// the way; a few bytes per entry as a rule, and 0 (a pipe) reserves nothing.

@@ -173,6 +173,7 @@ TEST(TablePlanTest, PromptsAsTheScimTableHasThem) {
   import::TTableBuilder builder(parted);
   for (const char* line : {"a 甲", "A 乙", "a 丙", "A 丁"}) builder.Add(line + 2, {line, 1}, 0, 1);
   builder.SetValue("UsedCodes", "a", 1);
+  builder.Flush();
   TTablePlan one_each = PlanTable(parted);
   ASSERT_EQ(one_each.prompts.size(), 1u);
   EXPECT_EQ(one_each.prompts[0].key + " " + one_each.prompts[0].word, "a 丙");
@@ -194,6 +195,7 @@ TEST(TablePlanTest, PromptsAsTheScimTableHasThem) {
     import::TTableBuilder add(cased);
     std::int32_t freq = 3;
     for (const TEntry& entry : order) add.Add(entry.word, entry.code, freq--, 1);
+    add.Flush();
     std::vector<TCharPrompt> prompts = PlanTable(cased).prompts;
     ASSERT_EQ(prompts.size(), 2u);
     EXPECT_EQ(
