@@ -77,6 +77,9 @@ void ReadSourceTable(const std::string& in_file_name, runtime::Fd fd, source::TL
   freq::TFrequencyList frequencies;
   LoadFrequencies(frequencies, place);
   ReadTable(in_file_name, std::move(fd), frequencies, table, place);
+  // The order of the frequency look-ups is kept for the converter's sort, which no exporter
+  // makes: its memory goes before the plan takes more.
+  table.entries.Words().TakeFoldedPrefixOrder();
 }
 
 // A foreign table, which carries its own frequencies, with its reader's findings as warnings.
@@ -118,9 +121,6 @@ void Export(const TFormat& format, const std::string& in_file_name, const std::s
       ReadForeign(table_format, in_file_name, opened, table, place);
     }
   }
-  // The order of the frequency look-ups is kept for the converter's sort, which no exporter
-  // makes: its memory goes before the plan takes more.
-  table.entries.Words().TakeFoldedPrefixOrder();
   place = TExportPlace{in_file_name, 0};
   if (table.entries.Count() == 0) {
     throw runtime::Failure(runtime::FailureKind::kListIndex, "the table has no entries");
