@@ -17,10 +17,15 @@ namespace {
 // then depends on the order it is given, which a table read back from the file has otherwise.
 void CopyOneKeyEntries(const source::TEntryList& list, const std::vector<std::uint32_t>& written,
                        source::TEntryList& one_key) {
+  // The one-key entries are found in table order, where the entries lie one after the other in
+  // memory; then those written among them, from a mark each.
+  std::vector<bool> one_key_entry(list.Count(), false);
+  for (std::size_t number = 0; number < list.Count(); ++number) {
+    if (list.Code(*list.Added(number)).size() == 1) one_key_entry[number] = true;
+  }
   std::vector<const source::TCChar*> entries;
   for (std::uint32_t number : written) {
-    const source::TCChar* entry = list.Added(number);
-    if (list.Code(*entry).size() == 1) entries.push_back(entry);
+    if (one_key_entry[number]) entries.push_back(list.Added(number));
   }
   std::sort(
       entries.begin(), entries.end(), [&list](const source::TCChar* a, const source::TCChar* b) {
