@@ -461,8 +461,11 @@ class RoundTripTest : public ConsumerTest,
         EXPECT_EQ(Complaints(compiled.out), std::vector<std::string>{});
         RunResult back = RunTool(out, {"hime-gtab2cin", "-i", "t.gtab", "-o", "back.cin"});
         if (back.status != 0) {
-          // So for fcitx4's wbx: its last phrases come back empty, and whether hime-cin2gtab or
-          // only its dumper loses them is not told here.
+          // So for fcitx4's wbx (67006 phrases), and only through the dumper's fault:
+          // hime-cin2gtab numbers the phrases in 24 bits and hime types every one, but
+          // hime-gtab2cin takes an entry for a phrase only where the number's first byte is 0,
+          // so from the 65537th phrase on it writes the number's bytes as the word, and stops
+          // (status 255) at the first of them that is not UTF-8.
           std::cout << "hime-gtab2cin cannot dump t.gtab back (status " << back.status
                     << "): what hime-cin2gtab made is not compared\n";
           return;
