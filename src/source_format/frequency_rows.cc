@@ -1,7 +1,8 @@
 #include "source_format/frequency_rows.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <functional>
+#include <utility>
 
 namespace tabulor::source_format {
 namespace {
@@ -24,27 +25,75 @@ struct TGroup {
   std::size_t clash = 0;  // its place among the clashes + 1, or 0
 };
 
+// By code, the candidate of the lowest value so far, in an open-addressed table that grows as
+// codes come. A slot holds that candidate's entry alone: the entry gives its code's text, and
+// its word its value, so that a slot takes four bytes, where a node of a map would take some
+// fifty for each of a million codes.
+class TLowestByCode {
+ public:
+  TLowestByCode(const source::TEntryList& list, const std::vector<std::int32_t>& value_of)
+      : list_(list), value_of_(value_of) {
+    Grow();
+  }
+
+  /// The slot of the code of `entry`, holding the lowest candidate before it; nullptr where the
+  /// code is new, which then gets `entry`.
+  std::uint32_t* Find(std::uint32_t entry) {
+    std::string_view code = CodeOf(entry);
+    std::size_t at = std::hash<std::string_view>{}(code)&mask_;
+    for (; slots_[at] != kEmpty; at = (at + 1) & mask_) {
+      if (CodeOf(slots_[at]) == code) return &slots_[at];
+    }
+    slots_[at] = entry;
+    if (++used_ * 2 > slots_.size()) Grow();
+    return nullptr;
+  }
+
+  std::int32_t ValueOf(std::uint32_t entry) const {
+    return value_of_[list_.Added(entry)->Chars.index];
+  }
+
+ private:
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+
+  std::string_view CodeOf(std::uint32_t entry) const { return list_.Code(*list_.Added(entry)); }
+
+  void Grow() {
+    std::vector<std::uint32_t> old = std::exchange(
+        slots_, std::vector<std::uint32_t>(std::max<std::size_t>(16, slots_.size() * 2), kEmpty));
+    mask_ = slots_.size() - 1;
+    for (std::uint32_t kept : old) {
+      if (kept == kEmpty) continue;
+      std::size_t at = std::hash<std::string_view>{}(CodeOf(kept)) & mask_;
+      while (slots_[at] != kEmpty) at = (at + 1) & mask_;
+      slots_[at] = kept;
+    }
+  }
+
+  const source::TEntryList& list_;
+  const std::vector<std::int32_t>& value_of_;
+  std::vector<std::uint32_t> slots_;
+  std::size_t mask_ = 0;
+  std::size_t used_ = 0;
+};
+
 // The entries, numbered in `entries` in order of addition, that `value_of` (by word index) lists
 // before an earlier entry of their code; each is named with the earlier entry of the lowest
 // value, the first of those.
 std::vector<TOrderChange> OrderChanges(const source::TEntryList& list,
                                        const std::vector<std::uint32_t>& entries,
                                        const std::vector<std::int32_t>& value_of) {
-  struct TLowest {
-    std::uint32_t entry = 0;
-    std::int32_t value = 0;
-  };
-  std::unordered_map<std::string_view, TLowest> lowest;  // by code
+  TLowestByCode lowest(list, value_of);
   std::vector<TOrderChange> changes;
   for (std::uint32_t number : entries) {
-    const source::TCChar& entry = *list.Added(number);
-    std::int32_t value = value_of[entry.Chars.index];
-    auto [at, first] = lowest.try_emplace(list.Code(entry), TLowest{number, value});
-    if (first) continue;
-    if (value > at->second.value) {
-      changes.push_back({number, at->second.entry, value});
-    } else if (value < at->second.value) {
-      at->second = {number, value};
+    std::uint32_t* slot = lowest.Find(number);
+    if (slot == nullptr) continue;
+    std::int32_t value = lowest.ValueOf(number);
+    std::int32_t earlier = lowest.ValueOf(*slot);
+    if (value > earlier) {
+      changes.push_back({number, *slot, value});
+    } else if (value < earlier) {
+      *slot = number;
     }
   }
   return changes;
@@ -96,14 +145,18 @@ TFrequencyRows PlanFrequencyRows(const source::TLocatedTable& table,
     group_of[index] = static_cast<std::uint32_t>(groups.size());
   }
   if (table.frequencies_keep_order_only) {
+    values = std::vector<TWordValues>();
     std::vector<std::int32_t> value_of(words.size(), 0);
     for (std::uint32_t index : seen) {
       const TGroup& group = groups[group_of[index] - 1];
       if (RowHoldsWord(group.word)) value_of[index] = group.highest;
     }
+    seen = std::vector<std::uint32_t>();
+    group_of = std::vector<std::uint32_t>();
     for (const TGroup& group : groups) {
       if (RowHoldsWord(group.word)) plan.rows.push_back({group.word, group.highest});
     }
+    groups = std::vector<TGroup>();
     plan.order_changes = OrderChanges(list, entries, value_of);
     return plan;
   }
