@@ -128,7 +128,9 @@ TFrequencyRows PlanFrequencyRows(const source::TLocatedTable& table,
   });
 
   TFrequencyRows plan;
+  // At most a group and a row a word: room made once, rather than doubled on the way.
   std::vector<TGroup> groups;
+  groups.reserve(seen.size());
   std::vector<std::uint32_t> group_of(words.size(), 0);  // + 1
   for (std::uint32_t index : seen) {
     const TWordValues& word = values[index];
@@ -153,6 +155,7 @@ TFrequencyRows PlanFrequencyRows(const source::TLocatedTable& table,
     }
     seen = std::vector<std::uint32_t>();
     group_of = std::vector<std::uint32_t>();
+    plan.rows.reserve(groups.size());
     for (const TGroup& group : groups) {
       if (RowHoldsWord(group.word)) plan.rows.push_back({group.word, group.highest});
     }
@@ -160,6 +163,7 @@ TFrequencyRows PlanFrequencyRows(const source::TLocatedTable& table,
     plan.order_changes = OrderChanges(list, entries, value_of);
     return plan;
   }
+  plan.rows.reserve(groups.size());
   for (TGroup& group : groups) {
     if (!RowHoldsWord(group.word)) {
       // The word gets 0 from any pv.txt: nothing is lost where that is its value.
