@@ -178,15 +178,14 @@ void CheckModels(TReporter& reporter, const std::string& path, const source::TLo
   ime::libime::TTableEntries libime(table.info, list.Words(), ime::Want::kNotes);
   ime::rime::TDictionaryEntries rime(table.info, list.Words());
   ime::cin::TCinEntries cin(table, ime::Want::kNotes);
-  // Each model keeps what it keeps of the candidates of each code: libime on a copy of them,
-  // the .cin readers' model without moving them, Rime's last.
-  std::vector<order::TCandidate> copy;
+  // Each model keeps what it keeps of the candidates of each code: libime's and the .cin
+  // readers', asked for their notes alone, without moving them; Rime's, which moves those it
+  // keeps to the front, last.
   order::VisitCandidates(
       list,
       [&](std::string_view code, order::TCandidate* begin, order::TCandidate* end) {
-        copy.assign(begin, end);
-        libime.Keep(code, copy.data(), copy.data() + copy.size());
-        cin.Keep(code, begin, end);  // asked for its notes alone, it moves none
+        libime.Keep(code, begin, end);
+        cin.Keep(code, begin, end);
         if (observer != nullptr) observer->Candidates(code, begin, end);
         std::size_t kept = rime.Keep(code, begin, end);
         if (observer != nullptr) observer->RimeKept(code, begin, begin + kept);
