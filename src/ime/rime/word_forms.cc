@@ -9,45 +9,44 @@
 namespace tabulor::ime::rime {
 namespace {
 
-bool HasLoneSurrogate(std::u16string_view word) {
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (!runtime::utf16::IsSurrogate(word[i])) continue;
-    if (!runtime::utf16::IsHighSurrogate(word[i]) || i + 1 == word.size() ||
-        !runtime::utf16::IsLowSurrogate(word[i + 1])) {
-      return true;
-    }
-    ++i;
-  }
-  return false;
-}
-
 bool IsOneCharacter(std::u16string_view word) {
   if (word.size() == 1) return !runtime::utf16::IsSurrogate(word[0]);
   return word.size() == 2 && runtime::utf16::IsHighSurrogate(word[0]) &&
          runtime::utf16::IsLowSurrogate(word[1]);
 }
 
-// The bytes of the text in UTF-8, a lone surrogate written as "?".
-std::uint32_t Utf8SizeOf(std::u16string_view text) {
-  std::uint32_t size = 0;
+// What one look at a word's units tells: its bytes in UTF-8 (a lone surrogate written as "?"),
+// whether it breaks Rime's line, and whether it holds a lone surrogate.
+struct TWordScan {
+  std::uint32_t utf8_size = 0;
+  bool breaks_line = false;
+  bool lone_surrogate = false;
+};
+
+TWordScan ScanWord(std::u16string_view text) {
+  TWordScan scan;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char16_t unit = text[i];
     if (unit < 0x80) {
-      size += 1;
+      scan.utf8_size += 1;
+      scan.breaks_line = scan.breaks_line || BreaksRimeLine(unit);
     } else if (unit < 0x800) {
-      size += 2;
+      scan.utf8_size += 2;
     } else if (runtime::utf16::IsHighSurrogate(unit) && i + 1 < text.size() &&
                runtime::utf16::IsLowSurrogate(text[i + 1])) {
-      size += 4;
+      scan.utf8_size += 4;
       ++i;
     } else if (runtime::utf16::IsSurrogate(unit)) {
-      size += 1;
+      scan.utf8_size += 1;
+      scan.lone_surrogate = true;
     } else {
-      size += 3;
+      scan.utf8_size += 3;
     }
   }
-  return size;
+  return scan;
 }
+
+bool HasLoneSurrogate(std::u16string_view word) { return ScanWord(word).lone_surrogate; }
 
 }  // namespace
 
@@ -56,12 +55,13 @@ TWordForms::TWordForms(const source::TWordTable& words)
   std::vector<std::uint32_t> lone;
   for (std::uint32_t word = 0; word < words.size(); ++word) {
     std::u16string_view text = words.Wide(word);
+    TWordScan scan = ScanWord(text);
     std::uint8_t facts = 0;
-    if (RimeWordBreaksLine(text)) facts |= kBreaksLine;
+    if (scan.breaks_line) facts |= kBreaksLine;
     if (IsOneCharacter(text)) facts |= kCharacter;
-    if (HasLoneSurrogate(text)) lone.push_back(word);
+    if (scan.lone_surrogate) lone.push_back(word);
     facts_[word] = facts;
-    utf8_sizes_[word] = Utf8SizeOf(text);
+    utf8_sizes_[word] = scan.utf8_size;
   }
   if (lone.empty()) return;
   // A lone half of a surrogate pair is written as "?": such a word may be written like another
