@@ -4,40 +4,35 @@
 #include <utility>
 
 #include "ime/libime/text_forms.h"
-#include "order/sort_entries.h"
 #include "runtime/encoding.h"
 #include "writer/header.h"
 
 namespace tabulor::fcitx5 {
 namespace {
 
-// The entries written whose code is one byte: the only ones the prompts are taken from, so that
-// an entry left out neither labels a key nor parts a key's entries. They are copied by code and
-// word: the SCIM order holds a key in upper and in lower case equal, and what it makes of them
-// then depends on the order it is given, which a table read back from the file has otherwise.
-void CopyOneKeyEntries(const source::TEntryList& list, const std::vector<std::uint32_t>& written,
-                       source::TEntryList& one_key) {
+// The entries written whose code is one byte, by code and word: the only ones the prompts are
+// taken from, so that an entry left out neither labels a key nor parts a key's entries. The SCIM
+// order holds a key in upper and in lower case equal, and what it makes of them then depends on
+// the order it is given, which a table read back from the file has otherwise.
+std::vector<std::uint32_t> OneKeyEntriesWritten(const source::TEntryList& list,
+                                                const std::vector<std::uint32_t>& written) {
   // The one-key entries are found in table order, where the entries lie one after the other in
   // memory; then those written among them, from a mark each.
   std::vector<bool> one_key_entry(list.Count(), false);
   for (std::size_t number = 0; number < list.Count(); ++number) {
     if (list.Code(*list.Added(number)).size() == 1) one_key_entry[number] = true;
   }
-  std::vector<const source::TCChar*> entries;
+  std::vector<std::uint32_t> entries;
   for (std::uint32_t number : written) {
-    if (one_key_entry[number]) entries.push_back(list.Added(number));
+    if (one_key_entry[number]) entries.push_back(number);
   }
-  std::sort(
-      entries.begin(), entries.end(), [&list](const source::TCChar* a, const source::TCChar* b) {
-        return std::pair(list.Code(*a), list.Word(*a)) < std::pair(list.Code(*b), list.Word(*b));
-      });
-  for (const source::TCChar* entry : entries) {
-    source::TCChar& copy = one_key.Append();
-    copy.Chars = source::TWordRef{one_key.Words().Add(list.Word(*entry))};
-    copy.CharCount = entry->CharCount;
-    copy.Code = runtime::ShortNarrowText::Store(list.Code(*entry), one_key.Texts());
-    copy.Freq = entry->Freq;
-  }
+  std::sort(entries.begin(), entries.end(), [&list](std::uint32_t a, std::uint32_t b) {
+    const source::TCChar& first = *list.Added(a);
+    const source::TCChar& second = *list.Added(b);
+    return std::pair(list.Code(first), list.Word(first)) <
+           std::pair(list.Code(second), list.Word(second));
+  });
+  return entries;
 }
 
 }  // namespace
@@ -45,11 +40,10 @@ void CopyOneKeyEntries(const source::TEntryList& list, const std::vector<std::ui
 std::vector<TCharPrompt> CharPrompts(const source::TEntryList& list,
                                      const std::vector<std::uint32_t>& written,
                                      const ime::libime::TKeySet& keys) {
-  source::TEntryList one_key;
-  CopyOneKeyEntries(list, written, one_key);
+  source::TEntryList one_key =
+      writer::SortedOneKeyEntries(list, OneKeyEntriesWritten(list, written));
   std::vector<TCharPrompt> prompts;
   if (one_key.Count() == 0) return prompts;
-  order::SortEntries(one_key);
   // The entries of the SCIM header's prompt lines, "key word" each.
   for (std::size_t position : writer::PromptEntries(one_key)) {
     const source::TCChar& entry = one_key.Listed(position);

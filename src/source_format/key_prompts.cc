@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "order/sort_entries.h"
-#include "runtime/short_text.h"
 #include "writer/header.h"
 
 namespace tabulor::source_format {
@@ -13,20 +11,9 @@ namespace {
 // alone, which its order puts before every longer code.
 std::vector<std::u16string> MadePrompts(const source::TEntryList& list,
                                         const std::vector<std::uint32_t>& entries) {
-  source::TEntryList one_key;
-  for (std::uint32_t number : entries) {
-    const source::TCChar& entry = *list.Added(number);
-    std::string_view code = list.Code(entry);
-    if (code.size() != 1) continue;
-    source::TCChar& copy = one_key.Append();
-    copy = entry;
-    copy.Chars = {one_key.Words().Intern(list.Word(entry))};
-    copy.Code = runtime::ShortNarrowText::Store(code, one_key.Texts());
-    copy.ElementText = {};
-  }
+  source::TEntryList one_key = writer::SortedOneKeyEntries(list, entries);
   std::vector<std::u16string> lines;
   if (one_key.Count() == 0) return lines;
-  order::SortEntries(one_key);
   std::u16string text = writer::BuildCharPrompts(one_key);
   for (std::size_t start = 0; start < text.size();) {
     std::size_t end = text.find(u'\n', start);

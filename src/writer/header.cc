@@ -1,7 +1,9 @@
 #include "writer/header.h"
 
+#include "order/sort_entries.h"
 #include "runtime/companion_files.h"
 #include "runtime/encoding.h"
+#include "runtime/short_text.h"
 #include "writer/header_reader.h"
 
 namespace tabulor::writer {
@@ -30,6 +32,23 @@ std::vector<std::size_t> PromptEntries(const source::TEntryList& list) {
     have_key = true;
   }
   return positions;
+}
+
+source::TEntryList SortedOneKeyEntries(const source::TEntryList& list,
+                                       const std::vector<std::uint32_t>& numbers) {
+  source::TEntryList one_key;
+  for (std::uint32_t number : numbers) {
+    const source::TCChar& entry = *list.Added(number);
+    std::string_view code = list.Code(entry);
+    if (code.size() != 1) continue;
+    source::TCChar& copy = one_key.Append();
+    copy.Chars = {one_key.Words().Intern(list.Word(entry))};
+    copy.CharCount = entry.CharCount;
+    copy.Code = runtime::ShortNarrowText::Store(code, one_key.Texts());
+    copy.Freq = entry.Freq;
+  }
+  if (one_key.Count() != 0) order::SortEntries(one_key);
+  return one_key;
 }
 
 std::u16string BuildCharPrompts(const source::TEntryList& list) {
