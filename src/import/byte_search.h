@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "runtime/trim.h"
+
 namespace tabulor::import {
 
 inline constexpr std::uint64_t kLowBits = 0x0101010101010101;
@@ -35,8 +37,6 @@ constexpr std::size_t FirstMarkedByte(std::uint64_t marked) {
   return static_cast<std::size_t>(std::countr_zero(marked)) / 8;
 }
 
-constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 /// Where the first byte of `text` that is `byte` stands, or npos. Fields are short: the search
 /// makes no call.
 inline std::size_t FindByte(std::string_view text, char byte) {
@@ -63,7 +63,7 @@ inline std::size_t FindBlank(std::string_view text) {
     }
   }
   for (; at < text.size(); ++at) {
-    if (IsBlank(text[at])) return at;
+    if (runtime::IsBlank(static_cast<unsigned char>(text[at]))) return at;
   }
   return std::string_view::npos;
 }

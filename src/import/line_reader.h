@@ -9,6 +9,7 @@
 #include "import/byte_search.h"
 #include "import/read_context.h"
 #include "runtime/text_file.h"
+#include "runtime/trim.h"
 
 namespace tabulor::import {
 
@@ -84,11 +85,12 @@ inline std::string_view SplitAt(std::string_view& text, std::string_view separat
 
 /// The text without the spaces and tabs around it.
 inline std::string_view TrimBlanks(std::string_view text) {
+  auto blank = [](char c) { return runtime::IsBlank(static_cast<unsigned char>(c)); };
   std::size_t start = 0;
-  while (start < text.size() && IsBlank(text[start])) ++start;
+  while (start < text.size() && blank(text[start])) ++start;
   if (start == text.size()) return {};
   std::size_t end = text.size();
-  while (IsBlank(text[end - 1])) --end;
+  while (blank(text[end - 1])) --end;
   return text.substr(start, end - start);
 }
 
