@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "check/check_models.h"
@@ -11,7 +12,7 @@
 #include "import/read_table.h"
 #include "runtime/encoding.h"
 #include "runtime/failure.h"
-#include "runtime/utf8.h"
+#include "runtime/utf16.h"
 
 namespace tabulor::check {
 namespace {
@@ -38,13 +39,6 @@ void ReportReaderFailure(TReporter& reporter, const import::TReadPlace& place,
                });
 }
 
-// The characters of a code in UTF-8.
-std::size_t CharacterCount(std::string_view utf8) {
-  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-  }));
-}
-
 // What each entry is by itself: its key's length, and what Rime makes of it.
 void CheckEntries(const source::TLocatedTable& table, TRimeEntryCheck& rime, TSummary& summary) {
   const source::TEntryList& list = table.entries;
@@ -59,11 +53,11 @@ void CheckEntries(const source::TLocatedTable& table, TRimeEntryCheck& rime, TSu
       runtime::AppendNarrowToUtf8(code, code_utf8);
       utf8 = code_utf8;
     }
-    std::size_t length = CharacterCount(utf8);
+    std::u16string key = runtime::NarrowToWide(code);
+    std::size_t length = runtime::utf16::CharacterCount(key);
     if (summary.key_lengths.size() <= length) summary.key_lengths.resize(length + 1);
     ++summary.key_lengths[length];
     std::u16string_view word = list.Word(entry);
-    std::u16string key = runtime::NarrowToWide(code);
     rime.Check({key, utf8, 0, static_cast<std::uint32_t>(number)}, word,
                ime::rime::RimeWordBreaksLine(word), table.LineOf(number));
   }
@@ -92,8 +86,6 @@ void CheckForeign(TReporter& reporter, const std::string& path, import::TableFor
     return;
   }
   ReportReaderFindings(reporter, findings);
-  // The order of the frequency look-ups is kept for a sort, which the check does not make.
-  table.entries.Words().TakeFoldedPrefixOrder();
   if (table.entries.Count() == 0) {
     reporter.Add(runtime::Severity::kError, "no-entries", path, 1, 1, [] {
       return std::string(
