@@ -7,6 +7,8 @@
 #include "import/readers.h"
 #include "import/table_builder.h"
 #include "runtime/quoted_text.h"
+#include "runtime/trim.h"
+#include "runtime/utf16.h"
 
 namespace tabulor::import {
 namespace {
@@ -35,7 +37,7 @@ std::optional<std::int32_t> ScimFrequency(std::string_view text) {
 std::string_view NextField(std::string_view& rest) {
   std::string_view field = SplitAt(rest, kBlanks);
   std::size_t next = 0;
-  while (next < rest.size() && (rest[next] == ' ' || rest[next] == '\t')) ++next;
+  while (next < rest.size() && runtime::IsBlank(static_cast<unsigned char>(rest[next]))) ++next;
   rest = next == rest.size() ? std::string_view() : rest.substr(next);
   return field;
 }
@@ -134,7 +136,7 @@ class TScimReader {
     std::u16string wide;
     std::size_t bad = 0;
     AppendUtf8AsUtf16(value, wide, bad);
-    bool beyond = wide[0] >= 0xD800 && wide[0] < 0xDC00;
+    bool beyond = runtime::utf16::IsHighSurrogate(wide[0]);
     if (!beyond) builder_.SetValue("WildChar", value, line);
     if (wide.size() == 1) return;
     context_.Warn(lines_.Path(), line, 1,
