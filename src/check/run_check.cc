@@ -192,12 +192,8 @@ int Check(const runtime::TProgram& program, const runtime::TCommandLine& command
   if (command.operands.size() > 1)
     return runtime::RefuseCommandLine(program, "one InFileName only");
   std::optional<import::TableFormat> from;
-  if (auto given = command.values.find("from"); given != command.values.end()) {
-    from = import::ParseFormatName(given->second);
-    if (!from) {
-      return runtime::RefuseCommandLine(program, "--from takes one of " + import::FormatNames() +
-                                                     ", not '" + given->second + "'");
-    }
+  if (!import::ReadFromOption(command, from, problem)) {
+    return runtime::RefuseCommandLine(program, problem);
   }
   const std::string& in_file_name = command.operands[0];
   TReporter reporter(max_per_kind);

@@ -190,12 +190,8 @@ struct TExportRun {
       return int{runtime::kExitSevere};
     }
     std::optional<import::TableFormat> from;
-    if (auto given = command.values.find("from"); given != command.values.end()) {
-      from = import::ParseFormatName(given->second);
-      if (!from) {
-        return runtime::RefuseCommandLine(program, "--from takes one of " + import::FormatNames() +
-                                                       ", not '" + given->second + "'");
-      }
+    if (std::string problem; !import::ReadFromOption(command, from, problem)) {
+      return runtime::RefuseCommandLine(program, problem);
     }
     Export(format, operands[0], operands[1], from, place);
     return int{runtime::kExitSuccess};

@@ -85,6 +85,17 @@ std::string FormatNames() {
   return names;
 }
 
+bool ReadFromOption(const runtime::TCommandLine& command, std::optional<TableFormat>& from,
+                    std::string& problem) {
+  from = std::nullopt;
+  auto given = command.values.find("from");
+  if (given == command.values.end()) return true;
+  from = ParseFormatName(given->second);
+  if (from) return true;
+  problem = "--from takes one of " + FormatNames() + ", not '" + given->second + "'";
+  return false;
+}
+
 std::optional<TableFormat> DetectFormat(std::string_view head) {
   if (head.starts_with("\xFF\xFE")) return TableFormat::kSource;
   if (head.starts_with(kUtf8Mark)) head.remove_prefix(kUtf8Mark.size());

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/command_line.h"
 #include "runtime/fd.h"
 
 namespace tabulor::import {
@@ -18,6 +19,11 @@ std::string_view FormatName(TableFormat format);
 std::optional<TableFormat> ParseFormatName(std::string_view name);
 /// The names --from takes, joined by ", ".
 std::string FormatNames();
+/// The format that the --from of `command` names, in `from` (nullopt where
+/// --from is not given); false, with the refusal of the command line in `problem`, where it
+/// names none.
+bool ReadFromOption(const runtime::TCommandLine& command, std::optional<TableFormat>& from,
+                    std::string& problem);
 
 /// The format that the first bytes of a file show: the source table's byte-order mark (FF FE);
 /// SCIM's first line; a "KeyCode=" line or a "[Data]" line of libime's and fcitx4's text; a
